@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what the project needs on Debian 12 (skipped when everything is already there).
+set -euo pipefail
+PKGS="build-essential cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core
+xvfb xdotool imagemagick cups cups-client printer-driver-cups-pdf poppler-utils valgrind clang libclang-rt-14-dev"
+missing=""
+for p in $PKGS; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    for i in 1 2 3 4 5; do $SUDO apt-get update && break || sleep 5; done
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends $missing
+fi

@@ -1,0 +1,56 @@
+// Command kinds' names and the commands that copy what they are given.
+#include "pages/commands.h"
+
+#include "platform/platform.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace vantrel {
+
+const char* CommandName(CommandSet kind) {
+    switch (kind) {
+#define VANTREL_NAME_CASE(ord, name, cls)                                                                      \
+    case name:                                                                                                 \
+        return #name;
+        VANTREL_COMMAND_KINDS(VANTREL_NAME_CASE)
+#undef VANTREL_NAME_CASE
+    }
+    return "?";
+}
+
+TKpGraphic::TKpGraphic(float x, float y, float x1, float y1, const TImage& bitmap, int ofType)
+    : TKpPrintCommand(commGraphic), xTop(x), yTop(y), xHeight(x1), yWidth(y1) {
+    try {
+        image.AutoSize = bitmap.AutoSize;
+        image.Stretch = bitmap.Stretch;
+        image.Height = bitmap.Height;
+        image.Width = bitmap.Width;
+        if (!bitmap.Graphic) return;
+        const TGraphicKind kind = bitmap.Graphic->Kind();
+        if (kind != TGraphicKind::Bitmap && kind != TGraphicKind::Icon) return;
+        image.Graphic = bitmap.Graphic->Clone();
+        iType = ofType;
+    } catch (const std::exception& e) {
+        // The command is kept with whatever it holds; the run goes on.
+        CurrentPlatform().ShowMessage(QStringLiteral("Error in TKpGrphic: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+CommandSet TKpGraphicPoint::CheckKind(CommandSet kind) {
+    if (kind != commMoveTo && kind != commLineTo) throw std::invalid_argument("TKpGraphicPoint: not a point kind");
+    return kind;
+}
+
+CommandSet TKpPieArc::CheckKind(CommandSet kind) {
+    if (kind != commArc && kind != commPie) throw std::invalid_argument("TKpPieArc: not an arc kind");
+    return kind;
+}
+
+TKpPolygon::TKpPolygon(std::span<const float> iPoints, CommandSet gType) : TKpPrintCommand(gType) {
+    if (gType != commPolyLine && gType != commPolygon) throw std::invalid_argument("TKpPolygon: not a polygon kind");
+    if (iPoints.size() > std::size_t(Capacity)) throw std::out_of_range("Range check error");
+    for (const float v : iPoints) Points[std::size_t(Num++)] = v;
+}
+
+} // namespace vantrel

@@ -1,0 +1,134 @@
+// The page store's pages, store operations and counts.
+#include "pages/pages.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace vantrel {
+
+namespace {
+[[noreturn]] void IndexError(int number) {
+    throw std::out_of_range("List index out of bounds (" + std::to_string(number) + ")");
+}
+} // namespace
+
+const TKpPrintCommand* TKpPageList::Get(int number) const {
+    if (number < 1) IndexError(number);
+    if (number > Count()) return nullptr;
+    return Items[std::size_t(number - 1)].get();
+}
+
+void TKpPages::NewPage() {
+    PageList.push_back(std::make_unique<TKpPageList>());
+    ++currentPage_;
+}
+
+void TKpPages::Add(std::unique_ptr<TKpPrintCommand> command) {
+    if (currentPage_ == 0 || PageList.empty()) return; // no page open: the command is dropped
+    PageList.back()->Add(std::move(command));
+}
+
+const TKpPageList* TKpPages::Get(int number) const {
+    if (number < 1) IndexError(number);
+    if (number > Count()) return nullptr;
+    return PageList[std::size_t(number - 1)].get();
+}
+
+void TKpPages::ClearAll() {
+    while (!PageList.empty()) PageList.pop_back();
+    currentPage_ = 0;
+    FromPage = 0;
+    ToPage = 0;
+}
+
+int TKpPages::CountCommands() const {
+    if (ToPage < FromPage) return 0;
+    int total = 0;
+    for (int page = FromPage; page <= ToPage; ++page)
+        if (const TKpPageList* list = Get(page)) total += list->Count();
+    return total;
+}
+
+void TKpPages::StoreGeneral(CommandSet command) {
+    if (command == commNewPage) {
+        NewPage();
+        return;
+    }
+    Store<TKpPrintCommand>(command);
+}
+
+void TKpPages::StoreLine(float x, float y, float x1, float y1, std::uint16_t width) { Store<TKpLine>(x, y, x1, y1, width); }
+
+void TKpPages::StoreGraphic(float x, float y, float h, float w, const TImage& bitmap) {
+    Store<TKpGraphic>(x, y, h, w, bitmap, 1);
+}
+
+void TKpPages::StoreDetailArea(float x, float x1) { Store<TKpDetail>(x, x1); }
+
+void TKpPages::StoreFontChange(const QString& name, std::uint16_t size, TFontStyles style, TColor color) {
+    Store<TKpFont>(name, int(size), style, color);
+}
+
+void TKpPages::StoreFooterDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width, TColor shading) {
+    Store<TKpFooterDim>(x, y, x1, y1, boxed, width, shading);
+}
+
+void TKpPages::StoreFooterInf(int line, float y, const QString& text, std::uint16_t alignment,
+                              const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
+                              TColor fontColor) {
+    Store<TKpFooterInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
+}
+
+void TKpPages::StoreHeaderDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width, TColor shading) {
+    Store<TKpHeaderDim>(x, y, x1, y1, boxed, width, shading);
+}
+
+void TKpPages::StoreHeaderInf(int line, float y, const QString& text, std::uint16_t alignment,
+                              const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
+                              TColor fontColor) {
+    Store<TKpHeaderInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
+}
+
+void TKpPages::StoreLineWidth(std::uint16_t width) { Store<TKpLineWidth>(width); }
+void TKpPages::StoreMargins(float t, float b, float l, float r) { Store<TKpMargins>(t, b, l, r); }
+void TKpPages::StoreOrient(TPrinterOrientation orient) { Store<TKpOrient>(orient); }
+
+void TKpPages::StorePageNumber(float y, const QString& text, std::uint16_t alignment, bool totalPage,
+                               const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
+                               TColor fontColor) {
+    Store<TKpPageNumber>(y, text, alignment, totalPage, fontName, fontSize, fontStyle, fontColor);
+}
+
+void TKpPages::StoreTab(float inches) { Store<TKpTab>(inches); }
+void TKpPages::StoreSetY(float y) { Store<TKpSetY>(y); }
+void TKpPages::StoreText(float x, float y, const QString& text, TColor brushColor) {
+    Store<TKpText>(x, y, text, brushColor);
+}
+void TKpPages::StoreColumn(std::uint16_t number, float position, float length) {
+    Store<TKpColumn>(number, position, length);
+}
+void TKpPages::StoreFColor(TColor color) { Store<TKpFColor>(color); }
+void TKpPages::StoreBColor(TColor color) { Store<TKpBColor>(color); }
+void TKpPages::StorePColor(TColor color) { Store<TKpPColor>(color); }
+void TKpPages::StoreBStyle(TBrushStyle style) { Store<TKpBrushStyle>(style); }
+void TKpPages::StorePStyle(TPenStyle style) { Store<TKpPStyle>(style); }
+void TKpPages::StorePMode(TPenMode mode) { Store<TKpPMode>(mode); }
+void TKpPages::StoreMoveTo(float x, float y) { Store<TKpGraphicPoint>(x, y, commMoveTo); }
+void TKpPages::StoreLineTo(float x, float y) { Store<TKpGraphicPoint>(x, y, commLineTo); }
+void TKpPages::StoreEllipse(float x1, float y1, float x2, float y2) { Store<TKpEllipse>(x1, y1, x2, y2); }
+void TKpPages::StoreFillRect(float x1, float y1, float x2, float y2) { Store<TKpFillRect>(x1, y1, x2, y2); }
+void TKpPages::StoreFrameRect(float x1, float y1, float x2, float y2) { Store<TKpFrameRect>(x1, y1, x2, y2); }
+void TKpPages::StoreFloodFill(float x1, float y1, TColor color, TFillStyle fillStyle) {
+    Store<TKpFloodFill>(x1, y1, color, fillStyle);
+}
+void TKpPages::StoreArc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+    Store<TKpPieArc>(x1, y1, x2, y2, x3, y3, x4, y4, commArc);
+}
+void TKpPages::StorePie(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+    Store<TKpPieArc>(x1, y1, x2, y2, x3, y3, x4, y4, commPie);
+}
+void TKpPages::StorePolyLine(std::span<const float> points) { Store<TKpPolygon>(points, commPolyLine); }
+void TKpPages::StorePolygon(std::span<const float> points) { Store<TKpPolygon>(points, commPolygon); }
+void TKpPages::StoreMeasure(int meas) { Store<TKpMeasure>(meas); }
+
+} // namespace vantrel

@@ -1,0 +1,363 @@
+// The print run: construction, Start, NewPage, Quit, Abort, cancelling and the progress hooks.
+#include "print/print_object.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+namespace vantrel {
+
+TKpPrintObject* ActivePrintObject = nullptr;
+
+QString KpString(int id) {
+    switch (id) {
+    case 1001: return QStringLiteral("Print Preview");
+    case 1002: return QStringLiteral("Cancel");
+    case 1003: return QStringLiteral("&Close");
+    case 1004: return QStringLiteral("close preview");
+    case 1005: return QStringLiteral("&Print");
+    case 1006: return QStringLiteral("print document");
+    case 1007: return QStringLiteral("ZOOM");
+    case 1008: return QStringLiteral("first page");
+    case 1009: return QStringLiteral("previous page");
+    case 1010: return QStringLiteral("next page");
+    case 1011: return QStringLiteral("last page");
+    case 1012: return QStringLiteral("Printing Report.......");
+    case 1013: return QStringLiteral("Preparing Report.......");
+    default: return {};
+    }
+}
+
+namespace {
+// Runs one step of Quit; a failure inside it is shown with the step's own text and Quit goes on.
+template <class Step> void Guarded(TPlatform& platform, const char* message, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+        platform.ShowMessage(QString::fromLatin1(message));
+    } catch (...) {
+        platform.ShowMessage(QString::fromLatin1(message));
+    }
+}
+} // namespace
+
+TKpPrintObject::TKpPrintObject(TPlatform* platform) : platform_(platform ? *platform : CurrentPlatform()) {}
+
+TKpPrintObject::~TKpPrintObject() {
+    OnNewPage = nullptr;
+    AfterNewPage = nullptr;
+    OnLastPage = nullptr;
+    OnFirstPage = nullptr;
+    BeforePrint = nullptr;
+    AfterPrint = nullptr;
+    OnCancel = nullptr;
+    if (ActivePrintObject == this) ActivePrintObject = nullptr;
+}
+
+void TKpPrintObject::Start() {
+    // A run still open is ended first, so its store and windows are not left behind.
+    if (PrintingOK || reportPages_ || PreviewForm) Abort();
+
+    ImagePrinting = ImageCanvas != nullptr;
+    PrintingOK = true;
+
+    if (!ImagePrinting) {
+        PreviewForm = platform_.CreatePreviewWindow();
+        PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005), KpString(1006),
+                                  KpString(1007), KpString(1008), KpString(1009), KpString(1010), KpString(1011)});
+    }
+
+    ReadPrinterSpecs(true);
+    WritePrinterSpecs(false);
+
+    const TPaperSizeRow& paper = PaperSizeTable[PaperSize];
+    PaperWidthInches = paper.Width;
+    PaperHeightInches = paper.Height;
+    if (PreviewForm) PreviewForm->SetPaperInches(PaperWidthInches, PaperHeightInches);
+
+    SetPreviewMode(!ImagePrinting);
+
+    if (!ImagePrinting) {
+        reportPages_ = std::make_unique<TKpPages>();
+        reportPages_->NewPage();
+        reportPages_->FromPage = 1;
+        reportPages_->ToPage = 1;
+    }
+    DryRun = !ImagePrinting;
+    PageCount = 1;
+    ScaleByValue = 1.0f;
+
+    if (!ImagePrinting && ShowProgress) {
+        ProgressBar = platform_.CreateProgressWindow();
+        ProgressBar->SetPanelColor(ProgressFormColor);
+        ProgressBar->SetTextColor(ProgressTextColor);
+        ProgressBar->SetCancelVisible(ShowCancelBtn);
+        ActivePrintObject = this;
+        ProgressBar->SetDisplayText(KpString(1013));
+        ProgressBar->SetCancelCaption(KpString(1002));
+        ProgressBar->SetMax(ProgressBarMax);
+        ProgressBar->Show();
+        ProgressBar->UpdateBar(0);
+        BarShowing = true;
+    }
+
+    PrintingInternal = false;
+
+    if (ImagePrinting) {
+        TheCanvas = ImageCanvas;
+    } else {
+        PreviewForm->SetOrient(Orientation);
+        PreviewForm->SetPreviewPrn(this);
+        SetPrnPrinter(&PreviewForm->GetCurrentPage());
+    }
+
+    CalculateMeasurements();
+
+    PageNumber.Text.clear();
+
+    // The printable area, in inches whatever unit the caller has chosen.
+    const MeasureType callerUnit = Measurement;
+    Measurement = mtInches;
+    SetMargins(PixelsToInchesVertical(GutterTop), TotalPageHeightInches - PixelsToInchesVertical(GutterBottom),
+               PixelsToInchesHorizontal(GutterLeft), TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
+    Measurement = callerUnit;
+
+    for (TTextLineRecord& line : Header) line.Text.clear();
+    for (TTextLineRecord& line : Footer) line.Text.clear();
+    HeaderCoordinates.Boxed = false;
+    HeaderCoordinates.Shading = 0;
+    FooterCoordinates.Boxed = false;
+    FooterCoordinates.Shading = 0;
+
+    CurrentTab = 0;
+    LastYPosition = 0;
+    LastXPosition = 0;
+
+    SetAutoPaging(AutomaticPaging);
+    SetOrientation(Orientation);
+    SetPaperSize(PaperSize);
+}
+
+void TKpPrintObject::NewPage() {
+    if (ImagePrinting || !PrintingOK) return;
+
+    SaveCurrentFont();
+    WriteHeader();
+    WriteFooter();
+    WritePageNumber();
+
+    // Output of the handlers never pages by itself.
+    bool paging = AutomaticPaging;
+    SetAutoPaging(false);
+    DoNewPage();
+    SetAutoPaging(paging);
+
+    if (DryRun) {
+        if (reportPages_) reportPages_->NewPage();
+        ++PageCount;
+        LastYPosition = DetailTop - GetLineHeightInches();
+        LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+    } else if (!PreviewMode) {
+        platform_.Printer().NewPage();
+        LastYPosition = DetailTop - GetLineHeightInches();
+        LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+    }
+
+    paging = AutomaticPaging;
+    SetAutoPaging(false);
+    DoAfterNewPage();
+    SetAutoPaging(paging);
+
+    SetTopOfPage();
+    RestoreCurrentFont();
+}
+
+void TKpPrintObject::CloseProgressBar() {
+    if (ProgressBar) {
+        ProgressBar->Close();
+        ProgressBar.reset();
+    }
+    if (ActivePrintObject == this) ActivePrintObject = nullptr;
+    BarShowing = false;
+}
+
+void TKpPrintObject::Quit() {
+    if (ImagePrinting) {
+        ImageCanvas = nullptr;
+        PrintingOK = false;
+        // The printer's own settings come back here too, as they do after a recorded run.
+        WritePrinterSpecs(true);
+        TheCanvas = nullptr;
+        return;
+    }
+
+    if (PrintingOK) {
+        Guarded(platform_, "Error in completing last page.", [&] {
+            WriteHeader();
+            WriteFooter();
+            WritePageNumber();
+            DoNewPage();
+        });
+        DryRun = false;
+        Guarded(platform_, "Error preparing final report.", [&] {
+            if (ShowProgress) CloseProgressBar();
+            BarShowing = false;
+            if (reportPages_) {
+                reportPages_->FromPage = 1;
+                reportPages_->ToPage = reportPages_->Count();
+            }
+        });
+        const bool paging = AutomaticPaging;
+        const MeasureType unit = Measurement;
+        AutomaticPaging = false;
+        Measurement = mtInches;
+        Guarded(platform_, "Error showing/printing final report.", [&] {
+            if (Preview)
+                ShowPreview();
+            else
+                PrintFromPreview();
+        });
+        Measurement = unit;
+        AutomaticPaging = paging;
+    } else {
+        CloseProgressBar();
+    }
+
+    Guarded(platform_, "Error cleaning up report pages.", [&] {
+        ClearLayoutInformation();
+        reportPages_.reset();
+    });
+    reportPages_.reset();
+    DryRun = false;
+    PrintingOK = false;
+    WritePrinterSpecs(true);
+
+    // The preview window is done with, shown or not; nothing draws until the next Start.
+    PreviewForm.reset();
+    TheCanvas = nullptr;
+    if (ActivePrintObject == this && !ProgressBar) ActivePrintObject = nullptr;
+}
+
+void TKpPrintObject::Abort() {
+    if (ImagePrinting) {
+        ImageCanvas = nullptr;
+        PrintingOK = false;
+        ImagePrinting = false;
+        WritePrinterSpecs(true);
+        TheCanvas = nullptr;
+        return;
+    }
+
+    ClearLayoutInformation();
+    if (PreviewMode) {
+        if (PreviewForm) PreviewForm->Abort();
+        PageCount = 0;
+    } else if (platform_.Printer().Printing()) {
+        platform_.Printer().EndDoc();
+    }
+    if (BarShowing || ProgressBar) CloseProgressBar();
+    reportPages_.reset();
+    DryRun = false;
+    PrintingOK = false;
+    ImagePrinting = false;
+    WritePrinterSpecs(true);
+    PreviewForm.reset();
+    TheCanvas = nullptr;
+}
+
+void TKpPrintObject::ClearLayoutInformation() {
+    for (TTextLineRecord& line : Header) {
+        line.Text.clear();
+        line.Font.reset();
+    }
+    for (TTextLineRecord& line : Footer) {
+        line.Text.clear();
+        line.Font.reset();
+    }
+    ColumnInformation.fill(TColumnInfo{});
+    PageNumber.Text.clear();
+    PageNumber.Font.reset();
+    SetTab(0);
+}
+
+void TKpPrintObject::OnCancelPrint() {
+    if (ProgressBar) ProgressBar->Hide();
+    if (platform_.Confirm(QStringLiteral("Abort printing?"))) {
+        PrintingOK = false;
+        if (!PrintingInternal && OnCancel) OnCancel(this);
+    }
+    if (ProgressBar) ProgressBar->Show();
+}
+
+void TKpPrintObject::UpdateBar(int x) {
+    if (!ImagePrinting && PrintingOK && ShowProgress && ProgressBar) ProgressBar->UpdateBar(x);
+}
+
+void TKpPrintObject::IncBar(int x) {
+    if (!ImagePrinting && PrintingOK && ShowProgress && ProgressBar) ProgressBar->IncBar(x);
+}
+
+void TKpPrintObject::Increment() { IncBar(ProgressBarInc); }
+
+void TKpPrintObject::SetProgressMax(int max) {
+    if (max < 0 || max > 65535)
+        throw std::out_of_range("SetProgressMax: " + std::to_string(max) + " is outside 0..65535");
+    ProgressBarMax = Word(max);
+    if (BarShowing && ProgressBar) ProgressBar->SetMax(max);
+}
+
+void TKpPrintObject::SetAutoPaging(bool value) {
+    if (DryRun && reportPages_) reportPages_->StoreGeneral(value ? commAutoPageTrue : commAutoPageFalse);
+    AutomaticPaging = value;
+}
+
+void TKpPrintObject::SetOrientation(TPrinterOrientation orient) { Orientation = orient; }
+
+void TKpPrintObject::SetPaperSize(PaperSizes size) { PaperSize = size; }
+
+void TKpPrintObject::SetPrnPrinter(TCanvas* current) { TheCanvas = current; }
+
+void TKpPrintObject::SetScale(float scaleFactor) {
+    // Every pixel measure is divided by the scale, so only a positive finite factor makes sense.
+    if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor))
+        throw std::invalid_argument("SetScale: the scale must be a positive number");
+    ScaleByValue = scaleFactor;
+    CalculateMeasurements();
+}
+
+int TKpPrintObject::CurrentPageNumber() {
+    if (PreviewMode) return PreviewForm ? PreviewForm->GetPageNumber() : 0;
+    return platform_.Printer().PageNumber();
+}
+
+int TKpPrintObject::GetPageNumber() {
+    if (ImagePrinting || !PrintingOK) return -1;
+    return CurrentPageNumber();
+}
+
+void TKpPrintObject::DoNewPage() {
+    if (OnNewPage) OnNewPage(this);
+}
+
+void TKpPrintObject::DoAfterNewPage() {
+    if (AfterNewPage) AfterNewPage(this);
+}
+
+void TKpPrintObject::SetPreviewMode(bool value) {
+    if (!PrintingOK) return;
+    if (value && PreviewForm) TheCanvas = &PreviewForm->GetCurrentPage();
+    PreviewMode = value;
+}
+
+void TKpPrintObject::ShowPreview() {
+    if (!PreviewMode || !PreviewForm) return;
+    PreviewForm->SetStartPercent(StartPercent);
+    PreviewForm->ShowModal();
+}
+
+int TKpPrintObject::UnscaledTextHeight() {
+    if (!TheCanvas) return 0;
+    return int((long double)TheCanvas->TextHeight(QStringLiteral("A")) / (long double)ScaleByValue);
+}
+
+} // namespace vantrel
