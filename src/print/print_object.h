@@ -312,6 +312,8 @@ protected:
 
 private:
     friend class TKpReplay;
+    // Tests reach the run flags through it to put the object on a printer canvas directly.
+    friend struct TKpTestAccess;
 
     // run.cpp
     void SetPreviewMode(bool value);
@@ -361,6 +363,8 @@ private:
     TCanvas* ImageCanvas = nullptr;
     int OrigPaperSize = 0;
     int OrigPaperOrient = 0;
+    // From Start to the end of Quit or Abort; a Quit or Abort without a run has nothing to undo.
+    bool RunOpen = false;
 
     TPlatform& platform_;
     std::unique_ptr<TKpPages> reportPages_;
@@ -370,5 +374,9 @@ private:
 
 // The print object whose progress window is up; its Cancel button asks that object.
 extern TKpPrintObject* ActivePrintObject;
+
+// The print dialog for prn's run: offers pages 1..PageCount; on OK stores the chosen range in pages,
+// takes the printer's orientation into prn and gives the printer prn's paper size again. False on cancel.
+bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn);
 
 } // namespace vantrel

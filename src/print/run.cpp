@@ -56,10 +56,11 @@ TKpPrintObject::~TKpPrintObject() {
 
 void TKpPrintObject::Start() {
     // A run still open is ended first, so its store and windows are not left behind.
-    if (PrintingOK || reportPages_ || PreviewForm) Abort();
+    if (RunOpen) Abort();
 
     ImagePrinting = ImageCanvas != nullptr;
     PrintingOK = true;
+    RunOpen = true;
 
     if (!ImagePrinting) {
         PreviewForm = platform_.CreatePreviewWindow();
@@ -182,7 +183,9 @@ void TKpPrintObject::CloseProgressBar() {
 }
 
 void TKpPrintObject::Quit() {
+    if (!RunOpen) return;
     if (ImagePrinting) {
+        RunOpen = false;
         ImageCanvas = nullptr;
         PrintingOK = false;
         // The printer's own settings come back here too, as they do after a recorded run.
@@ -230,6 +233,7 @@ void TKpPrintObject::Quit() {
     reportPages_.reset();
     DryRun = false;
     PrintingOK = false;
+    RunOpen = false;
     WritePrinterSpecs(true);
 
     // The preview window is done with, shown or not; nothing draws until the next Start.
@@ -239,6 +243,8 @@ void TKpPrintObject::Quit() {
 }
 
 void TKpPrintObject::Abort() {
+    if (!RunOpen) return;
+    RunOpen = false;
     if (ImagePrinting) {
         ImageCanvas = nullptr;
         PrintingOK = false;
