@@ -22,8 +22,7 @@ std::optional<int> ReadCount(const QString& format, qsizetype& pos) {
     int value = 0;
     while (pos < format.size() && format[pos] >= u'0' && format[pos] <= u'9') {
         value = value * 10 + (format[pos].unicode() - u'0');
-        if (value > kMaxPageNumberWidth)
-            return std::nullopt;
+        if (value > kMaxPageNumberWidth) return std::nullopt;
         ++pos;
     }
     return value;
@@ -49,11 +48,9 @@ QString FormatInteger(const Directive& d, int number) {
         sign = QStringLiteral(" ");
 
     const qsizetype padding = qMax<qsizetype>(0, d.width - sign.size() - digits.size());
-    if (d.leftAlign)
-        return sign + digits + QString(padding, u' ');
+    if (d.leftAlign) return sign + digits + QString(padding, u' ');
     // Zero padding goes between the sign and the digits; a precision takes its place.
-    if (d.zeroPad && !d.precision)
-        return sign + QString(padding, u'0') + digits;
+    if (d.zeroPad && !d.precision) return sign + QString(padding, u'0') + digits;
     return QString(padding, u' ') + sign + digits;
 }
 
@@ -90,21 +87,17 @@ std::optional<QString> FormatPageNumber(const QString& format, int number) {
                 break;
         }
         const std::optional<int> width = ReadCount(format, pos);
-        if (!width)
-            return std::nullopt;
+        if (!width) return std::nullopt;
         d.width = *width;
         if (pos < format.size() && format[pos] == u'.') {
             ++pos;
             d.precision = ReadCount(format, pos);
-            if (!d.precision)
-                return std::nullopt;
+            if (!d.precision) return std::nullopt;
         }
-        if (pos >= format.size() || format[pos] != u'd')
-            return std::nullopt;
+        if (pos >= format.size() || format[pos] != u'd') return std::nullopt;
         ++pos;
         // There is one argument; a second directive would read past the end of the list.
-        if (argumentUsed)
-            return std::nullopt;
+        if (argumentUsed) return std::nullopt;
         argumentUsed = true;
         out += FormatInteger(d, number);
     }
