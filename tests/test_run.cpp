@@ -279,3 +279,19 @@ TEST_F(RunTest, OperationsOutsideARunDoNothing) {
     EXPECT_TRUE(Platform().Messages.isEmpty());
     EXPECT_EQ(prn->ReportPages(), nullptr);
 }
+
+TEST_F(RunTest, AbortFromInsideTheShownPreviewKeepsTheWindowAliveUntilItCloses) {
+    prn->Preview = true;
+    int destroyedWhileShown = -1;
+    Platform().OnShowPreview = [&](TTestPreviewWindow& window) {
+        window.Prn->Abort();
+        destroyedWhileShown = Platform().PreviewsDestroyed;
+        window.CurrentPage = 2; // the window is still usable inside its own loop
+    };
+    StartRecording();
+    prn->Quit();
+    EXPECT_EQ(destroyedWhileShown, 0);
+    EXPECT_EQ(Platform().PreviewsDestroyed, 1);
+    EXPECT_FALSE(prn->PrintingStatus());
+    EXPECT_EQ(prn->ReportPages(), nullptr);
+}

@@ -1,25 +1,196 @@
-// Placeholder bodies until this concern is written.
+// Vertical layout: margins, the detail area, the current line and its paging, the stack of saved
+// positions, the tab and the line queries.
+#include "print/arith.h"
 #include "print/print_object.h"
+
+#include <cmath>
 
 namespace vantrel {
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-void TKpPrintObject::SetMargins(float top, float bottom, float left, float right)  {}
-void TKpPrintObject::SetDetailTopBottom(float top, float bottom)  {}
-void TKpPrintObject::SetYPosition(float yPosition)  {}
-float TKpPrintObject::GetYPosition() const { return {};}
-void TKpPrintObject::SetTopOfPage()  {}
-void TKpPrintObject::NextLine()  {}
-void TKpPrintObject::NewLines(Word number)  {}
-void TKpPrintObject::SaveCurrentY()  {}
-void TKpPrintObject::RestoreCurrentY()  {}
-void TKpPrintObject::SetTab(float inches)  {}
-Word TKpPrintObject::GetLineHeightPixels()  { return {};}
-float TKpPrintObject::GetLineHeightInches()  { return {};}
-float TKpPrintObject::GetLineHeightMM()  { return {};}
-int TKpPrintObject::GetLinesPerPage()  { return {};}
-Word TKpPrintObject::GetLinesInDetailArea()  { return {};}
-Word TKpPrintObject::GetLinesLeft()  { return {};}
-int TKpPrintObject::LinesToPixels(int line)  { return {};}
+void TKpPrintObject::SetMargins(float top, float bottom, float left, float right) {
+    if (!PrintingOK) return;
+
+    top = YToInches(top);
+    bottom = YToInches(bottom);
+    left = XToInches(left);
+    right = XToInches(right);
+
+    if (ImagePrinting) {
+        // The caller's canvas has no sheet of its own: these margins also give its size.
+        TopMargin = InchesToPixelsVertical(top);
+        BottomMargin = InchesToPixelsVertical(bottom);
+        LeftMargin = InchesToPixelsHorizontal(left);
+        RightMargin = InchesToPixelsHorizontal(right);
+        CalculateMeasurements();
+        return;
+    }
+
+    if (DryRun && reportPages_) reportPages_->StoreMargins(top, bottom, left, right);
+
+    // Each rule is written as "unless it holds", so a value that is not a number is replaced too.
+    const float gutterLeftInches = PixelsToInchesHorizontal(GutterLeft);
+    const float printableRightInches =
+        float((long double)TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
+    const float gutterTopInches = PixelsToInchesVertical(GutterTop);
+    const float printableBottomInches =
+        float((long double)TotalPageHeightInches - PixelsToInchesVertical(GutterBottom));
+
+    if (!((long double)TotalPageWidthInches >= (long double)left + (long double)right)) {
+        left = gutterLeftInches;
+        right = printableRightInches;
+    }
+    if (!(left > 0)) left = gutterLeftInches;
+    if (!(right > 0)) right = printableRightInches;
+
+    if (!((long double)TotalPageHeightInches > (long double)top + (long double)bottom)) {
+        top = gutterTopInches;
+        bottom = printableBottomInches;
+    }
+    if (!(top > 0)) top = gutterTopInches;
+    if (!(bottom > 0)) bottom = printableBottomInches;
+
+    const long double scale = ScaleByValue;
+    TopMargin = TruncToInt(InchesToPixelsVertical(top) * scale);
+    if (TopMargin < GutterTop) TopMargin = GutterTop;
+
+    BottomMargin = TruncToInt(InchesToPixelsVertical(bottom) * scale);
+    const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
+    if (BottomMargin > printableBottom) BottomMargin = printableBottom;
+
+    LeftMargin = TruncToInt(InchesToPixelsHorizontal(left) * scale);
+    if (LeftMargin < GutterLeft) LeftMargin = GutterLeft;
+
+    RightMargin = TruncToInt(InchesToPixelsHorizontal(right) * scale);
+    const int printableRight = TruncToInt((long double)TotalPageWidthPixels - GutterRight);
+    if (RightMargin > printableRight) RightMargin = printableRight;
+}
+
+void TKpPrintObject::SetDetailTopBottom(float top, float bottom) {
+    if (!PrintingOK) return;
+
+    top = YToInches(top);
+    bottom = YToInches(bottom);
+    if (DryRun && reportPages_) reportPages_->StoreDetailArea(top, bottom);
+
+    DetailTop = top;
+    DetailBottom = bottom;
+    // One line above the area, so the first next-line step lands on its top.
+    LastYPosition = float((long double)top - GetLineHeightInches());
+}
+
+void TKpPrintObject::SetYPosition(float yPosition) {
+    if (!PrintingOK) return;
+
+    yPosition = YToInches(yPosition);
+    if (DryRun && reportPages_) reportPages_->StoreSetY(yPosition);
+    LastYPosition = yPosition;
+}
+
+float TKpPrintObject::GetYPosition() const {
+    switch (Measurement) {
+    case mtMM:
+        return InchesToMM(LastYPosition);
+    case mtPixels:
+        return float(InchesToPixelsVertical(LastYPosition));
+    case mtInches:
+    default:
+        return LastYPosition;
+    }
+}
+
+void TKpPrintObject::SetTopOfPage() {
+    if (!PrintingOK) return;
+
+    if (DryRun && reportPages_) reportPages_->StoreGeneral(commTopOfPage);
+    LastYPosition = DetailTop;
+    LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+}
+
+void TKpPrintObject::NextLine() {
+    if (!PrintingOK) return;
+
+    LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
+
+    // Pages when the bottom of the new line would pass the detail area; a line ending exactly on it fits.
+    const bool fits = (long double)DetailBottom / (long double)ScaleByValue >=
+                      (long double)LastYPosition + GetLineHeightInches();
+    if (DryRun && AutomaticPaging && !fits) {
+        NewPage();
+    } else if (DryRun && reportPages_) {
+        reportPages_->StoreGeneral(commNewLine);
+    }
+
+    LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+}
+
+void TKpPrintObject::NewLines(Word number) {
+    if (!PrintingOK || number == 0) return;
+
+    for (Word i = 0; i < number; ++i) {
+        NextLine();
+        // Blank lines are not carried over to a new page.
+        if (std::fabs((long double)LastYPosition - (long double)DetailTop) < 0.001L) break;
+    }
+}
+
+void TKpPrintObject::SaveCurrentY() {
+    if (CurrentYRecord < INT_MAX) ++CurrentYRecord;
+    if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
+        CurrentYPosition[std::size_t(CurrentYRecord - 1)] = LastYPosition;
+    if (DryRun && reportPages_) reportPages_->StoreGeneral(commSaveY);
+}
+
+void TKpPrintObject::RestoreCurrentY() {
+    if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
+        LastYPosition = CurrentYPosition[std::size_t(CurrentYRecord - 1)];
+    if (DryRun && reportPages_) reportPages_->StoreGeneral(commRestoreY);
+    if (CurrentYRecord > 0) --CurrentYRecord;
+}
+
+void TKpPrintObject::SetTab(float inches) {
+    if (!PrintingOK) return;
+
+    if (DryRun && reportPages_) reportPages_->StoreTab(inches);
+    CurrentTab = inches;
+}
+
+Word TKpPrintObject::GetLineHeightPixels() {
+    return TruncToWord(UnscaledTextHeight());
+}
+
+float TKpPrintObject::GetLineHeightInches() {
+    return PixelsToInchesVertical(GetLineHeightPixels());
+}
+
+float TKpPrintObject::GetLineHeightMM() {
+    return PixelsToMMVertical(GetLineHeightPixels());
+}
+
+int TKpPrintObject::GetLinesPerPage() {
+    // A font without height gives no line count rather than a division by zero.
+    const int height = UnscaledTextHeight();
+    if (height <= 0) return 0;
+    return TruncToInt(((long double)TotalPageHeightPixels - GutterTop - GutterBottom) / height);
+}
+
+Word TKpPrintObject::GetLinesInDetailArea() {
+    const int height = UnscaledTextHeight();
+    if (height <= 0) return 0;
+    const float area = float((long double)DetailBottom - (long double)DetailTop);
+    return TruncToWord(InchesToPixelsVertical(area) / height);
+}
+
+Word TKpPrintObject::GetLinesLeft() {
+    if (DetailBottom < LastYPosition) return 0;
+    const float lineHeight = GetLineHeightInches();
+    if (!(lineHeight > 0)) return 0;
+    const float lines = float(((long double)DetailBottom - (long double)LastYPosition) / lineHeight);
+    return TruncToWord(lines);
+}
+
+int TKpPrintObject::LinesToPixels(int line) {
+    if (line < 1) line = 1;
+    return TruncToInt((long double)(line - 1) * UnscaledTextHeight());
+}
 
 } // namespace vantrel

@@ -321,6 +321,7 @@ private:
     void ClearLayoutInformation();
     int UnscaledTextHeight();
     void CloseProgressBar();
+    void ReleasePreviewWindow();
 
     // units.cpp: the caller-unit conversion of X and Y arguments to inches.
     float XToInches(float x) const;
@@ -369,6 +370,8 @@ private:
     TPlatform& platform_;
     std::unique_ptr<TKpPages> reportPages_;
     std::unique_ptr<TKpPreviewWindow> PreviewForm;
+    std::unique_ptr<TKpPreviewWindow> RetiredPreview; // ended while shown; freed when its loop returns
+    bool PreviewShowing = false;
     std::unique_ptr<TKpProgressWindow> ProgressBar;
 };
 

@@ -1,10 +1,436 @@
-// Placeholder bodies until this concern is written.
+// Replay and printing: PrintPage turns a recorded page back into drawing on TheCanvas, PrintFromPreview
+// sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range.
+#include "print/page_number_format.h"
 #include "print/print_object.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace vantrel {
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage)  {}
-void TKpPrintObject::PrintFromPreview()  {}
+namespace {
+
+// What a failing command does to the replay of its page.
+enum class TOnFailure {
+    Show,   // its message is shown and replay goes on with the next position
+    PassOn, // the page's replay ends and the failure reaches the caller
+    Ignore, // the kind does nothing at replay, so a malformed one changes nothing either
+};
+
+struct TFailurePolicy {
+    TOnFailure What;
+    const char* Message = nullptr;
+};
+
+constexpr TFailurePolicy Shows(const char* message) {
+    return {TOnFailure::Show, message};
+}
+
+// One row per kind and no default: a kind added to the list without a row does not compile
+// (-Werror=switch). The texts are the program's own, capitals and all.
+constexpr TFailurePolicy FailurePolicy(CommandSet kind) {
+    switch (kind) {
+    case commLine:
+        return Shows("Error in Line Drawing command.");
+    case commNewLine:
+        return Shows("Error in Next Line command.");
+    case commGraphic:
+        return Shows("Error in Graphics Drawing routine.");
+    case commWritePage:
+        return Shows("Error writing page number information.");
+    case commDetailArea:
+        return Shows("Error in Setting Detail Top/Bottom settings.");
+    case commFont:
+        return Shows("Error in Changing Font information");
+    case commFooterDim:
+        return Shows("Error in Setting Footer Dimensions.");
+    case commFooterInf:
+        return Shows("Error in Setting Footer Information.");
+    case commHeaderDim:
+        return Shows("Error in Setting Header Dimensions.");
+    case commHeaderInf:
+        return Shows("Error in Setting Header Information.");
+    case commLineWidth:
+        return Shows("Error in Setting Line Width.");
+    case commMargins:
+        return Shows("Error in Setting Margins.");
+    case commOrient:
+        return Shows("Error in Setting Page Orientation.");
+    case commPageNumber:
+        return Shows("Error Setting Page Number Information.");
+    case commTab:
+        return Shows("Error Setting Tab.");
+    case commTopOfPage:
+        return Shows("Error Setting Top of Page.");
+    case commSetY:
+        return Shows("Error Setting Vertical Position.");
+    case commText:
+        return Shows("Error Writing Line of Text.");
+    case commColumn:
+        return Shows("Error Creating Column Setting.");
+    case commFColor:
+        return Shows("Error in Font Color change.");
+    case commBColor:
+        return Shows("Error in Brush Color change.");
+    case commPColor:
+        return Shows("Error in Pen Color change.");
+    case commMoveTo:
+        return Shows("Error in MoveTo command.");
+    case commLineTo:
+        return Shows("Error in LineTo command.");
+    case commEllipse:
+        return Shows("Error in Ellipse command.");
+    case commBrushStyle:
+        return Shows("Error Setting Brush Style.");
+    case commFloodFill:
+        return Shows("Error in FloodFill command.");
+    case commFillRect:
+        return Shows("Error in FillRect command.");
+    case commFrameRect:
+        return Shows("Error in FrameRect command.");
+    case commArc:
+        return Shows("Error in Arc command.");
+    case commPie:
+        return Shows("Error in Pie command.");
+    case commPolyLine:
+        return Shows("Error in PolyLine command.");
+    case commPolygon:
+        return Shows("Error in Polygon command.");
+    case commPStyle:
+        return Shows("Error setting pen style.");
+    case commPMode:
+        return Shows("Error setting pen mode.");
+    case commAutoPageTrue:
+    case commAutoPageFalse:
+    case commSaveY:
+    case commRestoreY:
+        return {TOnFailure::PassOn};
+    case commNewPage:
+    case commGraphicFile:
+    case commSetPrint:
+    case commGetPrint:
+    case commSizeLetter:
+    case commSizeLegal:
+    case commMeasure:
+        return {TOnFailure::Ignore};
+    }
+    return {TOnFailure::Ignore}; // a value outside the list of kinds is never acted on
+}
+
+// The command as the class its kind requires; the page-number group reads commands the visitor did not
+// dispatch, so it checks the class itself.
+template <class C> const C& As(const TKpPrintCommand& command) {
+    if (typeid(command) != typeid(C)) throw CommandClassError(command.Command());
+    return static_cast<const C&>(command);
+}
+
+class TPageNumberGroupError : public std::runtime_error {
+  public:
+    TPageNumberGroupError(int page, const char* what)
+        : std::runtime_error("page-number group on page " + std::to_string(page) + ": " + what) {}
+};
+
+// Banker's rounding, as the progress bar's percentage is rounded; independent of the FPU rounding mode.
+int RoundHalfEven(long double value) {
+    long double whole = std::floor(value);
+    const long double fraction = value - whole;
+    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(whole, 2.0L) != 0.0L)) whole += 1.0L;
+    return int(whole);
+}
+
+} // namespace
+
+// Replays one command of a page: one overload per stored kind and no catch-all, so VisitCommand does not
+// compile for a kind that has none. Each calls the operation that recorded the command.
+class TKpReplay {
+  public:
+    TKpReplay(TKpPrintObject& prn, const TKpPageList& page, int position, int iPage, int& skip)
+        : prn_(prn), page_(page), position_(position), iPage_(iPage), skip_(skip) {}
+
+    void operator()(KindTag<commLine>, const TKpLine& c) {
+        prn_.DrawLine(c.X1(), c.Y1(), c.X2(), c.Y2(), c.LineWidth());
+    }
+    void operator()(KindTag<commNewLine>, const TKpPrintCommand&) { prn_.NextLine(); }
+    void operator()(KindTag<commGraphic>, const TKpGraphic& c) {
+        // The command's Height carries the width and its Width the height, as PrintGraphic stored them.
+        prn_.PrintGraphic(c.X(), c.Y(), c.Height(), c.Width(), c.BitMap());
+    }
+    void operator()(KindTag<commWritePage>, const TKpPrintCommand&) { WritePageNumberGroup(); }
+    void operator()(KindTag<commDetailArea>, const TKpDetail& c) { prn_.SetDetailTopBottom(c.X(), c.Y()); }
+    void operator()(KindTag<commFont>, const TKpFont& c) { prn_.SetFontInfo(c.Font()); }
+    void operator()(KindTag<commFooterDim>, const TKpFooterDim& c) {
+        prn_.SetFooterDim(c.X1(), c.Y1(), c.X2(), c.Y2(), c.Boxed(), c.LineWidth(), c.Shading());
+    }
+    void operator()(KindTag<commFooterInf>, const TKpFooterInf& c) {
+        prn_.SetFooterInfo(c.Line(), c.yPosition(), c.Text(), c.Alignment(), c.Font());
+    }
+    void operator()(KindTag<commHeaderDim>, const TKpHeaderDim& c) {
+        prn_.SetHeaderDim(c.X1(), c.Y1(), c.X2(), c.Y2(), c.Boxed(), c.LineWidth(), c.Shading());
+    }
+    void operator()(KindTag<commHeaderInf>, const TKpHeaderInf& c) {
+        prn_.SetHeaderInfo(c.Line(), c.yPosition(), c.Text(), c.Alignment(), c.Font());
+    }
+    void operator()(KindTag<commLineWidth>, const TKpLineWidth& c) { prn_.SetLineWidth(c.LineWidth()); }
+    void operator()(KindTag<commMargins>, const TKpMargins& c) {
+        prn_.SetMargins(c.X1(), c.Y1(), c.X2(), c.Y2());
+    }
+    void operator()(KindTag<commOrient>, const TKpOrient& c) { prn_.Orientation = c.Orientation(); }
+    void operator()(KindTag<commPageNumber>, const TKpPageNumber& c) {
+        prn_.SetPageNumberInfo(c.yPosition(), c.Text(), c.Alignment(), c.IncludeTotal(), c.Font());
+    }
+    void operator()(KindTag<commTab>, const TKpTab& c) { prn_.SetTab(c.Tab()); }
+    void operator()(KindTag<commTopOfPage>, const TKpPrintCommand&) { prn_.SetTopOfPage(); }
+    void operator()(KindTag<commSetY>, const TKpSetY& c) { prn_.SetYPosition(c.yPosition()); }
+    void operator()(KindTag<commText>, const TKpText& c) {
+        // The text is drawn on the brush colour it was recorded with; the canvas keeps its own afterwards.
+        // A failing write leaves the recorded colour in place.
+        TCanvas* const canvas = prn_.TheCanvas;
+        const TColor saved = canvas ? canvas->Brush.Color : TColor{};
+        if (canvas) canvas->Brush.Color = c.BrushColor();
+        prn_.WriteLine(c.X(), c.Y(), c.Text());
+        if (canvas) canvas->Brush.Color = saved;
+    }
+    void operator()(KindTag<commColumn>, const TKpColumn& c) {
+        prn_.CreateColumn(c.Number(), c.XPosition(), c.Length());
+    }
+    void operator()(KindTag<commAutoPageTrue>, const TKpPrintCommand&) { prn_.SetAutoPaging(true); }
+    void operator()(KindTag<commAutoPageFalse>, const TKpPrintCommand&) { prn_.SetAutoPaging(false); }
+    void operator()(KindTag<commSaveY>, const TKpPrintCommand&) { prn_.SaveCurrentY(); }
+    void operator()(KindTag<commRestoreY>, const TKpPrintCommand&) { prn_.RestoreCurrentY(); }
+    void operator()(KindTag<commFColor>, const TKpFColor& c) { prn_.SetFontColor(c.Color()); }
+    void operator()(KindTag<commBColor>, const TKpBColor& c) { prn_.SetBrushColor(c.Color()); }
+    void operator()(KindTag<commPColor>, const TKpPColor& c) { prn_.SetPenColor(c.Color()); }
+    void operator()(KindTag<commMoveTo>, const TKpGraphicPoint& c) { prn_.MoveTo(c.X1(), c.Y1()); }
+    void operator()(KindTag<commLineTo>, const TKpGraphicPoint& c) { prn_.LineTo(c.X1(), c.Y1()); }
+    void operator()(KindTag<commEllipse>, const TKpEllipse& c) {
+        prn_.Ellipse(c.X1(), c.Y1(), c.X2(), c.Y2());
+    }
+    void operator()(KindTag<commBrushStyle>, const TKpBrushStyle& c) { prn_.SetBrushStyle(c.Style()); }
+    void operator()(KindTag<commFloodFill>, const TKpFloodFill& c) {
+        prn_.FloodFill(c.X(), c.Y(), c.Color(), c.FillStyle());
+    }
+    void operator()(KindTag<commFillRect>, const TKpFillRect& c) {
+        prn_.FillRect(c.X1(), c.Y1(), c.X2(), c.Y2());
+    }
+    void operator()(KindTag<commFrameRect>, const TKpFrameRect& c) {
+        prn_.FrameRect(c.X1(), c.Y1(), c.X2(), c.Y2());
+    }
+    void operator()(KindTag<commArc>, const TKpPieArc& c) {
+        prn_.Arc(c.X1(), c.Y1(), c.X2(), c.Y2(), c.X3(), c.Y3(), c.X4(), c.Y4());
+    }
+    void operator()(KindTag<commPie>, const TKpPieArc& c) {
+        prn_.Pie(c.X1(), c.Y1(), c.X2(), c.Y2(), c.X3(), c.Y3(), c.X4(), c.Y4());
+    }
+    void operator()(KindTag<commPolyLine>, const TKpPolygon& c) { prn_.PolyLine(c.Values()); }
+    void operator()(KindTag<commPolygon>, const TKpPolygon& c) { prn_.Polygon(c.Values()); }
+    // Acted on only inside a page-number group.
+    void operator()(KindTag<commMeasure>, const TKpMeasure&) {}
+    void operator()(KindTag<commPStyle>, const TKpPStyle& c) { prn_.SetPenStyle(c.Style()); }
+    void operator()(KindTag<commPMode>, const TKpPMode& c) { prn_.SetPenMode(c.Mode()); }
+
+  private:
+    // The commands after commWritePage that wrote the page number while recording: [commTab] commMeasure
+    // commSetY commMeasure commText. The recorded text read as the page number did then; the real number
+    // and the final page count are written instead. Each command taken here counts as consumed before it
+    // is applied, so a failure part-way never replays the group's commands a second time.
+    void WritePageNumberGroup() {
+        int next = position_ + 1;
+        const TKpPrintCommand* command = page_.Get(next);
+        const auto take = [&]() -> const TKpPrintCommand& {
+            const TKpPrintCommand& taken = *command;
+            ++skip_;
+            command = page_.Get(++next);
+            return taken;
+        };
+        const auto at = [&](CommandSet kind) { return command && command->Command() == kind; };
+
+        if (at(commTab)) prn_.SetTab(As<TKpTab>(take()).Tab());
+        if (at(commMeasure)) SetMeasure(As<TKpMeasure>(take()));
+        if (at(commSetY)) prn_.SetYPosition(As<TKpSetY>(take()).yPosition());
+        if (at(commMeasure)) SetMeasure(As<TKpMeasure>(take()));
+        if (!command) throw TPageNumberGroupError(iPage_, "the page ends before the page-number text");
+        if (!at(commText)) throw TPageNumberGroupError(iPage_, "no page-number text where one was recorded");
+        const TKpText& text = As<TKpText>(take());
+
+        const std::optional<QString> number = FormatPageNumber(prn_.PageNumber.Text, iPage_);
+        if (!number) throw TPageNumberGroupError(iPage_, "the page-number text cannot be formatted");
+        QString line = *number;
+        if (prn_.PageNumber.ShowTotalPages) line += QStringLiteral(" of ") + QString::number(prn_.PageCount);
+        prn_.WriteLine(text.X(), text.Y(), line);
+    }
+
+    void SetMeasure(const TKpMeasure& c) {
+        if (c.Meas() < mtInches || c.Meas() > mtPixels)
+            throw TPageNumberGroupError(iPage_, "a recorded unit is not one of inches, millimetres, pixels");
+        prn_.SetMeasure(MeasureType(c.Meas()));
+    }
+
+    TKpPrintObject& prn_;
+    const TKpPageList& page_;
+    int position_;
+    int iPage_;
+    int& skip_;
+};
+
+void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
+    // Replay draws and never records: were it called while recording, the operations would append to the
+    // store it is reading.
+    const bool recording = DryRun;
+    DryRun = false;
+    struct TRestore {
+        bool& flag;
+        bool value;
+        ~TRestore() { flag = value; }
+    } restoreDryRun{DryRun, recording};
+
+    SetTopOfPage();
+    const int count = page.Count();
+    int skip = 0;
+    for (int position = 1; position <= count; ++position) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        const TKpPrintCommand* command = page.Get(position);
+        if (!command) continue;
+        const TFailurePolicy policy = FailurePolicy(command->Command());
+        try {
+            VisitCommand(*command, TKpReplay(*this, page, position, iPage, skip));
+        } catch (...) {
+            if (policy.What == TOnFailure::PassOn) throw;
+            if (policy.What == TOnFailure::Show) platform_.ShowMessage(QString::fromLatin1(policy.Message));
+        }
+    }
+}
+
+bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn) {
+    TPrintDialogRequest request;
+    request.MinPage = 1;
+    request.FromPage = 1;
+    request.ToPage = prn.PageCount;
+    request.MaxPage = prn.PageCount;
+    if (!prn.Platform().ExecutePrintDialog(request)) return false;
+
+    // Only the two numbers are read, not whether the user chose all pages or a range.
+    pages.FromPage = request.FromPage;
+    pages.ToPage = request.ToPage;
+
+    // The print follows the orientation chosen in the dialog; the paper always comes back to the run's.
+    if (prn.PaperSize >= PaperSizeCount)
+        throw std::out_of_range("SetPrintOptions: the paper size is not one of the table's");
+    TPrinter& printer = prn.Platform().Printer();
+    TDevMode mode = printer.GetDevMode();
+    prn.Orientation = mode.Orientation == DMORIENT_PORTRAIT ? poPortrait : poLandscape;
+    mode.PaperSize = std::int16_t(PaperSizeTable[prn.PaperSize].Code);
+    mode.Fields |= DM_PAPERSIZE;
+    printer.SetDevMode(mode);
+    return true;
+}
+
+void TKpPrintObject::PrintFromPreview() {
+    if (ImagePrinting) return;
+    if (!reportPages_)
+        throw std::logic_error("PrintFromPreview: no run is active, so there are no pages to print");
+
+    AutomaticPaging = false;
+    WritePrinterSpecs(false);
+    if (ShowPrintDialog && !SetPrintOptions(*reportPages_, *this)) return;
+
+    const int fromPage = reportPages_->FromPage;
+    const int toPage = reportPages_->ToPage;
+    if (toPage >= fromPage && (fromPage < 1 || toPage > reportPages_->Count()))
+        throw std::out_of_range("PrintFromPreview: pages " + std::to_string(fromPage) + " to " +
+                                std::to_string(toPage) + " are not all in the report of " +
+                                std::to_string(reportPages_->Count()) + " pages");
+
+    PreviewMode = false;
+
+    const long long pagesInRange = (long long)toPage + 1 - fromPage;
+    const float step = pagesInRange > 0 ? float(100.0L / (long double)pagesInRange) : 0.0f;
+    float done = 0.0f;
+
+    // The printing window is this job's own; only it is closed at the end.
+    const bool ownWindow = ShowProgress;
+    if (ownWindow) {
+        ProgressBar = platform_.CreateProgressWindow();
+        // Set before the window can be clicked, so its Cancel always reaches this job.
+        ActivePrintObject = this;
+        ProgressBar->SetCancelVisible(true);
+        PrintingInternal = true;
+        ProgressBar->SetDisplayText(KpString(1012));
+        ProgressBar->PlaceOverMainWindow();
+        ProgressBar->Show();
+        ProgressBar->UpdateBar(0);
+        BarShowing = true;
+    }
+    // An event handler may close the window (Abort) while the job runs, so it is looked up at each use.
+    const auto setBar = [&](int position) {
+        if (ownWindow && ProgressBar) ProgressBar->UpdateBar(position);
+    };
+
+    IsPrinting = true;
+    TCanvas* const previewCanvas = TheCanvas;
+    TPrinter& printer = platform_.Printer();
+
+    const auto endPrinting = [&] {
+        PreviewMode = true;
+        TheCanvas = previewCanvas;
+        if (ownWindow) CloseProgressBar();
+        BarShowing = false;
+        ImagePrinting = false;
+        IsPrinting = false;
+    };
+
+    try {
+        if (BeforePrint) BeforePrint(this);
+
+        printer.Title = Title;
+        if (!printer.BeginDoc()) {
+            const QString reason = printer.LastError();
+            throw std::runtime_error(QStringLiteral("The print job on \"%1\" could not be started%2")
+                                         .arg(printer.Name(), reason.isEmpty() ? QString() : ": " + reason)
+                                         .toStdString());
+        }
+        TheCanvas = &printer.Canvas();
+        CalculateMeasurements();
+
+        if (OnFirstPage) OnFirstPage(this);
+
+        for (int i = fromPage; i <= toPage; ++i) {
+            // The sheet for the next page is started only when that page comes, so a cancelled job
+            // does not end on a blank sheet.
+            if (i > fromPage) {
+                printer.NewPage();
+                SetTopOfPage();
+            }
+            const TKpPageList* page = reportPages_ ? reportPages_->Get(i) : nullptr;
+            if (!page) throw std::logic_error("PrintFromPreview: the report was ended while it was printing");
+            PrintPage(*page, i);
+
+            done = float((long double)done + (long double)step);
+            setBar(RoundHalfEven(done));
+            platform_.ProcessMessages();
+            if (!PrintingOK) break;
+        }
+
+        if (OnLastPage) OnLastPage(this);
+        setBar(100);
+        // A handler may have ended the job already (Abort); the pages sent so far are printed either way.
+        if (printer.Printing() && !printer.EndDoc()) {
+            const QString reason = printer.LastError();
+            throw std::runtime_error(QStringLiteral("The print job on \"%1\" could not be finished%2")
+                                         .arg(printer.Name(), reason.isEmpty() ? QString() : ": " + reason)
+                                         .toStdString());
+        }
+        if (AfterPrint) AfterPrint(this);
+    } catch (...) {
+        // The job is abandoned, not left open, and the preview gets its canvas back.
+        if (printer.Printing()) printer.Abort();
+        endPrinting();
+        throw;
+    }
+    endPrinting();
+}
 
 } // namespace vantrel

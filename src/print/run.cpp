@@ -237,7 +237,7 @@ void TKpPrintObject::Quit() {
     WritePrinterSpecs(true);
 
     // The preview window is done with, shown or not; nothing draws until the next Start.
-    PreviewForm.reset();
+    ReleasePreviewWindow();
     TheCanvas = nullptr;
     if (ActivePrintObject == this && !ProgressBar) ActivePrintObject = nullptr;
 }
@@ -267,8 +267,17 @@ void TKpPrintObject::Abort() {
     PrintingOK = false;
     ImagePrinting = false;
     WritePrinterSpecs(true);
-    PreviewForm.reset();
+    ReleasePreviewWindow();
     TheCanvas = nullptr;
+}
+
+void TKpPrintObject::ReleasePreviewWindow() {
+    // A handler running inside the shown window may end the run; the window must outlive its own
+    // modal loop, so it is only retired here and freed once that loop has returned.
+    if (PreviewShowing)
+        RetiredPreview = std::move(PreviewForm);
+    else
+        PreviewForm.reset();
 }
 
 void TKpPrintObject::ClearLayoutInformation() {
@@ -356,9 +365,18 @@ void TKpPrintObject::SetPreviewMode(bool value) {
 }
 
 void TKpPrintObject::ShowPreview() {
-    if (!PreviewMode || !PreviewForm) return;
-    PreviewForm->SetStartPercent(StartPercent);
-    PreviewForm->ShowModal();
+    if (!PreviewMode || !PreviewForm || PreviewShowing) return;
+    TKpPreviewWindow& window = *PreviewForm;
+    window.SetStartPercent(StartPercent);
+    PreviewShowing = true;
+    struct Shown {
+        TKpPrintObject& prn;
+        ~Shown() {
+            prn.PreviewShowing = false;
+            prn.RetiredPreview.reset();
+        }
+    } shown{*this};
+    window.ShowModal();
 }
 
 int TKpPrintObject::UnscaledTextHeight() {

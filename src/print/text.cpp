@@ -1,25 +1,285 @@
-// Placeholder bodies until this concern is written.
+// Fonts and line text: the canvas font and its stack, text widths, and the line writers (explicit,
+// centred, right-aligned and wrapped).
+#include "print/arith.h"
 #include "print/print_object.h"
 
 namespace vantrel {
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-void TKpPrintObject::SetFontInformation(const QString& name, Word size, TFontStyles style)  {}
-void TKpPrintObject::SetFontInfo(const TFont& font)  {}
-void TKpPrintObject::SetFontColor(TColor color)  {}
-TColor TKpPrintObject::GetFontColor() const { return {};}
-QString TKpPrintObject::GetFontName() const { return {};}
-Word TKpPrintObject::GetFontSize() const { return {};}
-TFontStyles TKpPrintObject::GetFontStyle() const { return {};}
-void TKpPrintObject::SaveCurrentFont()  {}
-void TKpPrintObject::RestoreCurrentFont()  {}
-int TKpPrintObject::GetTextWidth(const QString& text)  { return {};}
-float TKpPrintObject::GetTextWidthInches(const QString& text)  { return {};}
-float TKpPrintObject::GetTextWidthMM(const QString& text)  { return {};}
-void TKpPrintObject::WriteLine(float x, float y, const QString& text)  {}
-void TKpPrintObject::WriteLineCenter(float y, const QString& text)  {}
-void TKpPrintObject::WriteLineRight(float y, const QString& text)  {}
-void TKpPrintObject::WriteLineWrap(float xl, float xr, float y, const QString& text, bool keepY, bool samePage)  {}
-void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, float xl, float xr)  {}
+namespace {
+
+// The marker values of the line writers, compared exactly and never converted.
+constexpr float NextLineMarker = -1.0f;
+constexpr float CurrentLineMarker = -2.0f;
+constexpr float ContinueMarker = -1.0f;
+
+// Positions greater than this are coordinates; the rest are markers.
+bool IsCoordinate(float value) {
+    return (long double)value > -0.01L;
+}
+
+// A line that holds only blanks and control characters counts as empty.
+bool IsBlank(const QString& line) {
+    for (const QChar c : line)
+        if (c.unicode() > 0x20) return false;
+    return true;
+}
+
+} // namespace
+
+void TKpPrintObject::SetFontInformation(const QString& name, Word size, TFontStyles style) {
+    if (!PrintingOK || !TheCanvas) return;
+
+    if (DryRun && reportPages_) reportPages_->StoreFontChange(name, size, style, TheCanvas->Font.Color);
+    TheCanvas->Font.Name = name;
+    TheCanvas->Font.Size = size;
+    TheCanvas->Font.Style = style;
+    CalculateMeasurements();
+}
+
+void TKpPrintObject::SetFontInfo(const TFont& font) {
+    if (!PrintingOK || !TheCanvas) return;
+
+    // The font may be one of our own saved slots; work on a copy.
+    const TFont copy = font;
+    if (DryRun && reportPages_)
+        reportPages_->StoreFontChange(copy.Name, TruncToWord(copy.Size), copy.Style, copy.Color);
+    TheCanvas->Font.Name = copy.Name;
+    TheCanvas->Font.Size = copy.Size;
+    TheCanvas->Font.Style = copy.Style;
+    if (IsColor || !IsPrinting) TheCanvas->Font.Color = copy.Color;
+    CalculateMeasurements();
+}
+
+void TKpPrintObject::SetFontColor(TColor color) {
+    if (DryRun && reportPages_) reportPages_->StoreFColor(color);
+    // A printer without a colour setting prints in its own font colour.
+    if (TheCanvas && (IsColor || !IsPrinting)) TheCanvas->Font.Color = color;
+}
+
+TColor TKpPrintObject::GetFontColor() const {
+    return TheCanvas ? TheCanvas->Font.Color : clBlack;
+}
+
+QString TKpPrintObject::GetFontName() const {
+    return TheCanvas ? TheCanvas->Font.Name : QString();
+}
+
+Word TKpPrintObject::GetFontSize() const {
+    return TheCanvas ? TruncToWord(TheCanvas->Font.Size) : Word(0);
+}
+
+TFontStyles TKpPrintObject::GetFontStyle() const {
+    return TheCanvas ? TheCanvas->Font.Style : TFontStyles(0);
+}
+
+void TKpPrintObject::SaveCurrentFont() {
+    if (!PrintingOK) return;
+
+    if (CurrentFontRecord < INT_MAX) ++CurrentFontRecord;
+    if (CurrentFontRecord >= 1 && CurrentFontRecord <= 10)
+        CurrentFonts[std::size_t(CurrentFontRecord - 1)] = TheCanvas ? TheCanvas->Font : TFont{};
+}
+
+void TKpPrintObject::RestoreCurrentFont() {
+    if (!PrintingOK || CurrentFontRecord < 1 || CurrentFontRecord > 10) return;
+
+    std::optional<TFont>& slot = CurrentFonts[std::size_t(CurrentFontRecord - 1)];
+    if (slot) {
+        const TFont saved = *slot;
+        SetFontInfo(saved);
+    }
+    slot.reset();
+    --CurrentFontRecord;
+}
+
+int TKpPrintObject::GetTextWidth(const QString& text) {
+    if (!TheCanvas) return 0;
+    return TruncToInt((long double)TheCanvas->TextWidth(text) / (long double)ScaleByValue);
+}
+
+float TKpPrintObject::GetTextWidthInches(const QString& text) {
+    return PixelsToInchesHorizontal(GetTextWidth(text));
+}
+
+float TKpPrintObject::GetTextWidthMM(const QString& text) {
+    return PixelsToMMHorizontal(GetTextWidth(text));
+}
+
+void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
+    if (!PrintingOK || !TheCanvas) return;
+
+    if (DryRun || ImagePrinting) {
+        if (IsCoordinate(x)) x = XToInches(x);
+        if (IsCoordinate(y)) y = YToInches(y);
+    }
+
+    int px = 0;
+    if (x >= 0)
+        px = InchesToPixelsHorizontal(x);
+    else if (x == ContinueMarker)
+        px = InchesToPixelsHorizontal(LastXPosition);
+    else
+        px = LeftMargin;
+    if (px < GutterLeft) px = GutterLeft;
+    if (CurrentTab > 0) px = SaturatingAdd(px, InchesToPixelsHorizontal(CurrentTab));
+
+    int py = 0;
+    if (IsCoordinate(y)) {
+        py = InchesToPixelsVertical(y);
+        if (py < GutterTop) py = GutterTop;
+        const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
+        if (py > printableBottom) py = printableBottom;
+        LastYPosition = y;
+    } else if (y == NextLineMarker) {
+        // Pages when the top of the next line would lie below the detail area.
+        if (DryRun && AutomaticPaging &&
+            !((long double)DetailBottom / (long double)ScaleByValue >=
+              (long double)LastYPosition + GetLineHeightInches())) {
+            NewPage();
+            // A page handler may have ended the run.
+            if (!TheCanvas) return;
+        }
+        LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
+        py = InchesToPixelsVertical(LastYPosition);
+    } else if (y == CurrentLineMarker) {
+        if (DryRun && AutomaticPaging &&
+            (long double)LastYPosition > (long double)DetailBottom / (long double)ScaleByValue) {
+            NewPage();
+            if (!TheCanvas) return;
+        }
+        py = InchesToPixelsVertical(LastYPosition);
+    }
+
+    const TBrush brush = TheCanvas->Brush;
+    TheCanvas->Brush.Style = Transparent ? bsClear : bsSolid;
+
+    const MeasureType unit = Measurement;
+    SetMeasure(mtInches);
+    SetYPosition(LastYPosition);
+    SetMeasure(unit);
+
+    const int unscaledX = TruncToInt((long double)px / (long double)ScaleByValue);
+    LastXPosition = PixelsToInchesHorizontal(SaturatingAdd(GetTextWidth(text), unscaledX));
+
+    if (DryRun) {
+        if (reportPages_) reportPages_->StoreText(x, LastYPosition, text, TheCanvas->Brush.Color);
+    } else {
+        TheCanvas->TextOut(SaturatingAdd(px, -GutterLeft), SaturatingAdd(py, -GutterTop), text);
+    }
+
+    TheCanvas->Brush = brush;
+}
+
+void TKpPrintObject::WriteLineCenter(float y, const QString& text) {
+    if (!PrintingOK || !TheCanvas) return;
+
+    const long long w = TheCanvas->TextWidth(text);
+    const long long span = (long long)RightMargin - LeftMargin - w;
+    const int p = TruncToInt((long double)(span / 2 + LeftMargin));
+
+    const float tab = CurrentTab;
+    SetTab(0);
+    float x = PixelsToInchesHorizontal(p);
+    if (DryRun || ImagePrinting) {
+        if (Measurement == mtMM)
+            x = PixelsToMMHorizontal(p);
+        else if (Measurement == mtPixels)
+            x = float(p);
+    }
+    WriteLine(x, y, text);
+    SetTab(tab);
+}
+
+void TKpPrintObject::WriteLineRight(float y, const QString& text) {
+    if (!PrintingOK || !TheCanvas) return;
+
+    const long long w = TheCanvas->TextWidth(text);
+    const int p = TruncToInt((long double)((long long)RightMargin - w));
+
+    const float tab = CurrentTab;
+    SetTab(0);
+    float x = PixelsToInchesHorizontal(p);
+    if (DryRun || ImagePrinting) {
+        if (Measurement == mtMM)
+            x = PixelsToMMHorizontal(p);
+        else if (Measurement == mtPixels)
+            x = float(p);
+    }
+    WriteLine(x, y, text);
+    SetTab(tab);
+}
+
+void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, float xl, float xr) {
+    // The band is always read in the caller's unit, whether or not the run records.
+    const auto toInches = [this](float value) {
+        switch (Measurement) {
+        case mtMM:
+            return MMToInches(value);
+        case mtPixels:
+            return PixelsToInchesHorizontal(TruncToInt(value));
+        case mtInches:
+        default:
+            return value;
+        }
+    };
+    xl = toInches(xl);
+    xr = toInches(xr);
+    const long double band = (long double)xr - (long double)xl;
+
+    // Positions count from 0 here; a line starts at `start` and a break cuts before `lastSpace`.
+    qsizetype start = 0;
+    qsizetype lastSpace = -1;
+    QString line;
+    const qsizetype length = text.size();
+    for (qsizetype pos = 0; pos < length; ++pos) {
+        const QChar c = text.at(pos);
+        if (c == QLatin1Char(' ')) lastSpace = pos;
+        line += c;
+        // A surrogate pair is one character: measured whole.
+        if (c.isHighSurrogate() && pos + 1 < length && text.at(pos + 1).isLowSurrogate())
+            line += text.at(++pos);
+        if (!((long double)GetTextWidthInches(line) <= band)) {
+            const qsizetype count = lastSpace - start;
+            list.append(count > 0 ? text.mid(start, count) : QString());
+            start = lastSpace + 1;
+            line.clear();
+        }
+    }
+    if (list.isEmpty())
+        list.append(text);
+    else
+        list.append(start < length ? text.mid(start) : QString());
+}
+
+void TKpPrintObject::WriteLineWrap(float xl, float xr, float y, const QString& text, bool keepY,
+                                   bool samePage) {
+    if (!PrintingOK) return;
+
+    QStringList lines;
+    BreakTextIntoLines(text, lines, xl, xr);
+    while (!lines.isEmpty() && IsBlank(lines.last()))
+        lines.removeLast();
+
+    if (keepY) SaveCurrentY();
+
+    if (y == NextLineMarker)
+        NextLine();
+    else if (y != CurrentLineMarker)
+        SetYPosition(y);
+
+    // The whole paragraph moves to a new page when it does not fit on this one.
+    if (samePage && lines.size() > GetLinesLeft()) {
+        RestoreCurrentY();
+        NewPage();
+        SaveCurrentY();
+    }
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        WriteLine(xl, CurrentLineMarker, lines.at(i));
+        if (i + 1 < lines.size()) NextLine();
+    }
+
+    if (keepY) RestoreCurrentY();
+}
 
 } // namespace vantrel

@@ -1,0 +1,455 @@
+// The Qt canvas's drawing operations and the page image.
+#include "platform/qt/qt_canvas.h"
+
+#include "platform/qt/qt_graphic.h"
+
+#include <QPaintEngine>
+#include <QPrinter>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vantrel {
+
+namespace {
+
+// The platform's MulDiv: a * b / c rounded half away from zero.
+int MulDiv(int a, int b, int c) {
+    const qint64 product = qint64(a) * b;
+    const qint64 half = c / 2;
+    return int(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+struct TBox {
+    int Left, Top, Right, Bottom;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+
+TBox Normalized(int x1, int y1, int x2, int y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+std::optional<QPainter::CompositionMode> RasterOpOf(TPenMode mode) {
+    switch (mode) {
+    case pmBlack:
+        return QPainter::RasterOp_ClearDestination;
+    case pmWhite:
+        return QPainter::RasterOp_SetDestination;
+    case pmNot:
+        return QPainter::RasterOp_NotDestination;
+    case pmNotCopy:
+        return QPainter::RasterOp_NotSource;
+    case pmMergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge:
+        return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask:
+        return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor:
+        return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    case pmCopy:
+    case pmNop:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QColor ToQColor(TColor color) {
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+TColor FromQRgb(QRgb rgb) {
+    return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+TQtCanvas::TQtCanvas(QPaintDevice* device) : device_(device), printer_(dynamic_cast<QPrinter*>(device)) {}
+
+TQtCanvas::~TQtCanvas() {
+    EndPainting();
+}
+
+void TQtCanvas::SetPainter(QPainter* painter) {
+    EndPainting();
+    lent_ = painter;
+}
+
+void TQtCanvas::EndPainting() {
+    if (own_ && own_->isActive()) own_->end();
+    own_.reset();
+}
+
+int TQtCanvas::PixelsPerInchX() const {
+    return device_->logicalDpiX();
+}
+int TQtCanvas::PixelsPerInchY() const {
+    return device_->logicalDpiY();
+}
+
+const QFont& TQtCanvas::QtFont() {
+    const int ppi = FontPixelsPerInch();
+    if (fontCache_.Ppi != ppi || !(fontCache_.Font == Font)) {
+        QFont font;
+        if (!Font.Name.isEmpty()) font.setFamily(Font.Name);
+        // A pixel size rather than a point size: the height must follow FontPixelsPerInch(), which the
+        // preview sets apart from the device's resolution.
+        font.setPixelSize(std::max(1, MulDiv(std::abs(Font.Size), ppi, 72)));
+        font.setBold(Font.Style & fsBold);
+        font.setItalic(Font.Style & fsItalic);
+        font.setUnderline(Font.Style & fsUnderline);
+        font.setStrikeOut(Font.Style & fsStrikeOut);
+        fontCache_.Font = Font;
+        fontCache_.Ppi = ppi;
+        fontCache_.QtFont = font;
+        fontCache_.Metrics.emplace(font, device_);
+    }
+    return fontCache_.QtFont;
+}
+
+const QFontMetrics& TQtCanvas::Metrics() {
+    QtFont();
+    return *fontCache_.Metrics;
+}
+
+int TQtCanvas::TextWidth(const QString& text) {
+    return Metrics().horizontalAdvance(text);
+}
+
+int TQtCanvas::TextHeight(const QString&) {
+    return Metrics().height();
+}
+
+QPen TQtCanvas::MakePen() const {
+    if (Pen.Style == psClear) return QPen(Qt::NoPen);
+    QPen pen(ToQColor(Pen.Color));
+    // Width 0 is Qt's one-pixel cosmetic pen. Thin pens leave out a line's last pixel (flat caps) as
+    // the platform's lines do; wide ones are round-ended.
+    const bool thin = Pen.Width <= 1;
+    pen.setWidth(std::max(0, Pen.Width));
+    pen.setCapStyle(thin ? Qt::FlatCap : Qt::RoundCap);
+    pen.setJoinStyle(thin ? Qt::MiterJoin : Qt::RoundJoin);
+    // Dashed styles exist for thin pens only; a wide dashed pen draws solid, as on the platform. The
+    // lengths are the platform's, in pixels.
+    if (thin) {
+        switch (Pen.Style) {
+        case psDash:
+            pen.setDashPattern({18, 6});
+            break;
+        case psDot:
+            pen.setDashPattern({3, 3});
+            break;
+        case psDashDot:
+            pen.setDashPattern({9, 6, 3, 6});
+            break;
+        case psDashDotDot:
+            pen.setDashPattern({9, 3, 3, 3, 3, 3});
+            break;
+        case psSolid:
+        case psClear:
+        case psInsideFrame:
+            break;
+        }
+    }
+    return pen;
+}
+
+QBrush TQtCanvas::MakeBrush() const {
+    const QColor color = ToQColor(Brush.Color);
+    switch (Brush.Style) {
+    case bsSolid:
+        return QBrush(color, Qt::SolidPattern);
+    case bsClear:
+        return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+        return QBrush(color, Qt::HorPattern);
+    case bsVertical:
+        return QBrush(color, Qt::VerPattern);
+    case bsFDiagonal:
+        return QBrush(color, Qt::FDiagPattern);
+    case bsBDiagonal:
+        return QBrush(color, Qt::BDiagPattern);
+    case bsCross:
+        return QBrush(color, Qt::CrossPattern);
+    case bsDiagCross:
+        return QBrush(color, Qt::DiagCrossPattern);
+    }
+    return QBrush(Qt::NoBrush);
+}
+
+bool TQtCanvas::RasterOpsWork(QPainter& painter) const {
+    return device_->devType() == QInternal::Image && painter.paintEngine() &&
+           painter.paintEngine()->type() == QPaintEngine::Raster;
+}
+
+QPainter* TQtCanvas::Prepare(TPaintKind kind) {
+    QPainter* painter = lent_;
+    if (!painter) {
+        if (printer_) return nullptr;
+        if (!own_) {
+            auto opened = std::make_unique<QPainter>();
+            if (!opened->begin(device_)) return nullptr;
+            own_ = std::move(opened);
+        }
+        painter = own_.get();
+    }
+    if (!painter->isActive()) return nullptr;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setBackgroundMode(Qt::TransparentMode);
+    painter->setBrushOrigin(0, 0);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::NoBrush);
+    if (kind == TPaintKind::Plain) return painter;
+
+    // The pen mode governs the outline and, for closed shapes, the fill too.
+    QPen pen = MakePen();
+    QBrush brush = kind == TPaintKind::Shape ? MakeBrush() : QBrush(Qt::NoBrush);
+    if (Pen.Mode == pmNop) return nullptr;
+    if (const auto op = RasterOpOf(Pen.Mode)) {
+        if (RasterOpsWork(*painter)) {
+            painter->setCompositionMode(*op);
+        } else {
+            // Raster operations need the image engine; elsewhere keep what a colour can express.
+            const auto recolour = [&](const QColor& color) {
+                pen.setColor(color);
+                brush.setColor(color);
+            };
+            if (Pen.Mode == pmBlack) recolour(Qt::black);
+            if (Pen.Mode == pmWhite) recolour(Qt::white);
+            if (Pen.Mode == pmNotCopy) {
+                pen.setColor(ToQColor(~Pen.Color & 0xFFFFFF));
+                brush.setColor(ToQColor(~Brush.Color & 0xFFFFFF));
+            }
+        }
+    }
+    painter->setPen(pen);
+    painter->setBrush(brush);
+    return painter;
+}
+
+void TQtCanvas::TextOut(int x, int y, const QString& text) {
+    QPainter* painter = Prepare(TPaintKind::Plain);
+    if (!painter) return;
+    const QFontMetrics& metrics = Metrics();
+    // Any brush but a clear one makes the text opaque: its cell is filled with the brush colour first.
+    if (Brush.Style != bsClear)
+        painter->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+                          ToQColor(Brush.Color));
+    painter->setFont(QtFont());
+    painter->setPen(ToQColor(Font.Color));
+    painter->drawText(QPoint(x, y + metrics.ascent()), text);
+}
+
+void TQtCanvas::MoveTo(int x, int y) {
+    penPos_ = {x, y};
+}
+
+void TQtCanvas::LineTo(int x, int y) {
+    const TPointI from = penPos_;
+    penPos_ = {x, y};
+    if (QPainter* painter = Prepare(TPaintKind::Pen)) painter->drawLine(QPoint(from.X, from.Y), QPoint(x, y));
+}
+
+void TQtCanvas::FillRect(const TRect& rect) {
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top || Brush.Style == bsClear) return;
+    if (QPainter* painter = Prepare(TPaintKind::Plain))
+        painter->fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
+                          MakeBrush());
+}
+
+void TQtCanvas::FrameRect(const TRect& rect) {
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top || Brush.Style == bsClear) return;
+    QPainter* painter = Prepare(TPaintKind::Plain);
+    if (!painter) return;
+    const QBrush brush = MakeBrush();
+    const int width = rect.Right - rect.Left;
+    const int height = rect.Bottom - rect.Top;
+    painter->fillRect(QRect(rect.Left, rect.Top, width, 1), brush);
+    if (height > 1) painter->fillRect(QRect(rect.Left, rect.Bottom - 1, width, 1), brush);
+    if (height > 2) {
+        painter->fillRect(QRect(rect.Left, rect.Top + 1, 1, height - 2), brush);
+        if (width > 1) painter->fillRect(QRect(rect.Right - 1, rect.Top + 1, 1, height - 2), brush);
+    }
+}
+
+namespace {
+
+// The rectangle Qt strokes for a shape whose bounding box excludes its right and bottom edges; an
+// inside-frame pen wider than a pixel keeps the whole stroke within the box.
+QRectF ShapeRect(const TBox& box, const TPen& pen) {
+    if (pen.Style == psInsideFrame && pen.Width > 1) {
+        const qreal half = pen.Width / 2.0;
+        return QRectF(box.Left + half, box.Top + half, box.Width() - pen.Width, box.Height() - pen.Width);
+    }
+    return QRectF(box.Left, box.Top, box.Width() - 1, box.Height() - 1);
+}
+
+} // namespace
+
+void TQtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    const TBox box = Normalized(x1, y1, x2, y2);
+    if (box.Width() < 1 || box.Height() < 1) return;
+    if (QPainter* painter = Prepare(TPaintKind::Shape)) painter->drawEllipse(ShapeRect(box, Pen));
+}
+
+void TQtCanvas::ArcOrPie(bool pie, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    const TBox box = Normalized(x1, y1, x2, y2);
+    if (box.Width() < 1 || box.Height() < 1) return;
+    QPainter* painter = Prepare(pie ? TPaintKind::Shape : TPaintKind::Pen);
+    if (!painter) return;
+    // The radial lines from the centre through (x3, y3) and (x4, y4) cut the ellipse where Qt's
+    // parametric angle is atan2(-dy / ry, dx / rx); the arc runs counter-clockwise from the first to
+    // the second, and all the way round when they coincide.
+    const double cx = (box.Left + box.Right) / 2.0;
+    const double cy = (box.Top + box.Bottom) / 2.0;
+    const double rx = box.Width() / 2.0;
+    const double ry = box.Height() / 2.0;
+    const auto angle = [&](int x, int y) {
+        return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx));
+    };
+    const double start = angle(x3, y3);
+    double span = angle(x4, y4) - start;
+    while (span <= 0)
+        span += 360;
+    const QRectF rect = ShapeRect(box, Pen);
+    const int start16 = qRound(start * 16);
+    const int span16 = qRound(span * 16);
+    if (pie)
+        painter->drawPie(rect, start16, span16);
+    else
+        painter->drawArc(rect, start16, span16);
+}
+
+void TQtCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    ArcOrPie(false, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void TQtCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    ArcOrPie(true, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+namespace {
+QPolygon ToPolygon(std::span<const TPointI> points) {
+    QPolygon polygon;
+    polygon.reserve(qsizetype(points.size()));
+    for (const TPointI& point : points)
+        polygon.append(QPoint(point.X, point.Y));
+    return polygon;
+}
+} // namespace
+
+void TQtCanvas::Polyline(std::span<const TPointI> points) {
+    if (points.size() < 2) return;
+    if (QPainter* painter = Prepare(TPaintKind::Pen)) painter->drawPolyline(ToPolygon(points));
+}
+
+void TQtCanvas::Polygon(std::span<const TPointI> points) {
+    if (points.size() < 2) return;
+    if (QPainter* painter = Prepare(TPaintKind::Shape))
+        painter->drawPolygon(ToPolygon(points), Qt::OddEvenFill);
+}
+
+void TQtCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
+    // Reading pixels back needs an image; on other devices there is nothing to fill from.
+    if (device_->devType() != QInternal::Image || Brush.Style == bsClear) return;
+    const QImage& image = *static_cast<const QImage*>(device_);
+    const int width = image.width();
+    const int height = image.height();
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    QPainter* painter = Prepare(TPaintKind::Plain);
+    if (!painter) return;
+
+    const QRgb target = qRgb(RedOf(color), GreenOf(color), BlueOf(color)) & RGB_MASK;
+    const bool direct = image.depth() == 32;
+    const auto rgbAt = [&](int px, int py) -> QRgb {
+        if (direct) return reinterpret_cast<const QRgb*>(image.constScanLine(py))[px] & RGB_MASK;
+        return image.pixel(px, py) & RGB_MASK;
+    };
+    // One bit a pixel marks what is filled, so the fill never revisits a pixel whatever the brush
+    // paints; the stack holds one seed per run of fillable pixels next to a filled span.
+    std::vector<bool> filled(std::size_t(width) * std::size_t(height), false);
+    const auto fillable = [&](int px, int py) {
+        if (filled[std::size_t(py) * std::size_t(width) + std::size_t(px)]) return false;
+        const bool same = rgbAt(px, py) == target;
+        return style == fsSurface ? same : !same;
+    };
+    const QBrush brush = MakeBrush();
+    std::vector<QPoint> seeds{QPoint(x, y)};
+    while (!seeds.empty()) {
+        const QPoint seed = seeds.back();
+        seeds.pop_back();
+        const int sy = seed.y();
+        if (!fillable(seed.x(), sy)) continue;
+        int left = seed.x();
+        int right = seed.x();
+        while (left > 0 && fillable(left - 1, sy))
+            --left;
+        while (right < width - 1 && fillable(right + 1, sy))
+            ++right;
+        std::fill_n(filled.begin() + std::ptrdiff_t(std::size_t(sy) * std::size_t(width) + std::size_t(left)),
+                    right - left + 1, true);
+        painter->fillRect(QRect(left, sy, right - left + 1, 1), brush);
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= height) continue;
+            bool inRun = false;
+            for (int nx = left; nx <= right; ++nx) {
+                const bool open = fillable(nx, ny);
+                if (open && !inRun) seeds.emplace_back(nx, ny);
+                inRun = open;
+            }
+        }
+    }
+}
+
+void TQtCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
+    const auto* qtGraphic = dynamic_cast<const TQtGraphic*>(&graphic);
+    if (!qtGraphic || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+    QPainter* painter = Prepare(TPaintKind::Plain);
+    if (!painter) return;
+    const QRect target(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+    painter->drawImage(target, qtGraphic->FrameFor(target.size()));
+}
+
+std::optional<TPointI> TQtCanvas::PrintingOffset() const {
+    if (!printer_) return std::nullopt;
+    const QRect paint = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    return TPointI{paint.left(), paint.top()};
+}
+
+std::optional<TPointI> TQtCanvas::PhysicalPageSize() const {
+    if (!printer_) return std::nullopt;
+    const QRect full = printer_->pageLayout().fullRectPixels(printer_->resolution());
+    return TPointI{full.width(), full.height()};
+}
+
+TQtImagePage::TQtImagePage(int width, int height, int ppi)
+    : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32), canvas_(&image_) {
+    // The logical resolution is dots per metre rounded back to inches, so whole-number ppi are exact.
+    const int dotsPerMeter = qRound(ppi / 0.0254);
+    image_.setDotsPerMeterX(dotsPerMeter);
+    image_.setDotsPerMeterY(dotsPerMeter);
+    image_.fill(Qt::white);
+}
+
+void TQtImagePage::Clear(TColor color) {
+    canvas_.EndPainting();
+    image_.fill(ToQColor(color));
+}
+
+} // namespace vantrel

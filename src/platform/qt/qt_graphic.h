@@ -1,0 +1,50 @@
+// Pictures for the Qt canvas: bitmaps, icons (every size an .ico file holds) and other images, loaded
+// from files or bytes with a clear error for damaged data.
+#pragma once
+
+#include "platform/picture.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace vantrel {
+
+class TQtGraphic : public TGraphic {
+  public:
+    // frames must hold at least one image; an icon's first frame gives its size.
+    TQtGraphic(TGraphicKind kind, std::vector<QImage> frames);
+    static std::unique_ptr<TQtGraphic> FromImage(const QImage& image,
+                                                 TGraphicKind kind = TGraphicKind::Bitmap);
+
+    TGraphicKind Kind() const override { return kind_; }
+    int Width() const override { return frames_.front().width(); }
+    int Height() const override { return frames_.front().height(); }
+    std::unique_ptr<TGraphic> Clone() const override;
+
+    const QImage& Image() const { return frames_.front(); }
+    // The frame to scale into a target of this size: the smallest that covers it, else the largest.
+    const QImage& FrameFor(QSize target) const;
+    int FrameCount() const { return int(frames_.size()); }
+
+  private:
+    TGraphicKind kind_;
+    std::vector<QImage> frames_;
+};
+
+struct TGraphicLoad {
+    std::unique_ptr<TQtGraphic> Graphic; // set on success
+    QString Error;                       // set on failure
+    explicit operator bool() const { return Graphic != nullptr; }
+};
+
+// The kind follows the data, not the name: BMP data is a bitmap, ICO or CUR data an icon, anything else
+// Qt can read is Other.
+TGraphicLoad LoadGraphicFromFile(const QString& path);
+// format is a hint ("bmp", "ico") used only when the content does not tell.
+TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format = {});
+
+} // namespace vantrel

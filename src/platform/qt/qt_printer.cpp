@@ -1,0 +1,218 @@
+// The Qt printer: destination, jobs, printable area and the paper-code settings record.
+#include "platform/qt/qt_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::int16_t kCustomPaperCode = 256;
+// Codes whose sheet in the paper table is not the one Qt's own code mapping gives: code 12 is
+// 250 x 354 mm (Qt maps it to JIS B4, 257 x 364 mm) and code 14, Folio, is 8.5 x 13 in (Qt has no
+// page size for it but the German legal fanfold of that size).
+constexpr int kCodeB4 = 12;
+constexpr int kCodeFolio = 14;
+
+// A file name made from a job title: no path separators, control or reserved characters, no leading dot.
+QString FileNameFromTitle(const QString& title) {
+    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    for (const QChar c : title)
+        name += (c.unicode() < 32 || reserved.contains(c)) ? QLatin1Char('_') : c;
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name.truncate(120);
+    return name.isEmpty() ? QStringLiteral("report") : name;
+}
+
+} // namespace
+
+TQtPrinter::TQtPrinter() : printer_(QPrinter::HighResolution), canvas_(&printer_) {
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (defaultPrinter.isNull() || !SelectPrinter(defaultPrinter.printerName())) SelectPdfOutput();
+    UsePrintableArea();
+}
+
+TQtPrinter::~TQtPrinter() {
+    if (Printing()) Abort();
+}
+
+bool TQtPrinter::SelectPrinter(const QString& name) {
+    if (Printing() || name.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(name)) return false;
+    // An empty output file turns file output off and goes back to the native (CUPS) engine.
+    printer_.setOutputFileName(QString());
+    printer_.setOutputFormat(QPrinter::NativeFormat);
+    printer_.setPrinterName(name);
+    UsePrintableArea();
+    return printer_.outputFormat() == QPrinter::NativeFormat && printer_.printerName() == name;
+}
+
+void TQtPrinter::SelectPdfOutput() {
+    if (Printing()) return;
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    UsePrintableArea();
+}
+
+bool TQtPrinter::PrintsToPdf() const {
+    return printer_.outputFormat() == QPrinter::PdfFormat;
+}
+
+void TQtPrinter::SetPdfFile(const QString& path) {
+    pdfFile_ = path;
+}
+
+QString TQtPrinter::PdfFile() const {
+    if (!pdfFile_.isEmpty()) return pdfFile_;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    return QDir(folder).filePath(FileNameFromTitle(Title) + QStringLiteral(".pdf"));
+}
+
+void TQtPrinter::UsePrintableArea() {
+    if (Printing()) return;
+    // Qt's default margins (10 pt) are not the device's; the minimum margins are its unprintable area.
+    printer_.setFullPage(false);
+    const QPageLayout layout = printer_.pageLayout();
+    if (layout.margins() != layout.minimumMargins())
+        printer_.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
+bool TQtPrinter::Printing() const {
+    return painter_ && painter_->isActive();
+}
+
+bool TQtPrinter::BeginDoc() {
+    lastError_.clear();
+    if (Printing()) {
+        lastError_ = QStringLiteral("A print job is already running.");
+        return false;
+    }
+    UsePrintableArea();
+    printer_.setDocName(Title);
+    jobPdfFile_.clear();
+    if (PrintsToPdf()) {
+        jobPdfFile_ = PdfFile();
+        printer_.setOutputFileName(jobPdfFile_);
+    }
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&printer_)) {
+        lastError_ = PrintsToPdf()
+                         ? QStringLiteral("Cannot write the PDF file \"%1\".").arg(jobPdfFile_)
+                         : QStringLiteral("Cannot start a print job on \"%1\".").arg(printer_.printerName());
+        jobPdfFile_.clear();
+        return false;
+    }
+    painter_ = std::move(painter);
+    canvas_.SetPainter(painter_.get());
+    page_ = 1;
+    return true;
+}
+
+void TQtPrinter::NewPage() {
+    if (!Printing()) return;
+    printer_.newPage();
+    ++page_;
+}
+
+bool TQtPrinter::EndDoc() {
+    if (!painter_) return false;
+    canvas_.SetPainter(nullptr);
+    bool ok = painter_->end();
+    painter_.reset();
+    if (ok && !jobPdfFile_.isEmpty() && QFileInfo(jobPdfFile_).size() == 0) ok = false;
+    if (!ok)
+        lastError_ = jobPdfFile_.isEmpty()
+                         ? QStringLiteral("The print job could not be finished.")
+                         : QStringLiteral("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
+    jobPdfFile_.clear();
+    return ok;
+}
+
+void TQtPrinter::Abort() {
+    if (!painter_) return;
+    canvas_.SetPainter(nullptr);
+    // Qt's PDF and CUPS engines cannot abort a job: it is ended here. A PDF file is then removed; a
+    // CUPS queue receives the pages drawn so far.
+    printer_.abort();
+    painter_->end();
+    painter_.reset();
+    if (!jobPdfFile_.isEmpty()) QFile::remove(jobPdfFile_);
+    jobPdfFile_.clear();
+}
+
+QRect TQtPrinter::PaintRect() const {
+    return printer_.pageLayout().paintRectPixels(printer_.resolution());
+}
+
+int TQtPrinter::PageWidth() {
+    UsePrintableArea();
+    return PaintRect().width();
+}
+
+int TQtPrinter::PageHeight() {
+    UsePrintableArea();
+    return PaintRect().height();
+}
+
+std::int16_t TQtPrinter::PaperCodeOf(const QPageSize& size) {
+    if (!size.isValid()) return kCustomPaperCode;
+    switch (size.id()) {
+    case QPageSize::B4:
+        return kCodeB4;
+    case QPageSize::FanFoldGermanLegal:
+        return kCodeFolio;
+    case QPageSize::Custom:
+        return kCustomPaperCode;
+    default:
+        break;
+    }
+    const int code = size.windowsId();
+    return code > 0 && code <= INT16_MAX ? std::int16_t(code) : kCustomPaperCode;
+}
+
+std::optional<QPageSize> TQtPrinter::PageSizeOfCode(int code) {
+    if (code == kCodeB4) return QPageSize(QPageSize::B4);
+    if (code == kCodeFolio) return QPageSize(QPageSize::FanFoldGermanLegal);
+    const QPageSize::PageSizeId id = QPageSize::id(code);
+    if (id == QPageSize::Custom) return std::nullopt;
+    return QPageSize(id);
+}
+
+TDevMode TQtPrinter::GetDevMode() const {
+    TDevMode mode;
+    mode.Fields = DM_ORIENTATION | DM_PAPERSIZE;
+    const QPageLayout layout = printer_.pageLayout();
+    mode.PaperSize = PaperCodeOf(layout.pageSize());
+    mode.Orientation =
+        layout.orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    bool colourDevice = true;
+    if (!PrintsToPdf()) {
+        const QList<QPrinter::ColorMode> modes =
+            QPrinterInfo::printerInfo(printer_.printerName()).supportedColorModes();
+        colourDevice = modes.isEmpty() || modes.contains(QPrinter::Color);
+    }
+    if (colourDevice && printer_.colorMode() == QPrinter::Color) mode.Fields |= DM_COLOR;
+    return mode;
+}
+
+void TQtPrinter::SetDevMode(const TDevMode& mode) {
+    if (mode.Fields & DM_PAPERSIZE) {
+        if (const auto size = PageSizeOfCode(mode.PaperSize)) printer_.setPageSize(*size);
+    }
+    if (mode.Fields & DM_ORIENTATION)
+        printer_.setPageOrientation(mode.Orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                           : QPageLayout::Portrait);
+    UsePrintableArea();
+}
+
+QString TQtPrinter::Name() const {
+    return PrintsToPdf() ? PdfFile() : printer_.printerName();
+}
+
+} // namespace vantrel

@@ -1,0 +1,72 @@
+// The Qt printer: jobs on a CUPS queue (the system's default or a chosen one) or, with no printer
+// installed, into a PDF file; its canvas, printable area and paper-code settings record.
+#pragma once
+
+#include "platform/printer.h"
+#include "platform/qt/qt_canvas.h"
+
+#include <QPageSize>
+#include <QPrinter>
+#include <memory>
+#include <optional>
+
+namespace vantrel {
+
+class TQtPrinter : public TPrinter {
+  public:
+    // Starts on the system's default queue, or on PDF output when there is none.
+    TQtPrinter();
+    ~TQtPrinter() override;
+    TQtPrinter(const TQtPrinter&) = delete;
+    TQtPrinter& operator=(const TQtPrinter&) = delete;
+
+    // Prints on the named CUPS queue; false (and nothing changed) when there is no such queue.
+    bool SelectPrinter(const QString& name);
+    // Prints into the PDF file PdfFile().
+    void SelectPdfOutput();
+    bool PrintsToPdf() const;
+    // The PDF file's path; empty brings back the default: the documents folder (or the current one
+    // when there is none) and the job's title, or "report", as the file name.
+    void SetPdfFile(const QString& path);
+    QString PdfFile() const;
+
+    // Makes the printer's unprintable area the page margins, so the painter's origin is the printable
+    // area's corner. Called after every settings change made outside this class (the print dialog).
+    void UsePrintableArea();
+    QPrinter& QtPrinter() { return printer_; }
+
+    bool BeginDoc() override;
+    void NewPage() override;
+    bool EndDoc() override;
+    void Abort() override;
+    bool Printing() const override;
+    int PageNumber() const override { return page_; }
+    QString LastError() const override { return lastError_; }
+
+    TCanvas& Canvas() override { return canvas_; }
+    int PageWidth() override;
+    int PageHeight() override;
+
+    TDevMode GetDevMode() const override;
+    void SetDevMode(const TDevMode& mode) override;
+
+    QString Name() const override;
+
+    // Paper codes and Qt page sizes: the code of a page size (256, custom, when it has none) and the
+    // page size of a code (nothing for an unknown code).
+    static std::int16_t PaperCodeOf(const QPageSize& size);
+    static std::optional<QPageSize> PageSizeOfCode(int code);
+
+  private:
+    QRect PaintRect() const;
+
+    QPrinter printer_; // declared before the canvas and painter, which use it
+    TQtCanvas canvas_;
+    std::unique_ptr<QPainter> painter_;
+    QString pdfFile_;
+    QString jobPdfFile_; // the file the running job writes, removed when it is aborted
+    QString lastError_;
+    int page_ = 0;
+};
+
+} // namespace vantrel

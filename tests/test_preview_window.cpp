@@ -1,0 +1,533 @@
+// The preview window: opening, paging through the page box, buttons and keys, zoom sizes, resizing,
+// printing from it, and its page image on a high-resolution screen.
+#include "platform/qt/qt_platform.h"
+#include "platform/test/test_platform.h"
+#include "preview/preview_window.h"
+#include "print/print_object.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace vantrel;
+
+namespace {
+
+// The test platform's printer and message log with the real preview window.
+class TFormPlatform : public TTestPlatform {
+public:
+    std::unique_ptr<TKpPreviewWindow> CreatePreviewWindow() override {
+        auto form = std::make_unique<TPreviewForm>(*this, Ratio);
+        Form = form.get();
+        return form;
+    }
+    TPreviewForm* Form = nullptr;
+    qreal Ratio = 1;
+};
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    PreviewWindowTest() {
+        SetCurrentPlatform(&platform);
+        prn = std::make_unique<TKpPrintObject>(&platform);
+        prn->ShowProgress = false;
+        prn->ShowPrintDialog = false;
+        prn->Preview = true;
+        prn->StartPercent = P6_Full;
+    }
+    ~PreviewWindowTest() override {
+        prn.reset();
+        SetCurrentPlatform(nullptr);
+    }
+
+    // Records a run of `pages` pages, shows its preview and runs `body` inside the modal window, which
+    // is closed afterwards if the body left it open.
+    // `content` writes each page as it is recorded.
+    void RunPreview(int pages, const std::function<void(TPreviewForm&)>& body,
+                    const std::function<void(int page)>& content = {}) {
+        prn->Start();
+        for (int page = 1; page <= pages; ++page) {
+            if (page > 1) prn->NewPage();
+            if (content) content(page);
+        }
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            TPreviewForm& form = *platform.Form;
+            // The window as the user has it: normal size, active, nothing in the page box's way.
+            form.setWindowState(Qt::WindowNoState);
+            form.resize(900, 700);
+            form.activateWindow();
+            QApplication::processEvents();
+            body(form);
+            ran = true;
+            if (form.isVisible()) form.close();
+        });
+        prn->Quit();
+        platform.Form = nullptr;
+        EXPECT_TRUE(ran) << "the preview was not shown";
+    }
+
+    // Types into the page box as the user does: the old text selected, the new one typed over it.
+    static void TypeIntoPageBox(TPreviewForm& form, const QString& text) {
+        QLineEdit* box = form.PageBox();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    // Leaves the page box by Enter, which moves the focus on once the posted Tab arrives.
+    static void EnterInPageBox(TPreviewForm& form) {
+        QTest::keyClick(form.PageBox(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    static void GoToPage(TPreviewForm& form, int page) {
+        TypeIntoPageBox(form, QString::number(page));
+        EnterInPageBox(form);
+    }
+
+    TFormPlatform platform;
+    std::unique_ptr<TKpPrintObject> prn;
+};
+
+TEST_F(PreviewWindowTest, OpensOnPageOneWithTheTotalInTheLastPageHint) {
+    RunPreview(7, [](TPreviewForm& form) {
+        EXPECT_EQ(form.GetPageNumber(), 1);
+        EXPECT_EQ(form.PageBox()->text(), "1");
+        EXPECT_EQ(form.LastPageButton()->toolTip(), "last page (7)");
+        EXPECT_EQ(form.windowTitle(), "Print Preview");
+        EXPECT_EQ(form.CloseButton()->text(), "&Close");
+        EXPECT_EQ(form.CloseButton()->toolTip(), "close preview");
+        EXPECT_EQ(form.PrintButton()->toolTip(), "print document")
+            << "the string table replaces the design hint";
+        EXPECT_EQ(form.NextPageButton()->toolTip(), "next page");
+    });
+}
+
+TEST_F(PreviewWindowTest, PageUpGoesForwardToTheLastPageAndStopsThere) {
+    RunPreview(7, [](TPreviewForm& form) {
+        for (int press = 1; press <= 6; ++press) {
+            QTest::keyClick(&form, Qt::Key_PageUp);
+            EXPECT_EQ(form.GetPageNumber(), press + 1);
+        }
+        QTest::keyClick(form.Pane(), Qt::Key_PageUp);
+        EXPECT_EQ(form.GetPageNumber(), 7) << "a seventh Page Up has nowhere to go";
+        EXPECT_EQ(form.PageBox()->text(), "7");
+        QTest::keyClick(&form, Qt::Key_PageDown);
+        EXPECT_EQ(form.GetPageNumber(), 6) << "Page Down goes back";
+    });
+}
+
+TEST_F(PreviewWindowTest, PageButtonsMoveWithinTheRun) {
+    RunPreview(7, [](TPreviewForm& form) {
+        form.PrevPageButton()->click();
+        EXPECT_EQ(form.GetPageNumber(), 1) << "nothing before the first page";
+        form.LastPageButton()->click();
+        EXPECT_EQ(form.GetPageNumber(), 7);
+        form.NextPageButton()->click();
+        EXPECT_EQ(form.GetPageNumber(), 7) << "nothing after the last page";
+        form.PrevPageButton()->click();
+        EXPECT_EQ(form.GetPageNumber(), 6);
+        form.FirstPageButton()->click();
+        EXPECT_EQ(form.GetPageNumber(), 1);
+        EXPECT_EQ(form.PageBox()->text(), "1");
+    });
+}
+
+struct PageBoxRow {
+    const char* name;
+    const char* typed;
+    int page;          // page shown after leaving the box
+    const char* reads; // the box's text afterwards
+};
+
+void PrintTo(const PageBoxRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PageBoxTest : public PreviewWindowTest, public ::testing::WithParamInterface<PageBoxRow> {};
+
+TEST_P(PageBoxTest, LeavingThePageBoxShowsTheClampedPage) {
+    const PageBoxRow row = GetParam();
+    RunPreview(7, [&](TPreviewForm& form) {
+        GoToPage(form, 4);
+        ASSERT_EQ(form.GetPageNumber(), 4);
+        TypeIntoPageBox(form, QString::fromLatin1(row.typed));
+        EnterInPageBox(form);
+        EXPECT_NE(QApplication::focusWidget(), form.PageBox()) << "Enter moves the focus on";
+        EXPECT_EQ(form.GetPageNumber(), row.page);
+        EXPECT_EQ(form.PageBox()->text(), QString::fromLatin1(row.reads));
+        EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(" | ").toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PageBoxTest,
+                         ::testing::Values(PageBoxRow{"InRange", "3", 3, "3"},
+                                           // Beyond the run: the last page, and the box says so.
+                                           PageBoxRow{"BeyondTheLastPage", "12", 7, "7"},
+                                           // Below the first page: page 1.
+                                           PageBoxRow{"Zero", "0", 1, "1"},
+                                           // Nothing typed reads as page 1.
+                                           PageBoxRow{"Empty", "", 1, "1"},
+                                           // A leading zero is still a number.
+                                           PageBoxRow{"LeadingZero", "05", 5, "5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewWindowTest, ThePageBoxTakesDigitsOnly) {
+    RunPreview(7, [](TPreviewForm& form) {
+        TypeIntoPageBox(form, "a5b-x");
+        EXPECT_EQ(form.PageBox()->text(), "5") << "letters and signs are not typed";
+        QTest::keyClick(form.PageBox(), Qt::Key_Backspace);
+        EXPECT_EQ(form.PageBox()->text(), "5") << "Backspace is a character the box does not take";
+        QTest::keyClick(form.PageBox(), Qt::Key_Home);
+        QTest::keyClick(form.PageBox(), Qt::Key_Delete);
+        EXPECT_EQ(form.PageBox()->text(), "") << "editing keys still work";
+    });
+}
+
+TEST_F(PreviewWindowTest, PastedTextThatIsNoNumberIsReportedAndThePageStays) {
+    RunPreview(7, [&](TPreviewForm& form) {
+        GoToPage(form, 3);
+        QApplication::clipboard()->setText("3x");
+        QLineEdit* box = form.PageBox();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(box->text(), "3x") << "pasting is not typing";
+        EnterInPageBox(form);
+        EXPECT_EQ(platform.Messages, QStringList{"Error in page number.\n'3x' is not a valid integer value"});
+        EXPECT_EQ(form.GetPageNumber(), 3);
+        EXPECT_EQ(box->text(), "3x");
+    });
+}
+
+TEST_F(PreviewWindowTest, NextPageWithANonNumberInTheBoxReportsTheConversionOnly) {
+    RunPreview(7, [&](TPreviewForm& form) {
+        form.PageBox()->setText("%s%n"); // user text, never a format
+        form.NextPageClick();
+        EXPECT_EQ(platform.Messages, QStringList{"'%s%n' is not a valid integer value"});
+        EXPECT_EQ(form.GetPageNumber(), 1);
+    });
+}
+
+TEST_F(PreviewWindowTest, APageThatWasNotRecordedIsReportedTwice) {
+    RunPreview(3, [&](TPreviewForm& form) {
+        prn->PageCount = 5; // more than the store holds
+        form.PageBox()->setText("5");
+        form.PgNumbExit();
+        EXPECT_EQ(platform.Messages, QStringList({"There was an error displaying the page.",
+                                                  "Error in page number.\nPage 5 was not recorded."}));
+    });
+}
+
+struct ZoomRow {
+    const char* name;
+    int index;
+    const char* text;
+    float factor;
+    QSize size; // Letter portrait at 96 pixels per inch
+    int fontPpi;
+};
+
+void PrintTo(const ZoomRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ZoomTest : public PreviewWindowTest, public ::testing::WithParamInterface<ZoomRow> {};
+
+TEST_P(ZoomTest, EachZoomStepSizesThePageAndItsFonts) {
+    const ZoomRow row = GetParam();
+    RunPreview(2, [&](TPreviewForm& form) {
+        form.ChooseZoom(row.index);
+        EXPECT_EQ(form.ZoomList()->currentText(), QString::fromLatin1(row.text));
+        EXPECT_EQ(form.ImageSize(), row.size);
+        EXPECT_EQ(form.FontPixelsPerInch(), row.fontPpi);
+        EXPECT_EQ(prn->GetScale(), row.factor);
+    });
+}
+
+// Sizes are 816 x 1056 times the factor rounded to the nearest pixel; font resolutions are 96 times the
+// factor cut down to a whole number.
+INSTANTIATE_TEST_SUITE_P(Rows, ZoomTest,
+                         ::testing::Values(
+                             // "60 %" draws at 0.52: 424.32 x 549.12, font 49.92.
+                             ZoomRow{"Sixty", 0, "60 %", 0.52f, QSize(424, 549), 49},
+                             // 522.24 x 675.84 rounds up the height; font 61.44.
+                             ZoomRow{"Seventy", 1, "70 %", 0.64f, QSize(522, 676), 61},
+                             // 636.48 x 823.68; font 74.88 is cut to 74, not rounded to 75.
+                             ZoomRow{"Eighty", 2, "80 %", 0.78f, QSize(636, 824), 74},
+                             ZoomRow{"Ninety", 3, "90 %", 0.94f, QSize(767, 993), 90},
+                             ZoomRow{"Full", 4, "100 %", 1.0f, QSize(816, 1056), 96}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewWindowTest, TheStartPercentChoosesTheFirstZoom) {
+    for (const auto& [start, index, text] : {std::tuple{P6_Full, 4, "100 %"}, std::tuple{P2_Sixty, 0, "60 %"},
+                                             std::tuple{P4_Eighty, 2, "80 %"}}) {
+        prn->StartPercent = start;
+        RunPreview(1, [&](TPreviewForm& form) {
+            EXPECT_EQ(form.ZoomIndex(), index);
+            EXPECT_EQ(form.ZoomList()->currentText(), QString::fromLatin1(text));
+        });
+    }
+}
+
+TEST_F(PreviewWindowTest, LandscapeSwapsWidthAndHeight) {
+    prn->Orientation = poLandscape;
+    prn->StartPercent = P2_Sixty;
+    RunPreview(1, [](TPreviewForm& form) {
+        EXPECT_EQ(form.ImageSize(), QSize(549, 424));
+        EXPECT_EQ(form.GetWidth(), 1056);
+        EXPECT_EQ(form.GetHeight(), 816);
+    });
+}
+
+TEST_F(PreviewWindowTest, HalvesRoundToEvenWhileGetWidthCutsDown) {
+    // 8.5 inches at 97 and 99 pixels per inch are 824.5 and 841.5 pixels at "100 %".
+    for (const auto& [ppi, image, unscaled] : {std::tuple{97, 824, 824}, std::tuple{99, 842, 841}}) {
+        platform.ScreenPpi = ppi;
+        RunPreview(1, [&](TPreviewForm& form) {
+            EXPECT_EQ(form.ImageSize().width(), image) << ppi;
+            EXPECT_EQ(form.GetWidth(), unscaled) << ppi;
+        });
+    }
+}
+
+TEST_F(PreviewWindowTest, PlusAndMinusStepThroughTheZoomList) {
+    RunPreview(1, [](TPreviewForm& form) {
+        QTest::keyClick(&form, Qt::Key_Plus);
+        EXPECT_EQ(form.ZoomIndex(), 4) << "already at the last step";
+        QTest::keyClick(form.PageBox(), Qt::Key_Minus);
+        EXPECT_EQ(form.ZoomIndex(), 3) << "the window sees the key before the page box";
+        EXPECT_EQ(form.ImageSize(), QSize(767, 993));
+        EXPECT_EQ(form.PageBox()->text(), "1") << "and the box does not take it";
+        for (int press = 0; press < 5; ++press)
+            QTest::keyClick(&form, Qt::Key_Minus);
+        EXPECT_EQ(form.ZoomIndex(), 0);
+        QTest::keyClick(&form, Qt::Key_Plus);
+        EXPECT_EQ(form.ZoomIndex(), 1);
+    });
+}
+
+TEST_F(PreviewWindowTest, ChoosingInTheZoomListRedrawsAtThatZoom) {
+    RunPreview(1, [&](TPreviewForm& form) {
+        // Typing an entry's first character picks it, as a user's choice does.
+        QTest::keyClicks(form.ZoomList(), "7");
+        EXPECT_EQ(form.ZoomList()->currentText(), "70 %");
+        EXPECT_EQ(form.ImageSize(), QSize(522, 676));
+        EXPECT_EQ(prn->GetScale(), 0.64f);
+    });
+}
+
+TEST_F(PreviewWindowTest, UpAndDownScrollByTenWithinTheRange) {
+    RunPreview(1, [](TPreviewForm& form) {
+        form.resize(600, 500);
+        QApplication::processEvents();
+        QScrollBar* bar = form.Pane()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 30) << "a full page is taller than the window";
+        QTest::keyClick(&form, Qt::Key_Down);
+        QTest::keyClick(form.ZoomList(), Qt::Key_Down);
+        EXPECT_EQ(bar->value(), 20) << "the zoom list does not get Down either";
+        EXPECT_EQ(form.ZoomIndex(), 4);
+        QTest::keyClick(&form, Qt::Key_Up);
+        EXPECT_EQ(bar->value(), 10);
+        QTest::keyClick(&form, Qt::Key_Up);
+        EXPECT_EQ(bar->value(), 0) << "10 or less goes to the top";
+        bar->setValue(bar->maximum() - 15);
+        QTest::keyClick(&form, Qt::Key_Down);
+        EXPECT_EQ(bar->value(), bar->maximum() - 5);
+        QTest::keyClick(&form, Qt::Key_Down);
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the last step stops at the end";
+        EXPECT_EQ(bar->maximum(), form.ImageSize().height() + 30 - form.Pane()->viewport()->height());
+    });
+}
+
+TEST_F(PreviewWindowTest, ResizingBelowTheMinimumWidthSnapsBack) {
+    RunPreview(1, [](TPreviewForm& form) {
+        form.resize(300, 400);
+        QApplication::processEvents();
+        EXPECT_EQ(form.width(), TPreviewForm::MinimumWidth);
+        form.resize(700, 400);
+        QApplication::processEvents();
+        EXPECT_EQ(form.width(), 700);
+    });
+}
+
+TEST_F(PreviewWindowTest, ThePageIsCentredInAWidePaneAndNearTheEdgeInANarrowOne) {
+    prn->StartPercent = P2_Sixty;
+    RunPreview(1, [](TPreviewForm& form) {
+        form.resize(1200, 900);
+        QApplication::processEvents();
+        const int paneWidth = form.Pane()->viewport()->width();
+        EXPECT_EQ(form.ImagePosition(), QPoint((paneWidth - 424) / 2, 10));
+        form.ChooseZoom(4);
+        form.resize(600, 900);
+        QApplication::processEvents();
+        EXPECT_EQ(form.ImagePosition(), QPoint(5, 10));
+        EXPECT_EQ(form.Pane()->horizontalScrollBar()->maximum(), 816 + 30 - form.Pane()->viewport()->width());
+    });
+}
+
+TEST_F(PreviewWindowTest, EscapeClosesTheWindow) {
+    bool closedByKey = false;
+    RunPreview(2, [&](TPreviewForm& form) {
+        QTest::keyClick(form.PageBox(), Qt::Key_Escape);
+        closedByKey = !form.isVisible();
+    });
+    EXPECT_TRUE(closedByKey);
+    EXPECT_EQ(prn->PreviewWindow(), nullptr) << "Quit frees the window once it is closed";
+}
+
+TEST_F(PreviewWindowTest, ShowingAPageClearsWhatWasDrawnBefore) {
+    RunPreview(2, [](TPreviewForm& form) {
+        TCanvas& canvas = form.GetCurrentPage();
+        canvas.Brush = TBrush{clRed, bsClear};
+        const TBrush before = canvas.Brush;
+        canvas.Brush.Style = bsSolid;
+        canvas.FillRect(TRect{100, 100, 110, 110});
+        canvas.Brush = before;
+        static_cast<TQtCanvas&>(canvas).EndPainting();
+        ASSERT_EQ(form.Image().pixelColor(105, 105), QColor(Qt::red));
+        form.NextPageClick();
+        EXPECT_EQ(form.Image().pixelColor(105, 105), QColor(Qt::white)) << "a clear brush still clears";
+        EXPECT_EQ(canvas.Brush, before) << "the brush is put back";
+    });
+}
+
+// The smallest rectangle holding every pixel of the page image that is not white, in logical pixels.
+QRect InkOn(const TPreviewForm& form) {
+    const QImage& image = form.Image();
+    const QSize size = form.ImageSize();
+    QRect ink;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST_F(PreviewWindowTest, EachPageAndZoomIsReplayedOntoThePageImage) {
+    const auto content = [&](int page) {
+        // Page 2 holds a line of text and a box; the others stay blank.
+        if (page != 2) return;
+        prn->SetFontInformation("Arial", 20, 0);
+        prn->WriteLine(1.0f, 1.0f, "MMMMMMMM");
+        prn->DrawBox(1.0f, 3.0f, 5.0f, 5.0f, 1);
+    };
+    RunPreview(
+        3,
+        [&](TPreviewForm& form) {
+            EXPECT_TRUE(InkOn(form).isEmpty()) << "page 1 is blank";
+            form.NextPageClick();
+            const QRect full = InkOn(form);
+            ASSERT_FALSE(full.isEmpty()) << "page 2 is drawn";
+            // The box spans 4 inches across at 96 pixels per inch and is the widest thing on the page.
+            EXPECT_NEAR(full.width(), 4 * 96, 2);
+            form.ChooseZoom(0);
+            const QRect small = InkOn(form);
+            EXPECT_NEAR(small.width(), 0.52 * full.width(), 3) << "the page shrinks with the zoom";
+            EXPECT_NEAR(small.height(), 0.52 * full.height(), 3) << "text included";
+            form.NextPageClick();
+            EXPECT_TRUE(InkOn(form).isEmpty()) << "page 3 replaces page 2";
+        },
+        content);
+}
+
+TEST_F(PreviewWindowTest, AbortEmptiesTheWindow) {
+    RunPreview(3, [&](TPreviewForm& form) {
+        form.Abort();
+        EXPECT_EQ(form.GetPageNumber(), 0);
+        EXPECT_EQ(prn->PageCount, 0);
+    });
+}
+
+TEST_F(PreviewWindowTest, PrintingFromSixtyPercentPrintsAtFullScaleAndKeepsTheZoom) {
+    prn->StartPercent = P2_Sixty;
+    QList<float> scalesWhilePrinting;
+    prn->BeforePrint = [&](TKpPrintObject* sender) { scalesWhilePrinting << sender->GetScale(); };
+    RunPreview(3, [&](TPreviewForm& form) {
+        ASSERT_EQ(prn->GetScale(), 0.52f);
+        platform.Log->Clear();
+        form.PrintButton()->click();
+        EXPECT_EQ(scalesWhilePrinting, QList<float>{1.0f});
+        EXPECT_EQ(prn->GetScale(), 0.52f);
+        EXPECT_EQ(&form.GetCurrentPage(), prn->TheCanvas) << "the preview draws on its page image again";
+        EXPECT_EQ(form.ImageSize(), QSize(424, 549));
+        const QStringList log = platform.Log->Lines;
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.first(), "Cursor busy");
+        EXPECT_EQ(log.last(), "Cursor normal");
+        EXPECT_TRUE(log.contains("Printer.EndDoc"));
+    });
+}
+
+TEST_F(PreviewWindowTest, PagingAndZoomingWaitWhileAPrintFromTheWindowRuns) {
+    prn->StartPercent = P2_Sixty;
+    bool pumped = false;
+    RunPreview(3, [&](TPreviewForm& form) {
+        // Inside the print's event pump the user presses Page Up, "+", Esc and clicks Close.
+        platform.OnPump = [&] {
+            if (pumped) return;
+            pumped = true;
+            EXPECT_TRUE(form.PrintingFromPreview());
+            QTest::keyClick(&form, Qt::Key_PageUp);
+            QTest::keyClick(&form, Qt::Key_Plus);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            form.close();
+            EXPECT_EQ(form.GetPageNumber(), 1);
+            EXPECT_EQ(form.ZoomIndex(), 0);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_FALSE(form.PageBox()->isEnabled());
+        };
+        form.PrintButton()->click();
+        platform.OnPump = nullptr;
+        EXPECT_TRUE(pumped);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.PageBox()->isEnabled());
+        QTest::keyClick(&form, Qt::Key_PageUp);
+        EXPECT_EQ(form.GetPageNumber(), 2) << "afterwards the window pages again";
+    });
+}
+
+TEST_F(PreviewWindowTest, OnAHighResolutionScreenThePageHasMorePixelsButTheSameLayout) {
+    platform.Ratio = 2;
+    prn->StartPercent = P2_Sixty;
+    RunPreview(1, [](TPreviewForm& form) {
+        EXPECT_EQ(form.Image().size(), QSize(4000, 4000));
+        EXPECT_EQ(form.Image().deviceIndependentSize(), QSizeF(2000, 2000));
+        EXPECT_EQ(form.GetCurrentPage().PixelsPerInchY(), 96) << "positions stay in logical pixels";
+        EXPECT_EQ(form.NormalPpi(), 96);
+        EXPECT_EQ(form.ImageSize(), QSize(424, 549));
+        EXPECT_EQ(form.FontPixelsPerInch(), 49);
+
+        // One logical pixel covers two by two device pixels.
+        TCanvas& canvas = form.GetCurrentPage();
+        canvas.Brush = TBrush{clBlack, bsSolid};
+        canvas.FillRect(TRect{3, 3, 4, 4});
+        static_cast<TQtCanvas&>(canvas).EndPainting();
+        for (const QPoint device : {QPoint(6, 6), QPoint(7, 7)})
+            EXPECT_EQ(form.Image().pixelColor(device), QColor(Qt::black)) << device.x();
+        EXPECT_EQ(form.Image().pixelColor(8, 8), QColor(Qt::white));
+    });
+}
+
+TEST(PreviewWindowInstall, TheQtPlatformMakesThisWindowOnceInstalled) {
+    TQtPlatform platform;
+    EXPECT_EQ(dynamic_cast<TPreviewForm*>(platform.CreatePreviewWindow().get()), nullptr);
+    InstallQtPreviewWindow(platform);
+    const std::unique_ptr<TKpPreviewWindow> window = platform.CreatePreviewWindow();
+    const auto* form = dynamic_cast<TPreviewForm*>(window.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->NormalPpi(), platform.ScreenPixelsPerInch());
+}
+
+} // namespace

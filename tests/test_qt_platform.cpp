@@ -1,0 +1,687 @@
+// The Qt backend: font metrics at a canvas's resolution, drawing pixels on a page image, pictures from
+// files, the PDF printer's sheet, jobs and settings record, and the headless platform.
+#include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_graphic.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_printer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+
+namespace {
+
+TFont TimesNewRoman10() {
+    TFont font;
+    font.Name = QStringLiteral("Times New Roman");
+    font.Size = 10;
+    return font;
+}
+
+TColor PixelAt(const TQtImagePage& page, int x, int y) {
+    return FromQRgb(page.Image().pixel(x, y));
+}
+
+// A page of the given size at 96 dpi with a solid black one-pixel pen and a solid brush.
+std::unique_ptr<TQtImagePage> SmallPage(int width, int height) {
+    auto page = std::make_unique<TQtImagePage>(width, height, 96);
+    page->Canvas().Pen = TPen{1, clBlack, psSolid, pmCopy};
+    page->Canvas().Brush = TBrush{clRed, bsSolid};
+    return page;
+}
+
+// A PDF printer, whatever queues the machine has.
+std::unique_ptr<TQtPrinter> PdfPrinter(const QString& file) {
+    auto printer = std::make_unique<TQtPrinter>();
+    printer->SelectPdfOutput();
+    printer->SetPdfFile(file);
+    return printer;
+}
+
+int PdfPageCount(const QString& file) {
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly)) return -1;
+    // Page objects carry "/Type /Page"; the page tree's "/Type /Pages" is not one.
+    static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(pdf.readAll()).count(pageObject));
+}
+
+} // namespace
+
+// ---- Fonts -------------------------------------------------------------------------------------------
+
+struct FontHeightRow {
+    const char* name;
+    int ppi;
+    int height;
+};
+
+class QtFontHeight : public ::testing::TestWithParam<FontHeightRow> {};
+
+// Measured figures of the metric-compatible Times New Roman face (Liberation Serif): 10 pt is 13 pixels
+// at 96 dpi (cell 15) and 167 at 1200 dpi (cell 185).
+TEST_P(QtFontHeight, TimesNewRoman10OnAnImage) {
+    TQtImagePage page(10, 10, GetParam().ppi);
+    page.Canvas().Font = TimesNewRoman10();
+    EXPECT_EQ(page.Canvas().PixelsPerInchY(), GetParam().ppi);
+    EXPECT_EQ(page.Canvas().TextHeight(QStringLiteral("Ag")), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, QtFontHeight,
+                         ::testing::Values(FontHeightRow{"Screen96", 96, 15},
+                                           FontHeightRow{"Printer1200", 1200, 185}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtCanvas, PrinterCanvasMeasuresAtPrinterResolutionOutsideAJob) {
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    TCanvas& canvas = printer.Canvas();
+    canvas.Font = TimesNewRoman10();
+    EXPECT_EQ(canvas.PixelsPerInchY(), 1200);
+    EXPECT_EQ(canvas.TextHeight(QStringLiteral("Ag")), 185);
+    canvas.TextOut(10, 10, QStringLiteral("no job"));
+    EXPECT_FALSE(printer.Printing()) << "drawing outside a job must not start one";
+}
+
+TEST(QtCanvas, FontHeightFollowsFontPixelsPerInch) {
+    TQtImagePage page(10, 10, 96);
+    TQtCanvas& canvas = page.Canvas();
+    canvas.Font = TimesNewRoman10();
+    const int at96 = canvas.TextHeight(QStringLiteral("A"));
+    canvas.SetFontPixelsPerInch(49);
+    const int at49 = canvas.TextHeight(QStringLiteral("A"));
+    TQtImagePage page49(10, 10, 49);
+    page49.Canvas().Font = TimesNewRoman10();
+    // The "60 %" preview draws at 49 pixels per inch: the same font as a 49-dpi device's.
+    EXPECT_EQ(at49, page49.Canvas().TextHeight(QStringLiteral("A")));
+    EXPECT_NEAR(double(at49) / at96, 0.5, 0.1);
+    canvas.SetFontPixelsPerInch(0);
+    EXPECT_EQ(canvas.TextHeight(QStringLiteral("A")), at96) << "0 follows the device again";
+}
+
+TEST(QtCanvas, FontChangesReachTheMeasureDespiteTheCache) {
+    TQtImagePage page(10, 10, 96);
+    TQtCanvas& canvas = page.Canvas();
+    canvas.Font = TimesNewRoman10();
+    const int width10 = canvas.TextWidth(QStringLiteral("Amortization"));
+    canvas.Font.Size = 20;
+    EXPECT_GT(canvas.TextWidth(QStringLiteral("Amortization")), width10 * 3 / 2);
+    canvas.Font.Size = 10;
+    canvas.Font.Style = fsBold;
+    EXPECT_NE(canvas.TextWidth(QStringLiteral("Amortization")), width10);
+}
+
+// ---- Text and shapes ---------------------------------------------------------------------------------
+
+TEST(QtCanvas, TextOutWithASolidBrushFillsTheTextCell) {
+    auto page = SmallPage(120, 40);
+    TQtCanvas& canvas = page->Canvas();
+    canvas.Font = TimesNewRoman10();
+    canvas.Brush = TBrush{clYellow, bsSolid};
+    const QString text = QStringLiteral("AB");
+    const int width = canvas.TextWidth(text);
+    const int height = canvas.TextHeight(text);
+    canvas.TextOut(10, 5, text);
+    EXPECT_EQ(PixelAt(*page, 10, 5), clYellow) << "top-left corner of the cell";
+    EXPECT_EQ(PixelAt(*page, 10 + width - 1, 5 + height - 1), clYellow) << "bottom-right corner of the cell";
+    EXPECT_EQ(PixelAt(*page, 10 + width, 5), clWhite) << "the cell is exactly the text's width";
+    EXPECT_EQ(PixelAt(*page, 10, 5 + height), clWhite) << "and its height";
+}
+
+TEST(QtCanvas, TextOutWithAClearBrushLeavesTheBackground) {
+    auto page = SmallPage(120, 40);
+    TQtCanvas& canvas = page->Canvas();
+    canvas.Font = TimesNewRoman10();
+    canvas.Font.Color = clBlue;
+    canvas.Brush = TBrush{clYellow, bsClear};
+    canvas.TextOut(10, 5, QStringLiteral("AB"));
+    EXPECT_EQ(PixelAt(*page, 10, 5), clWhite);
+    int yellow = 0, inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const TColor c = PixelAt(*page, x, y);
+            yellow += c == clYellow;
+            inked += c != clWhite;
+        }
+    EXPECT_EQ(yellow, 0);
+    EXPECT_GT(inked, 20) << "the glyphs themselves are drawn";
+}
+
+TEST(QtCanvas, FillRectExcludesRightAndBottom) {
+    auto page = SmallPage(12, 12);
+    page->Canvas().FillRect(TRect{2, 2, 6, 5});
+    EXPECT_EQ(PixelAt(*page, 2, 2), clRed);
+    EXPECT_EQ(PixelAt(*page, 5, 4), clRed);
+    EXPECT_EQ(PixelAt(*page, 6, 2), clWhite);
+    EXPECT_EQ(PixelAt(*page, 2, 5), clWhite);
+}
+
+TEST(QtCanvas, FrameRectDrawsAOnePixelBorderInTheBrushColour) {
+    auto page = SmallPage(12, 12);
+    page->Canvas().Brush.Color = clBlue;
+    page->Canvas().FrameRect(TRect{1, 1, 7, 6});
+    for (const auto& [x, y] :
+         std::array<std::pair<int, int>, 6>{{{1, 1}, {6, 1}, {1, 5}, {6, 5}, {3, 1}, {1, 3}}})
+        EXPECT_EQ(PixelAt(*page, x, y), clBlue) << x << "," << y;
+    EXPECT_EQ(PixelAt(*page, 3, 3), clWhite) << "inside stays";
+    EXPECT_EQ(PixelAt(*page, 7, 1), clWhite) << "right edge exclusive";
+    EXPECT_EQ(PixelAt(*page, 1, 6), clWhite) << "bottom edge exclusive";
+}
+
+TEST(QtCanvas, EllipseOutlinesWithThePenAndFillsWithTheBrushInsideItsBox) {
+    auto page = SmallPage(14, 14);
+    page->Canvas().Ellipse(1, 1, 12, 12);
+    EXPECT_EQ(PixelAt(*page, 6, 6), clRed) << "centre";
+    EXPECT_EQ(PixelAt(*page, 1, 6), clBlack) << "left extreme";
+    EXPECT_EQ(PixelAt(*page, 11, 6), clBlack) << "right extreme is the last column inside the box";
+    EXPECT_EQ(PixelAt(*page, 12, 6), clWhite) << "right edge exclusive";
+    EXPECT_EQ(PixelAt(*page, 6, 12), clWhite) << "bottom edge exclusive";
+    EXPECT_EQ(PixelAt(*page, 1, 1), clWhite) << "corners are outside the ellipse";
+}
+
+TEST(QtCanvas, LineToLeavesOutTheLastPixelAndMovesThePen) {
+    auto page = SmallPage(12, 12);
+    TQtCanvas& canvas = page->Canvas();
+    canvas.MoveTo(2, 2);
+    canvas.LineTo(8, 2);
+    canvas.LineTo(8, 6);
+    EXPECT_EQ(PixelAt(*page, 2, 2), clBlack);
+    EXPECT_EQ(PixelAt(*page, 7, 2), clBlack);
+    EXPECT_EQ(PixelAt(*page, 8, 2), clBlack) << "drawn by the second line, which starts there";
+    EXPECT_EQ(PixelAt(*page, 8, 5), clBlack);
+    EXPECT_EQ(PixelAt(*page, 8, 6), clWhite) << "the end point is not drawn";
+}
+
+TEST(QtCanvas, PolygonFillsByAlternateRule) {
+    // A five-pointed star drawn in one stroke: with alternate filling its centre is crossed twice and
+    // stays empty, while its points are filled.
+    auto page = SmallPage(60, 60);
+    page->Canvas().Pen.Style = psClear;
+    const std::array<TPointI, 5> star{{{30, 2}, {47, 55}, {2, 22}, {58, 22}, {13, 55}}};
+    page->Canvas().Polygon(star);
+    EXPECT_EQ(PixelAt(*page, 30, 32), clWhite) << "centre";
+    EXPECT_EQ(PixelAt(*page, 30, 12), clRed) << "top point";
+    EXPECT_EQ(PixelAt(*page, 8, 23), clRed) << "left point";
+}
+
+TEST(QtCanvas, ArcAndPieRunCounterClockwiseFromStartToEnd) {
+    // Start on the right (3 o'clock), end at the top (12 o'clock): the upper-right quarter.
+    auto page = SmallPage(42, 42);
+    TQtCanvas& canvas = page->Canvas();
+    canvas.Pie(1, 1, 41, 41, 41, 21, 21, 1);
+    EXPECT_EQ(PixelAt(*page, 28, 14), clRed) << "inside the upper-right quarter";
+    EXPECT_EQ(PixelAt(*page, 14, 28), clWhite) << "lower-left quarter untouched";
+    EXPECT_EQ(PixelAt(*page, 14, 14), clWhite) << "upper-left quarter untouched";
+
+    auto arcPage = SmallPage(42, 42);
+    arcPage->Canvas().Arc(1, 1, 41, 41, 41, 21, 21, 1);
+    int upperRight = 0, elsewhere = 0;
+    for (int y = 0; y < 42; ++y)
+        for (int x = 0; x < 42; ++x)
+            if (PixelAt(*arcPage, x, y) == clBlack) (x >= 20 && y <= 22 ? upperRight : elsewhere)++;
+    EXPECT_GT(upperRight, 20);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST(QtCanvas, PenModesCombineWithTheImage) {
+    auto page = SmallPage(10, 10);
+    TQtCanvas& canvas = page->Canvas();
+    canvas.Pen = TPen{1, clRed, psSolid, pmXor};
+    canvas.MoveTo(0, 2);
+    canvas.LineTo(10, 2);
+    EXPECT_EQ(PixelAt(*page, 4, 2), clAqua) << "white xor red is cyan";
+    canvas.MoveTo(0, 2);
+    canvas.LineTo(10, 2);
+    EXPECT_EQ(PixelAt(*page, 4, 2), clWhite) << "xor twice restores";
+    canvas.Pen.Mode = pmNop;
+    canvas.MoveTo(0, 5);
+    canvas.LineTo(10, 5);
+    EXPECT_EQ(PixelAt(*page, 4, 5), clWhite);
+}
+
+// ---- Flood fill --------------------------------------------------------------------------------------
+
+struct FloodRow {
+    const char* name;
+    TFillStyle style;
+    TColor color;     // the colour argument
+    TColor blobAfter; // a grey blob inside the frame
+};
+
+class QtFloodFill : public ::testing::TestWithParam<FloodRow> {};
+
+// A black frame (2..17) on white holding a grey blob. A surface fill of white stops at the grey; a
+// border fill up to black runs over it. Neither crosses the frame.
+TEST_P(QtFloodFill, FillsTheRightArea) {
+    auto page = SmallPage(20, 20);
+    TQtCanvas& canvas = page->Canvas();
+    canvas.Brush = TBrush{clBlack, bsSolid};
+    canvas.FrameRect(TRect{2, 2, 18, 18});
+    canvas.Brush.Color = clGray;
+    canvas.FillRect(TRect{8, 8, 11, 11});
+    canvas.Brush.Color = clLime;
+    canvas.FloodFill(4, 4, GetParam().color, GetParam().style);
+    EXPECT_EQ(PixelAt(*page, 4, 4), clLime);
+    EXPECT_EQ(PixelAt(*page, 16, 16), clLime) << "far corner of the inside";
+    EXPECT_EQ(PixelAt(*page, 9, 9), GetParam().blobAfter);
+    EXPECT_EQ(PixelAt(*page, 2, 9), clBlack) << "frame kept";
+    EXPECT_EQ(PixelAt(*page, 0, 0), clWhite) << "outside untouched";
+    EXPECT_EQ(PixelAt(*page, 19, 19), clWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, QtFloodFill,
+                         ::testing::Values(FloodRow{"SurfaceOfWhite", fsSurface, clWhite, clGray},
+                                           FloodRow{"BorderOfBlack", fsBorder, clBlack, clLime}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtCanvas, FloodFillIsFourConnectedAndIgnoresSeedsOffTheImage) {
+    // Two white cells touching only at a corner: a surface fill of one does not leak into the other.
+    auto page = SmallPage(4, 4);
+    TQtCanvas& canvas = page->Canvas();
+    canvas.Brush = TBrush{clBlack, bsSolid};
+    canvas.FillRect(TRect{0, 0, 4, 4});
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(TRect{0, 0, 2, 2});
+    canvas.FillRect(TRect{2, 2, 4, 4});
+    canvas.Brush.Color = clLime;
+    canvas.FloodFill(0, 0, clWhite, fsSurface);
+    canvas.FloodFill(-1, 2, clWhite, fsSurface);
+    canvas.FloodFill(2, 9, clWhite, fsSurface);
+    EXPECT_EQ(PixelAt(*page, 1, 1), clLime);
+    EXPECT_EQ(PixelAt(*page, 2, 2), clWhite);
+}
+
+// ---- Pictures ----------------------------------------------------------------------------------------
+
+class QtGraphicFiles : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Save(const QImage& image, const QString& name) const {
+        EXPECT_TRUE(image.save(Path(name)));
+        return Path(name);
+    }
+    QString Truncated(const QString& from, const QString& name, qint64 keep) const {
+        QFile in(from);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(Path(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.read(keep));
+        return Path(name);
+    }
+    static QImage Filled(int w, int h, QColor color, QImage::Format format = QImage::Format_RGB32) {
+        QImage image(w, h, format);
+        image.fill(color);
+        return image;
+    }
+};
+
+TEST_F(QtGraphicFiles, LoadsBitmapsIconsAndOtherImagesByTheirData) {
+    struct Row {
+        const char* file;
+        QImage image;
+        TGraphicKind kind;
+    };
+    const Row rows[] = {
+        {"logo.bmp", Filled(40, 30, Qt::blue), TGraphicKind::Bitmap},
+        {"app.ico", Filled(32, 32, Qt::red, QImage::Format_ARGB32), TGraphicKind::Icon},
+        {"photo.png", Filled(20, 10, Qt::green), TGraphicKind::Other},
+    };
+    for (const Row& row : rows) {
+        const TGraphicLoad load = LoadGraphicFromFile(Save(row.image, row.file));
+        ASSERT_TRUE(load) << row.file << ": " << load.Error.toStdString();
+        EXPECT_EQ(load.Graphic->Kind(), row.kind) << row.file;
+        EXPECT_EQ(load.Graphic->Width(), row.image.width()) << row.file;
+        EXPECT_EQ(load.Graphic->Height(), row.image.height()) << row.file;
+    }
+}
+
+TEST_F(QtGraphicFiles, KindFollowsTheContentNotTheName) {
+    ASSERT_TRUE(Filled(8, 8, Qt::blue).save(Path(QStringLiteral("data.png")), "BMP"));
+    const TGraphicLoad load = LoadGraphicFromFile(Path(QStringLiteral("data.png")));
+    ASSERT_TRUE(load) << load.Error.toStdString();
+    EXPECT_EQ(load.Graphic->Kind(), TGraphicKind::Bitmap);
+}
+
+TEST_F(QtGraphicFiles, DamagedFilesGiveAnErrorNotAPicture) {
+    const QString bmp = Save(Filled(40, 30, Qt::blue), QStringLiteral("whole.bmp"));
+    const QString ico = Save(Filled(32, 32, Qt::red, QImage::Format_ARGB32), QStringLiteral("whole.ico"));
+    QFile garbage(Path(QStringLiteral("garbage.bmp")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(500, 'x'));
+    garbage.close();
+    QFile empty(Path(QStringLiteral("empty.bmp")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    struct Row {
+        const char* name;
+        QString path;
+    };
+    const Row rows[] = {
+        // Qt's own reader takes a bitmap cut in its pixel rows and fills the rest with nothing.
+        {"bitmap cut in its pixel rows", Truncated(bmp, QStringLiteral("cut-rows.bmp"), 1000)},
+        {"bitmap cut in its headers", Truncated(bmp, QStringLiteral("cut-head.bmp"), 30)},
+        {"icon cut short", Truncated(ico, QStringLiteral("cut.ico"), 1000)},
+        {"not a picture", garbage.fileName()},
+        {"empty file", empty.fileName()},
+        {"missing file", Path(QStringLiteral("absent.bmp"))},
+    };
+    for (const Row& row : rows) {
+        const TGraphicLoad load = LoadGraphicFromFile(row.path);
+        EXPECT_FALSE(load) << row.name;
+        EXPECT_FALSE(load.Error.isEmpty()) << row.name;
+        EXPECT_TRUE(load.Error.contains(row.path)) << row.name << ": " << load.Error.toStdString();
+    }
+    EXPECT_TRUE(LoadGraphicFromFile(Path(QStringLiteral("cut-rows.bmp")))
+                    .Error.contains(QStringLiteral("truncated")));
+}
+
+TEST_F(QtGraphicFiles, IconKeepsEverySizeAndDrawsTheOneThatCoversTheTarget) {
+    // One .ico with a red 16 x 16 and a blue 48 x 48 image, joined from two single-image files: the
+    // directory gets both entries with their data offsets moved past the longer directory.
+    const auto single = [&](int size, QColor color, const QString& name) {
+        QFile file(Save(Filled(size, size, color, QImage::Format_ARGB32), name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray small = single(16, Qt::red, QStringLiteral("16.ico"));
+    const QByteArray large = single(48, Qt::blue, QStringLiteral("48.ico"));
+    constexpr int kDirectory = 6, kEntry = 16;
+    const auto entry = [&](const QByteArray& file, quint32 offset) {
+        QByteArray bytes = file.mid(kDirectory, kEntry);
+        qToLittleEndian(offset, reinterpret_cast<uchar*>(bytes.data()) + 12);
+        return bytes;
+    };
+    QByteArray joined = small.left(kDirectory);
+    joined[4] = 2;
+    const quint32 firstData = kDirectory + 2 * kEntry;
+    joined += entry(small, firstData);
+    joined += entry(large, firstData + quint32(small.size() - kDirectory - kEntry));
+    joined += small.mid(kDirectory + kEntry);
+    joined += large.mid(kDirectory + kEntry);
+
+    const TGraphicLoad load = LoadGraphicFromBytes(joined);
+    ASSERT_TRUE(load) << load.Error.toStdString();
+    EXPECT_EQ(load.Graphic->Kind(), TGraphicKind::Icon);
+    EXPECT_EQ(load.Graphic->FrameCount(), 2);
+    EXPECT_EQ(load.Graphic->FrameFor(QSize(12, 12)).width(), 16) << "smallest that covers";
+    EXPECT_EQ(load.Graphic->FrameFor(QSize(32, 32)).width(), 48);
+    EXPECT_EQ(load.Graphic->FrameFor(QSize(100, 100)).width(), 48) << "none covers: the largest";
+
+    auto page = SmallPage(40, 40);
+    page->Canvas().StretchDraw(TRect{0, 0, 32, 32}, *load.Graphic);
+    EXPECT_EQ(PixelAt(*page, 10, 10), clBlue) << "drawn from the 48-pixel image";
+}
+
+TEST(QtGraphic, CloneIsIndependentAndEqual) {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const auto graphic = TQtGraphic::FromImage(image);
+    const std::unique_ptr<TGraphic> clone = graphic->Clone();
+    const auto& copy = dynamic_cast<const TQtGraphic&>(*clone);
+    EXPECT_EQ(copy.Kind(), TGraphicKind::Bitmap);
+    EXPECT_EQ(copy.Image(), graphic->Image());
+    EXPECT_NE(copy.Image().constBits(), graphic->Image().constBits()) << "no shared pixels";
+}
+
+TEST(QtCanvas, StretchDrawScalesThePictureIntoTheRectangle) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(1, 0, qRgb(0, 255, 0));
+    image.setPixel(0, 1, qRgb(0, 0, 255));
+    image.setPixel(1, 1, qRgb(0, 0, 0));
+    const auto graphic = TQtGraphic::FromImage(image);
+    auto page = SmallPage(20, 20);
+    page->Canvas().StretchDraw(TRect{4, 4, 14, 14}, *graphic);
+    EXPECT_EQ(PixelAt(*page, 5, 5), clRed);
+    EXPECT_EQ(PixelAt(*page, 12, 5), clLime);
+    EXPECT_EQ(PixelAt(*page, 5, 12), clBlue);
+    EXPECT_EQ(PixelAt(*page, 12, 12), clBlack);
+    EXPECT_EQ(PixelAt(*page, 14, 14), clWhite) << "right and bottom exclusive";
+    EXPECT_EQ(PixelAt(*page, 3, 3), clWhite);
+}
+
+// ---- The PDF printer ---------------------------------------------------------------------------------
+
+TEST(QtPrinter, LetterLandscapeSheetAndPrintableAreaAt1200Dpi) {
+    QTemporaryDir dir;
+    auto printer = PdfPrinter(dir.filePath(QStringLiteral("sheet.pdf")));
+    printer->SetDevMode(TDevMode{DM_ORIENTATION | DM_PAPERSIZE, 1, DMORIENT_LANDSCAPE});
+    TCanvas& canvas = printer->Canvas();
+    EXPECT_EQ(canvas.PixelsPerInchX(), 1200);
+    EXPECT_EQ(canvas.PhysicalPageSize(), (TPointI{13200, 10200})) << "11 x 8.5 in at 1200 dpi";
+    // A PDF has no unprintable area: the gutters are its minimum margins, 0, not Qt's default 10 pt.
+    EXPECT_EQ(canvas.PrintingOffset(), (TPointI{0, 0}));
+    EXPECT_EQ(printer->PageWidth(), 13200);
+    EXPECT_EQ(printer->PageHeight(), 10200);
+}
+
+TEST(QtPrinter, WritesATwoPagePdf) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("two pages.pdf"));
+    auto printer = PdfPrinter(file);
+    printer->Title = QStringLiteral("Amortization");
+    ASSERT_TRUE(printer->BeginDoc()) << printer->LastError().toStdString();
+    EXPECT_TRUE(printer->Printing());
+    EXPECT_EQ(printer->PageNumber(), 1);
+    printer->Canvas().Font = TimesNewRoman10();
+    printer->Canvas().TextOut(100, 100, QStringLiteral("Page 1 of 2"));
+    printer->NewPage();
+    EXPECT_EQ(printer->PageNumber(), 2);
+    printer->Canvas().TextOut(100, 100, QStringLiteral("Page 2 of 2"));
+    ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_EQ(PdfPageCount(file), 2);
+    EXPECT_EQ(printer->Name(), file);
+
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (!pdfinfo.isEmpty()) {
+        QProcess info;
+        info.start(pdfinfo, {file});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Title:\\s+Amortization"))))
+            << out.toStdString();
+    }
+}
+
+TEST(QtPrinter, UnwritablePdfPathFailsBeginDocWithAnError) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("no-such-folder/report.pdf"));
+    auto printer = PdfPrinter(file);
+    EXPECT_FALSE(printer->BeginDoc());
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_TRUE(printer->LastError().contains(file)) << printer->LastError().toStdString();
+    EXPECT_FALSE(printer->EndDoc());
+}
+
+TEST(QtPrinter, AbortLeavesNoPdfBehind) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("aborted.pdf"));
+    auto printer = PdfPrinter(file);
+    ASSERT_TRUE(printer->BeginDoc());
+    printer->Canvas().FillRect(TRect{0, 0, 100, 100});
+    printer->Abort();
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(QtPrinter, DefaultPdfFileIsNamedAfterTheTitleWithoutPathCharacters) {
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    printer.Title = QStringLiteral("../Loan: 12/2024");
+    const QFileInfo file(printer.PdfFile());
+    EXPECT_EQ(file.fileName(), QStringLiteral("_Loan_ 12_2024.pdf"));
+    EXPECT_TRUE(file.isAbsolute());
+    printer.Title.clear();
+    EXPECT_EQ(QFileInfo(printer.PdfFile()).fileName(), QStringLiteral("report.pdf"));
+}
+
+struct DevModeRow {
+    const char* name;
+    std::int16_t code;
+    std::int16_t orientation;
+    QPageSize::PageSizeId qtSize;
+};
+
+class QtDevMode : public ::testing::TestWithParam<DevModeRow> {};
+
+TEST_P(QtDevMode, PaperCodeAndOrientationRoundTrip) {
+    const DevModeRow& row = GetParam();
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    printer.SetDevMode(TDevMode{DM_ORIENTATION | DM_PAPERSIZE, row.code, row.orientation});
+    EXPECT_EQ(printer.QtPrinter().pageLayout().pageSize().id(), row.qtSize);
+    const TDevMode back = printer.GetDevMode();
+    EXPECT_EQ(back.PaperSize, row.code);
+    EXPECT_EQ(back.Orientation, row.orientation);
+    EXPECT_EQ(back.Fields & (DM_ORIENTATION | DM_PAPERSIZE), DM_ORIENTATION | DM_PAPERSIZE);
+    EXPECT_TRUE(back.Fields & DM_COLOR) << "PDF output is in colour";
+}
+
+// Codes of the paper table: Letter 1, Legal 5, A4 9, and the C envelopes whose codes are out of order.
+INSTANTIATE_TEST_SUITE_P(
+    Papers, QtDevMode,
+    ::testing::Values(DevModeRow{"LetterPortrait", 1, DMORIENT_PORTRAIT, QPageSize::Letter},
+                      DevModeRow{"LegalLandscape", 5, DMORIENT_LANDSCAPE, QPageSize::Legal},
+                      DevModeRow{"A4Portrait", 9, DMORIENT_PORTRAIT, QPageSize::A4},
+                      DevModeRow{"A4Landscape", 9, DMORIENT_LANDSCAPE, QPageSize::A4},
+                      DevModeRow{"EnvelopeC3", 29, DMORIENT_PORTRAIT, QPageSize::EnvelopeC3},
+                      DevModeRow{"EnvelopeC5", 28, DMORIENT_PORTRAIT, QPageSize::EnvelopeC5},
+                      DevModeRow{"B4Is250x354mm", 12, DMORIENT_PORTRAIT, QPageSize::B4},
+                      DevModeRow{"FolioIs8_5x13in", 14, DMORIENT_PORTRAIT, QPageSize::FanFoldGermanLegal}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPrinter, UnknownCodeLeavesThePaperAndCustomSizesReadAsCustom) {
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    printer.SetDevMode(TDevMode{DM_ORIENTATION | DM_PAPERSIZE, 5, DMORIENT_PORTRAIT});
+    printer.SetDevMode(TDevMode{DM_ORIENTATION | DM_PAPERSIZE, 9999, DMORIENT_LANDSCAPE});
+    EXPECT_EQ(printer.GetDevMode().PaperSize, 5);
+    EXPECT_EQ(printer.GetDevMode().Orientation, DMORIENT_LANDSCAPE) << "the orientation still applies";
+    printer.QtPrinter().setPageSize(QPageSize(QSizeF(3.3, 4.4), QPageSize::Inch));
+    EXPECT_EQ(printer.GetDevMode().PaperSize, 256);
+}
+
+TEST(QtPrinter, GrayscaleOutputDropsTheColourFlag) {
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    printer.QtPrinter().setColorMode(QPrinter::GrayScale);
+    EXPECT_FALSE(printer.GetDevMode().Fields & DM_COLOR);
+}
+
+TEST(QtPrinter, SelectingAnUnknownQueueChangesNothing) {
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    EXPECT_FALSE(printer.SelectPrinter(QStringLiteral("no-such-queue-here")));
+    EXPECT_TRUE(printer.PrintsToPdf());
+}
+
+// ---- Platform ----------------------------------------------------------------------------------------
+
+TEST(QtPlatform, HeadlessAnswersWithoutShowingAnything) {
+    TQtPlatform platform;
+    platform.SetInteractive(false);
+    EXPECT_FALSE(platform.Confirm(QStringLiteral("Abort printing?")));
+    TPrintDialogRequest request{1, 7, 2, 3, false};
+    EXPECT_TRUE(platform.ExecutePrintDialog(request));
+    EXPECT_TRUE(request.AllPages);
+    platform.ShowMessage(QStringLiteral("100% done %s %n")); // user text is never a format
+}
+
+namespace {
+// Runs act on the print dialog once it is up; gives up (rejecting every dialog) after ten seconds so a
+// test cannot hang.
+void WhenPrintDialogShows(const std::function<void(QPrintDialog&)>& act) {
+    auto* timer = new QTimer(qApp);
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            act(*dialog);
+        } else if (elapsed->elapsed() > 10000) {
+            timer->deleteLater();
+            timer->stop();
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* other = qobject_cast<QDialog*>(widget)) other->reject();
+        }
+    });
+    timer->start(10);
+}
+} // namespace
+
+TEST(QtPlatform, PrintDialogAnswersTheRangeAndKeepsOurPdfFile) {
+    QTemporaryDir dir;
+    TQtPlatform platform;
+    platform.QtPrinter().SelectPdfOutput();
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+    platform.QtPrinter().SetPdfFile(file);
+    // Regression: the dialog used to replace the PDF file with one of its own making.
+    WhenPrintDialogShows([](QPrintDialog& dialog) {
+        auto* range = dialog.findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* to = dialog.findChild<QSpinBox*>(QStringLiteral("to"));
+        if (range && to) {
+            range->setChecked(true);
+            to->setValue(4);
+        }
+        dialog.accept();
+    });
+    TPrintDialogRequest request{1, 7, 2, 5, true};
+    ASSERT_TRUE(platform.ExecutePrintDialog(request));
+    EXPECT_FALSE(request.AllPages);
+    EXPECT_EQ(request.FromPage, 2);
+    EXPECT_EQ(request.ToPage, 4);
+    EXPECT_EQ(platform.Printer().Name(), file);
+
+    WhenPrintDialogShows([](QPrintDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(platform.ExecutePrintDialog(request)) << "cancelled";
+}
+
+TEST(QtPlatform, DefaultPreviewSizesThePageFromTheScreenAndPaper) {
+    TQtPlatform platform;
+    const int ppi = platform.ScreenPixelsPerInch();
+    ASSERT_GT(ppi, 0);
+    auto preview = platform.CreatePreviewWindow();
+    preview->SetPaperInches(8.5f, 11.0f);
+    EXPECT_EQ(preview->GetWidth(), int(ppi * 8.5L));
+    EXPECT_EQ(preview->GetHeight(), ppi * 11);
+    preview->SetOrient(poLandscape);
+    EXPECT_EQ(preview->GetWidth(), ppi * 11);
+    EXPECT_EQ(preview->GetCurrentPage().PixelsPerInchX(), ppi);
+    EXPECT_EQ(preview->GetPageNumber(), 1);
+}
+
+TEST(QtPlatform, InstalledFactoriesMakeTheWindows) {
+    TQtPlatform platform;
+    int made = 0;
+    platform.SetPreviewFactory([&] {
+        ++made;
+        return std::make_unique<TQtImagePreview>(72);
+    });
+    auto preview = platform.CreatePreviewWindow();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(preview->GetCurrentPage().PixelsPerInchY(), 72);
+    auto progress = platform.CreateProgressWindow();
+    progress->SetMax(10);
+    progress->IncBar(25);
+    EXPECT_EQ(progress->Position(), 10) << "the bar stops at its maximum";
+}
