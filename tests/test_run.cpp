@@ -295,3 +295,16 @@ TEST_F(RunTest, AbortFromInsideTheShownPreviewKeepsTheWindowAliveUntilItCloses) 
     EXPECT_FALSE(prn->PrintingStatus());
     EXPECT_EQ(prn->ReportPages(), nullptr);
 }
+
+TEST_F(RunTest, PageHandlerThatAsksForANewPageDoesNotRecurse) {
+    int calls = 0;
+    prn->OnNewPage = [&](TKpPrintObject* p) {
+        ++calls;
+        p->NewPage();
+    };
+    StartRecording();
+    prn->NewPage();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(prn->PageCount, 2);
+    prn->Abort();
+}

@@ -372,6 +372,7 @@ private:
     std::unique_ptr<TKpPreviewWindow> PreviewForm;
     std::unique_ptr<TKpPreviewWindow> RetiredPreview; // ended while shown; freed when its loop returns
     bool PreviewShowing = false;
+    bool InNewPage = false;
     std::unique_ptr<TKpProgressWindow> ProgressBar;
 };
 

@@ -141,6 +141,14 @@ void TKpPrintObject::Start() {
 
 void TKpPrintObject::NewPage() {
     if (ImagePrinting || !PrintingOK) return;
+    // Output of the page handlers may want a new page of its own (a row of columns near the bottom);
+    // nested calls are ignored so that cannot recurse without end.
+    if (InNewPage) return;
+    InNewPage = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{InNewPage};
 
     SaveCurrentFont();
     WriteHeader();
