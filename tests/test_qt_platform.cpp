@@ -306,6 +306,22 @@ TEST(QtCanvas, FloodFillIsFourConnectedAndIgnoresSeedsOffTheImage) {
     EXPECT_EQ(PixelAt(*page, 2, 2), clWhite);
 }
 
+TEST(QtCanvas, FloodFillOnAHighDensityImageStartsAtTheLogicalSeed) {
+    // A page image at twice the density: logical (4, 4) is image pixel (8, 8).
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2.0);
+    image.fill(Qt::white);
+    TQtCanvas canvas(&image);
+    canvas.Brush = TBrush{clBlack, bsSolid};
+    canvas.FrameRect(TRect{2, 2, 18, 18});
+    canvas.Brush.Color = clLime;
+    canvas.FloodFill(4, 4, clWhite, fsSurface);
+    canvas.EndPainting();
+    EXPECT_EQ(image.pixel(8, 8) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(image.pixel(33, 33) & 0xFFFFFF, 0x00FF00u) << "far corner of the inside";
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu) << "outside untouched";
+}
+
 // ---- Pictures ----------------------------------------------------------------------------------------
 
 class QtGraphicFiles : public ::testing::Test {

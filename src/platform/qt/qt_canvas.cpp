@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QtMath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -21,14 +22,24 @@ int MulDiv(int a, int b, int c) {
     return int(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
+// Device coordinates may lie anywhere in the int range, so sizes and centres are worked out in 64 bits.
 struct TBox {
-    int Left, Top, Right, Bottom;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
+    qint64 Left, Top, Right, Bottom;
+    qint64 Width() const { return Right - Left; }
+    qint64 Height() const { return Bottom - Top; }
 };
 
 TBox Normalized(int x1, int y1, int x2, int y2) {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// A rectangle to fill, right and bottom exclusive. Qt computes a rectangle's far edge in int, which a
+// rectangle near the ends of the int range overflows; cut to a band far outside any device first, it
+// covers the same device pixels.
+constexpr qint64 kFarEdge = qint64(1) << 28;
+QRect FillArea(qint64 left, qint64 top, qint64 right, qint64 bottom) {
+    const auto cut = [](qint64 v) { return int(std::clamp(v, -kFarEdge, kFarEdge)); };
+    return QRect(QPoint(cut(left), cut(top)), QPoint(cut(right) - 1, cut(bottom) - 1));
 }
 
 std::optional<QPainter::CompositionMode> RasterOpOf(TPenMode mode) {
@@ -249,11 +260,11 @@ void TQtCanvas::TextOut(int x, int y, const QString& text) {
     const QFontMetrics& metrics = Metrics();
     // Any brush but a clear one makes the text opaque: its cell is filled with the brush colour first.
     if (Brush.Style != bsClear)
-        painter->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+        painter->fillRect(FillArea(x, y, qint64(x) + metrics.horizontalAdvance(text), qint64(y) + metrics.height()),
                           ToQColor(Brush.Color));
     painter->setFont(QtFont());
     painter->setPen(ToQColor(Font.Color));
-    painter->drawText(QPoint(x, y + metrics.ascent()), text);
+    painter->drawText(QPointF(x, qreal(y) + metrics.ascent()), text);
 }
 
 void TQtCanvas::MoveTo(int x, int y) {
@@ -269,8 +280,7 @@ void TQtCanvas::LineTo(int x, int y) {
 void TQtCanvas::FillRect(const TRect& rect) {
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top || Brush.Style == bsClear) return;
     if (QPainter* painter = Prepare(TPaintKind::Plain))
-        painter->fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
-                          MakeBrush());
+        painter->fillRect(FillArea(rect.Left, rect.Top, rect.Right, rect.Bottom), MakeBrush());
 }
 
 void TQtCanvas::FrameRect(const TRect& rect) {
@@ -278,13 +288,12 @@ void TQtCanvas::FrameRect(const TRect& rect) {
     QPainter* painter = Prepare(TPaintKind::Plain);
     if (!painter) return;
     const QBrush brush = MakeBrush();
-    const int width = rect.Right - rect.Left;
-    const int height = rect.Bottom - rect.Top;
-    painter->fillRect(QRect(rect.Left, rect.Top, width, 1), brush);
-    if (height > 1) painter->fillRect(QRect(rect.Left, rect.Bottom - 1, width, 1), brush);
-    if (height > 2) {
-        painter->fillRect(QRect(rect.Left, rect.Top + 1, 1, height - 2), brush);
-        if (width > 1) painter->fillRect(QRect(rect.Right - 1, rect.Top + 1, 1, height - 2), brush);
+    const qint64 left = rect.Left, top = rect.Top, right = rect.Right, bottom = rect.Bottom;
+    painter->fillRect(FillArea(left, top, right, top + 1), brush);
+    if (bottom - top > 1) painter->fillRect(FillArea(left, bottom - 1, right, bottom), brush);
+    if (bottom - top > 2) {
+        painter->fillRect(FillArea(left, top + 1, left + 1, bottom - 1), brush);
+        if (right - left > 1) painter->fillRect(FillArea(right - 1, top + 1, right, bottom - 1), brush);
     }
 }
 
@@ -371,6 +380,10 @@ void TQtCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     const QImage& image = *static_cast<const QImage*>(device_);
     const int width = image.width();
     const int height = image.height();
+    // The fill works on the image's own pixels; a high-density page has several per logical pixel.
+    const qreal ratio = image.devicePixelRatio();
+    x = int(x * ratio);
+    y = int(y * ratio);
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     QPainter* painter = Prepare(TPaintKind::Plain);
     if (!painter) return;
@@ -404,7 +417,7 @@ void TQtCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
             ++right;
         std::fill_n(filled.begin() + std::ptrdiff_t(std::size_t(sy) * std::size_t(width) + std::size_t(left)),
                     right - left + 1, true);
-        painter->fillRect(QRect(left, sy, right - left + 1, 1), brush);
+        painter->fillRect(QRectF(left / ratio, sy / ratio, (right - left + 1) / ratio, 1 / ratio), brush);
         for (const int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height) continue;
             bool inRun = false;
@@ -422,8 +435,10 @@ void TQtCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
     if (!qtGraphic || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
     QPainter* painter = Prepare(TPaintKind::Plain);
     if (!painter) return;
-    const QRect target(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
-    painter->drawImage(target, qtGraphic->FrameFor(target.size()));
+    // In floating point: the target's size sets the scaling, so it is not cut like a fill.
+    const QRectF target(rect.Left, rect.Top, qreal(rect.Right) - rect.Left, qreal(rect.Bottom) - rect.Top);
+    const QSize size(int(std::min<qreal>(target.width(), INT_MAX)), int(std::min<qreal>(target.height(), INT_MAX)));
+    painter->drawImage(target, qtGraphic->FrameFor(size));
 }
 
 std::optional<TPointI> TQtCanvas::PrintingOffset() const {
