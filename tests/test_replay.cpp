@@ -107,7 +107,7 @@ std::set<QString> StorableKinds() {
 }
 
 class ReplayTest : public PrintFixture {
-  protected:
+protected:
     // Line widths count printer pixels and the preview scales them by its page width over the printer's;
     // a printer of the screen's resolution without gutters makes that ratio 1, so a direct run and a
     // replay on the preview must agree to the pixel.
@@ -182,15 +182,15 @@ TEST_F(ReplayTest, RecordThenReplayDrawsWhatDirectDrawingDraws) {
 // A test platform whose preview page is a Qt image, so that a run records with the text metrics of the
 // Qt canvas it is replayed on; showing the preview runs OnShow.
 class QtPagePlatform : public TTestPlatform {
-  public:
+public:
     class Preview : public TQtImagePreview {
-      public:
+    public:
         Preview(int ppi, std::function<void()>& onShow) : TQtImagePreview(ppi), onShow_(onShow) {}
         void ShowModal() override {
             if (onShow_) onShow_();
         }
 
-      private:
+    private:
         std::function<void()>& onShow_;
     };
     std::unique_ptr<TKpPreviewWindow> CreatePreviewWindow() override {
@@ -536,7 +536,7 @@ TEST_F(ReplayTest, RangeBeyondTheReportIsRefusedBeforeTheJobStarts) {
 
 // The dialog of a platform whose user turns the page to landscape and picks another paper.
 class LandscapeDialogPlatform : public TTestPlatform {
-  public:
+public:
     bool ExecutePrintDialog(TPrintDialogRequest& request) override {
         TestPrinter.DevMode.Orientation = DMORIENT_LANDSCAPE;
         TestPrinter.DevMode.PaperSize = 9;

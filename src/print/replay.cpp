@@ -4,8 +4,10 @@
 #include "print/print_object.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace vantrel {
 
@@ -126,7 +128,7 @@ template <class C> const C& As(const TKpPrintCommand& command) {
 }
 
 class TPageNumberGroupError : public std::runtime_error {
-  public:
+public:
     TPageNumberGroupError(int page, const char* what)
         : std::runtime_error("page-number group on page " + std::to_string(page) + ": " + what) {}
 };
@@ -144,7 +146,7 @@ int RoundHalfEven(long double value) {
 // Replays one command of a page: one overload per stored kind and no catch-all, so VisitCommand does not
 // compile for a kind that has none. Each calls the operation that recorded the command.
 class TKpReplay {
-  public:
+public:
     TKpReplay(TKpPrintObject& prn, const TKpPageList& page, int position, int iPage, int& skip)
         : prn_(prn), page_(page), position_(position), iPage_(iPage), skip_(skip) {}
 
@@ -229,7 +231,7 @@ class TKpReplay {
     void operator()(KindTag<commPStyle>, const TKpPStyle& c) { prn_.SetPenStyle(c.Style()); }
     void operator()(KindTag<commPMode>, const TKpPMode& c) { prn_.SetPenMode(c.Mode()); }
 
-  private:
+private:
     // The commands after commWritePage that wrote the page number while recording: [commTab] commMeasure
     // commSetY commMeasure commText. The recorded text read as the page number did then; the real number
     // and the final page count are written instead. Each command taken here counts as consumed before it

@@ -61,6 +61,9 @@ void TKpPrintObject::Start() {
     ImagePrinting = ImageCanvas != nullptr;
     PrintingOK = true;
     RunOpen = true;
+    // The property can hold any value of its type; one with no row in the paper table is taken as
+    // Letter, its default, so the run has a sheet to lay out on and a code to give the printer.
+    if (PaperSize >= PaperSizeCount) PaperSize = PAPER_LETTER;
 
     if (!ImagePrinting) {
         PreviewForm = platform_.CreatePreviewWindow();

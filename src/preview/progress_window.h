@@ -1,0 +1,68 @@
+// The progress window: a caption line, a bar and a Cancel button that asks the active print object. It
+// repaints and lets pending events run on every update, which is where a Cancel click is served.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vantrel {
+
+class TQtPlatform;
+
+class TPrintBarForm : public QWidget, public TKpProgressWindow {
+public:
+    static constexpr int ClientWidth = 287;
+    static constexpr int ClientHeight = 87;
+
+    // A borderless top-level window centred on the screen, hidden, with its bar at 50 of 0..100 and the
+    // Cancel button hidden.
+    TPrintBarForm();
+    ~TPrintBarForm() override;
+
+    void SetPanelColor(TColor color) override;
+    void SetTextColor(TColor color) override;
+    void SetCancelVisible(bool visible) override;
+    void SetCancelCaption(const QString& caption) override;
+    void SetMax(int max) override;
+    int Max() const override { return max_; }
+    int Position() const override { return position_; }
+    // A third of the way across and down the application's main window; stays put when there is none.
+    void PlaceOverMainWindow() override;
+    void Show() override;
+    void Hide() override;
+    void Close() override;
+    void UpdateBar(int position) override;
+    void IncBar(int step) override;
+    void SetDisplayText(const QString& text) override;
+    // The Cancel button's handler: the active print object asks whether to stop.
+    void CancelBtnClick();
+
+    // The window PlaceOverMainWindow measures against. Unset (or gone), it is the visible top-level
+    // window that is neither a dialog nor a progress window, else the active window.
+    static void SetApplicationMainForm(QWidget* form);
+
+    QFrame* PrintPanel = nullptr;
+    QLabel* PrintCaption = nullptr;
+    QFrame* Panel2 = nullptr;
+    QProgressBar* PrintBar = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+private:
+    // Paints the window now and lets pending events run.
+    void Refresh();
+    void ShowPosition();
+
+    int max_ = 100;
+    int position_ = 50;
+};
+
+// Makes the Qt platform create TPrintBarForm progress windows.
+void InstallQtProgressWindow(TQtPlatform& platform);
+
+} // namespace vantrel

@@ -1,0 +1,96 @@
+// print_report: prints a three-page report through the print object with the preview off, on the
+// default printer, a named queue or a PDF file; the printing scripts drive it.
+// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE]
+// Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
+// message (the message goes to stderr); 2 for bad arguments.
+#include "platform/qt/qt_platform.h"
+#include "preview/progress_window.h"
+#include "print/print_object.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace vantrel;
+
+namespace {
+
+// The headless Qt platform, remembering every message the run shows.
+class TToolPlatform : public TQtPlatform {
+public:
+    QStringList Messages;
+    void ShowMessage(const QString& text) override {
+        Messages << text;
+        TQtPlatform::ShowMessage(text);
+    }
+};
+
+void BuildReport(TKpPrintObject& prn) {
+    prn.Start();
+    prn.SetPageNumberInformation(10.0f, QStringLiteral("Page %d"), 1, true, QStringLiteral("Arial"), 10, 0);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) prn.NewPage();
+        prn.SetFontInformation(QStringLiteral("Times New Roman"), 16, fsBold);
+        prn.WriteLineCenter(1.5f, QStringLiteral("Vantrel print test"));
+        prn.SetFontInformation(QStringLiteral("Times New Roman"), 11, 0);
+        for (int line = 1; line <= 5; ++line)
+            prn.WriteLine(1.0f, -1.0f, QStringLiteral("Body line %1 of sheet %2").arg(line).arg(page));
+        prn.DrawBox(1.0f, 4.0f, 7.5f, 5.0f, 3);
+    }
+    prn.Quit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString printer, pdf, title = QStringLiteral("Vantrel print test");
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if ((arg == u"--printer" || arg == u"--pdf" || arg == u"--title") && i + 1 < args.size()) {
+            const QString& value = args[++i];
+            (arg == u"--printer" ? printer : arg == u"--pdf" ? pdf : title) = value;
+        } else {
+            err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE]" << Qt::endl;
+            return 2;
+        }
+    }
+
+    TToolPlatform platform;
+    platform.SetInteractive(false);
+    InstallQtProgressWindow(platform);
+    SetCurrentPlatform(&platform);
+    if (!printer.isEmpty() && !platform.QtPrinter().SelectPrinter(printer)) {
+        err << "print_report: there is no printer queue named " << printer << Qt::endl;
+        return 2;
+    }
+    if (!pdf.isEmpty()) {
+        platform.QtPrinter().SelectPdfOutput();
+        platform.QtPrinter().SetPdfFile(QFileInfo(pdf).absoluteFilePath());
+    }
+
+    int status = 0;
+    {
+        TKpPrintObject prn;
+        prn.Title = title;
+        prn.Preview = false;
+        prn.ShowProgress = true;
+        prn.ShowCancelBtn = true;
+        prn.PrintPageNumbers = true;
+        prn.Orientation = poPortrait;
+        prn.PaperSize = PAPER_LETTER;
+        // The print dialog of a headless platform answers all pages without showing itself.
+        prn.ShowPrintDialog = true;
+        BuildReport(prn);
+        // The printer's name is the PDF file's path while it prints to one; read it with the job's title.
+        platform.QtPrinter().Title = title;
+        out << "printed on: " << platform.Printer().Name() << Qt::endl;
+        if (!platform.Messages.isEmpty()) status = 1;
+    }
+    SetCurrentPlatform(nullptr);
+    return status;
+}
