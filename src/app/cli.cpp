@@ -1,0 +1,561 @@
+// The command line: options checked before anything is written, then the main form's own report buttons
+// run with the preview replaced by file outputs where no one watches.
+#include "app/cli.h"
+
+#include "app/main_form.h"
+#include "app/number_text.h"
+#include "app/page_export.h"
+#include "app/schedule.h"
+#include "platform/qt/qt_platform.h"
+#include "preview/preview_window.h"
+#include "preview/progress_window.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTextStream>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kProgram = "vantrel-preview";
+constexpr const char* kVersion = "0.1.0";
+const QDate kFirstDate(1601, 1, 1);
+const QDate kLastDate(9999, 12, 31);
+
+// The options and whether each takes a value.
+struct TOptionInfo {
+    const char* Name;
+    bool TakesValue;
+};
+constexpr std::array<TOptionInfo, 14> kOptions = {{
+    {"--date", true},
+    {"--amount", true},
+    {"--interest", true},
+    {"--period", true},
+    {"--term", true},
+    {"--report", true},
+    {"--preview", false},
+    {"--pdf", true},
+    {"--png", true},
+    {"--zoom", true},
+    {"--csv", true},
+    {"--printer", true},
+    {"--help", false},
+    {"--version", false},
+}};
+
+const TOptionInfo* FindOption(const QString& name) {
+    for (const TOptionInfo& option : kOptions)
+        if (name == QLatin1String(option.Name)) return &option;
+    return nullptr;
+}
+
+// A value as it appears in a message: quoted, shortened, control characters shown as '?'.
+QString Shown(const QString& value) {
+    QString text = value.left(60);
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = u'?';
+    if (value.size() > 60) text += QStringLiteral("...");
+    return u'"' + text + u'"';
+}
+
+bool AllDigits(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Each option's value checked and stored; the error names the option and what it accepts.
+QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
+    if (name == u"--date") {
+        static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+        const QDate date = shape.match(value).hasMatch() ? QDate::fromString(value, Qt::ISODate) : QDate();
+        if (!date.isValid() || date < kFirstDate || date > kLastDate)
+            return QStringLiteral(
+                       "--date: %1 is not accepted; it takes a date YYYY-MM-DD from 1601-01-01 to 9999-12-31")
+                .arg(Shown(value));
+        o.Date = date;
+    } else if (name == u"--amount" || name == u"--interest") {
+        const ParsedNumber parsed = ParseFieldNumber(value, name);
+        if (!parsed.ok()) return parsed.error;
+        (name == u"--amount" ? o.Amount : o.Interest) = value;
+    } else if (name == u"--period") {
+        for (int i = 0; i < 5; ++i) {
+            const QString item = PeriodText(PaymentPeriod(i));
+            if (value.compare(item, Qt::CaseInsensitive) == 0 || value == QString::number(i)) o.Period = item;
+        }
+        if (!o.Period)
+            return QStringLiteral(
+                       "--period: %1 is not accepted; it takes Diario, Semanal, Quincenal, Mensual or Anual "
+                       "(any case), or their numbers 0 to 4")
+                .arg(Shown(value));
+    } else if (name == u"--term") {
+        const int term = AllDigits(value) && value.size() <= 2 ? value.toInt() : 0;
+        if (term < 1 || term > 30)
+            return QStringLiteral(
+                       "--term: %1 is not accepted; it takes a whole number of payments from 1 to 30")
+                .arg(Shown(value));
+        o.Term = term;
+    } else if (name == u"--report") {
+        const QString kind = value.toLower();
+        if (kind == u"amortization")
+            o.Report = TReportChoice::Amortization;
+        else if (kind == u"auto-paging")
+            o.Report = TReportChoice::AutoPaging;
+        else if (kind == u"millimetre")
+            o.Report = TReportChoice::Millimetre;
+        else
+            return QStringLiteral(
+                       "--report: %1 is not accepted; it takes amortization, auto-paging or millimetre")
+                .arg(Shown(value));
+    } else if (name == u"--zoom") {
+        static const std::array<int, 5> steps = {60, 70, 80, 90, 100};
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (value == QString::number(steps[i])) o.ZoomIndex = int(i);
+        if (!o.ZoomIndex)
+            return QStringLiteral("--zoom: %1 is not accepted; it takes 60, 70, 80, 90 or 100")
+                .arg(Shown(value));
+    } else {
+        if (value.isEmpty())
+            return QStringLiteral("%1: the value is empty; it takes a %2")
+                .arg(name, name == u"--printer" ? QStringLiteral("printer queue name")
+                           : name == u"--png"   ? QStringLiteral("folder")
+                                                : QStringLiteral("file name"));
+        if (name == u"--pdf")
+            o.Pdf = value;
+        else if (name == u"--png")
+            o.PngDir = value;
+        else if (name == u"--csv")
+            o.Csv = value;
+        else
+            o.Printer = value;
+    }
+    return {};
+}
+
+QString CheckCombinations(const TCliOptions& o) {
+    if (o.ZoomIndex && o.PngDir.isEmpty())
+        return QStringLiteral("--zoom sets the zoom of --png; give --png DIR as well");
+    if (!o.Pdf.isEmpty() && !o.Printer.isEmpty())
+        return QStringLiteral("--pdf and --printer both say where the report prints; give one of them");
+    if (o.Preview && o.HasOutput())
+        return QStringLiteral("--preview opens the preview window; it cannot be combined with --pdf, --png, "
+                              "--csv or --printer");
+    if (!o.Csv.isEmpty() && o.Report != TReportChoice::Amortization)
+        return QStringLiteral(
+            "--csv writes the amortization schedule's rows; it needs --report amortization");
+    return {};
+}
+
+bool HasDisplay() {
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString qpa = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (qpa.isEmpty()) return x11 || wayland;
+    if (qpa.startsWith(u"offscreen") || qpa.startsWith(u"minimal")) return false;
+    if (qpa.startsWith(u"xcb")) return x11;
+    if (qpa.startsWith(u"wayland")) return wayland;
+    return true; // a platform of its own (eglfs, vnc, ...) brings its own screen
+}
+
+bool OffscreenPluginAvailable() {
+    QStringList roots{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+    roots += qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    for (const QString& root : roots) {
+        if (!QDir(root + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("*qoffscreen*")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void Err(const QString& text) {
+    QTextStream err(stderr);
+    err << kProgram << ": " << text << Qt::endl;
+}
+
+void Out(const QString& text) {
+    QTextStream out(stdout);
+    out << text << Qt::endl;
+}
+
+int UsageError(const QString& text) {
+    Err(text);
+    Err(QStringLiteral("try '%1 --help'").arg(QLatin1String(kProgram)));
+    return kExitUsage;
+}
+
+// The Qt platform of a run nobody watches: every message goes to stderr and is kept, so the run's
+// outcome can tell that something went wrong.
+class TUnattendedPlatform : public TQtPlatform {
+public:
+    TUnattendedPlatform() { SetInteractive(false); }
+    void ShowMessage(const QString& text) override {
+        Messages << text;
+        Err(QString(text).replace(u'\n', u' '));
+    }
+    QStringList Messages;
+};
+
+void FillForm(TMainForm& form, const TCliOptions& o) {
+    if (o.Date) form.MonthCalendar1->setSelectedDate(*o.Date);
+    if (o.Amount) form.LabeledEdit1->setText(*o.Amount);
+    if (o.Interest) form.LabeledEdit2->setText(*o.Interest);
+    if (o.Period) form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(*o.Period));
+    if (o.Term) form.UpDown1->setValue(*o.Term);
+}
+
+TRunOutcome Click(TMainForm& form, TReportChoice report) {
+    switch (report) {
+    case TReportChoice::Amortization:
+        return form.SpeedButton1Click();
+    case TReportChoice::AutoPaging:
+        return form.Demo1Click();
+    case TReportChoice::Millimetre:
+        return form.SpecialBtnClick();
+    }
+    return TRunOutcome::NotRun;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The report run with the preview replaced by the file outputs. sampleNote: printed with the PDF's
+// path when the run stands in for a form that cannot open.
+int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
+    TUnattendedPlatform platform;
+    SetCurrentPlatform(&platform);
+    struct TUninstall {
+        ~TUninstall() { SetCurrentPlatform(nullptr); }
+    } uninstall;
+
+    if (!o.Printer.isEmpty() && !platform.QtPrinter().SelectPrinter(o.Printer)) {
+        const QStringList queues = QPrinterInfo::availablePrinterNames();
+        return UsageError(QStringLiteral("--printer: there is no printer queue named %1 (%2)")
+                              .arg(Shown(o.Printer), queues.isEmpty()
+                                                         ? QStringLiteral("no queues are installed")
+                                                         : QStringLiteral("queues: ") + queues.join(u", ")));
+    }
+    if (!o.Pdf.isEmpty()) {
+        platform.QtPrinter().SelectPdfOutput();
+        platform.QtPrinter().SetPdfFile(QFileInfo(o.Pdf).absoluteFilePath());
+    }
+    if (!o.PngDir.isEmpty() && !QDir().mkpath(o.PngDir)) {
+        Err(QStringLiteral("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
+        return kExitFailed;
+    }
+
+    TPageExportRequest request;
+    request.PngDirectory = o.PngDir;
+    request.Print = !o.Pdf.isEmpty() || !o.Printer.isEmpty();
+    auto result = std::make_shared<TPageExportResult>();
+
+    TMainForm form;
+    request.ZoomIndex = o.ZoomIndex.value_or(int(form.Prn().StartPercent));
+    platform.SetPreviewFactory(
+        [&] { return std::make_unique<TPageExportWindow>(platform.ScreenPixelsPerInch(), request, result); });
+    FillForm(form, o);
+
+    TKpPrintObject& prn = form.Prn();
+    // Nobody is there to answer a dialog or read the printing-event demonstration messages.
+    prn.ShowPrintDialog = false;
+    prn.BeforePrint = nullptr;
+    prn.AfterPrint = nullptr;
+
+    QList<TScheduleRowText> rows;
+    if (!o.Csv.isEmpty()) form.RowWritten = [&rows](const TScheduleRowText& row) { rows << row; };
+
+    const TRunOutcome outcome = Click(form, o.Report);
+    if (outcome == TRunOutcome::NotRun) {
+        Err(QStringLiteral("the report did not run: a field is empty"));
+        return kExitFailed;
+    }
+    if (!result->Error.isEmpty()) Err(result->Error);
+    if (outcome == TRunOutcome::Failed || !platform.Messages.isEmpty() || !result->Error.isEmpty() ||
+        !result->Shown) {
+        Err(QStringLiteral("the report was not completed"));
+        return kExitFailed;
+    }
+    if (!o.Pdf.isEmpty() && QFileInfo(o.Pdf).size() <= 0) {
+        Err(QStringLiteral("--pdf: %1 was not written").arg(QDir::toNativeSeparators(o.Pdf)));
+        return kExitFailed;
+    }
+    if (!o.Csv.isEmpty()) {
+        QString error;
+        if (!WriteFile(o.Csv, ScheduleCsv(rows), error)) {
+            Err(error);
+            return kExitFailed;
+        }
+    }
+    if (!sampleNote.isEmpty())
+        Out(QStringLiteral("%1: %2 %3")
+                .arg(QLatin1String(kProgram), sampleNote,
+                     QDir::toNativeSeparators(QFileInfo(o.Pdf).absoluteFilePath())));
+    return kExitOk;
+}
+
+int RunWithForm(const TCliOptions& o) {
+    TQtPlatform platform;
+    SetCurrentPlatform(&platform);
+    struct TUninstall {
+        ~TUninstall() { SetCurrentPlatform(nullptr); }
+    } uninstall;
+    InstallQtPreviewWindow(platform);
+    InstallQtProgressWindow(platform);
+
+    TMainForm form;
+    FillForm(form, o);
+    TPrintBarForm::SetApplicationMainForm(&form);
+    form.show();
+    if (o.Preview) QTimer::singleShot(0, &form, [&form, &o] { Click(form, o.Report); });
+    const int code = QApplication::exec();
+    TPrintBarForm::SetApplicationMainForm(nullptr);
+    return code;
+}
+
+// Where the sample schedule goes: the current folder when it can be written, else the temporary one.
+QString SamplePdfPath() {
+    const QString name = QStringLiteral("vantrel-preview-sample.pdf");
+    const QFileInfo here(QDir::currentPath());
+    return QDir(here.isDir() && here.isWritable() ? QDir::currentPath() : QDir::tempPath()).filePath(name);
+}
+
+} // namespace
+
+TCliParse ParseCommandLine(const QStringList& arguments) {
+    TCliParse parse;
+    TCliOptions& o = parse.Options;
+    QStringList seen;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"-h") {
+            o.Help = true;
+            continue;
+        }
+        if (!argument.startsWith(u"--") || argument == u"--") {
+            parse.Error =
+                QStringLiteral("unexpected argument %1: options start with --").arg(Shown(argument));
+            return parse;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const TOptionInfo* info = FindOption(name);
+        if (!info) {
+            parse.Error = QStringLiteral("unknown option %1").arg(Shown(name));
+            return parse;
+        }
+        if (seen.contains(name)) {
+            parse.Error = QStringLiteral("%1 is given twice").arg(name);
+            return parse;
+        }
+        seen << name;
+        if (!info->TakesValue) {
+            if (equals >= 0) {
+                parse.Error = QStringLiteral("%1 takes no value").arg(name);
+                return parse;
+            }
+            if (name == u"--preview") o.Preview = true;
+            if (name == u"--help") o.Help = true;
+            if (name == u"--version") o.Version = true;
+            continue;
+        }
+        QString value;
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--")) {
+            value = arguments[++i];
+        } else {
+            parse.Error = QStringLiteral("%1 needs a value").arg(name);
+            return parse;
+        }
+        parse.Error = TakeValue(o, name, value);
+        if (!parse.ok()) return parse;
+    }
+    parse.Error = CheckCombinations(o);
+    return parse;
+}
+
+QString MissingFields(const TCliOptions& options) {
+    if (options.Report != TReportChoice::Amortization) return {};
+    QStringList missing;
+    if (!options.Amount) missing << QStringLiteral("--amount");
+    if (!options.Interest) missing << QStringLiteral("--interest");
+    if (!options.Period) missing << QStringLiteral("--period");
+    if (missing.isEmpty()) return {};
+    return QStringLiteral("the amortization report needs --amount, --interest and --period; missing: %1")
+        .arg(missing.join(u", "));
+}
+
+QString CheckOutputPaths(const TCliOptions& options) {
+    const auto checkFile = [](const char* option, const QString& path) -> QString {
+        if (path.isEmpty()) return {};
+        const QFileInfo info(path);
+        if (info.isDir())
+            return QStringLiteral("%1: %2 is a folder; it takes a file name")
+                .arg(QLatin1String(option), Shown(path));
+        if (!info.absoluteDir().exists())
+            return QStringLiteral("%1: the folder of %2 does not exist")
+                .arg(QLatin1String(option), Shown(path));
+        return {};
+    };
+    if (QString error = checkFile("--pdf", options.Pdf); !error.isEmpty()) return error;
+    if (QString error = checkFile("--csv", options.Csv); !error.isEmpty()) return error;
+    if (!options.Pdf.isEmpty() &&
+        QFileInfo(options.Pdf).absoluteFilePath() == QFileInfo(options.Csv).absoluteFilePath())
+        return QStringLiteral("--pdf and --csv name the same file");
+    if (!options.PngDir.isEmpty()) {
+        const QFileInfo info(options.PngDir);
+        if (info.exists() && !info.isDir())
+            return QStringLiteral("--png: %1 is a file; it takes a folder").arg(Shown(options.PngDir));
+    }
+    return {};
+}
+
+void FillSampleValues(TCliOptions& options) {
+    if (!options.Amount) options.Amount = QStringLiteral("10000");
+    if (!options.Interest) options.Interest = QStringLiteral("2");
+    if (!options.Period) options.Period = QStringLiteral("Mensual");
+    if (!options.Term) options.Term = 12;
+}
+
+QByteArray ScheduleCsv(const QList<TScheduleRowText>& rows) {
+    const auto field = [](const QString& text) {
+        if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+            return text;
+        return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    };
+    const auto record = [&](const QStringList& fields) {
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted << field(f);
+        return quoted.join(u',') + QStringLiteral("\r\n");
+    };
+    QString csv = record({QStringLiteral("Fecha"), QStringLiteral("Cuota"), QStringLiteral("Capital"),
+                          QStringLiteral("Interes"), QStringLiteral("Saldo")});
+    for (const TScheduleRowText& row : rows)
+        csv += record({row.Date, row.Instalment, row.Capital, row.Interest, row.Balance});
+    return csv.toUtf8();
+}
+
+QString UsageText() {
+    return QStringLiteral(
+        "Usage: vantrel-preview [options]\n"
+        "\n"
+        "Opens the loan amortization form, filled with the values given. With an output option the report\n"
+        "is made at once, with no display and no dialog.\n"
+        "\n"
+        "Loan values (the form's fields):\n"
+        "  --date YYYY-MM-DD   disbursement date, 1601-01-01 to 9999-12-31 (default 2023-05-07)\n"
+        "  --amount N          loan amount: digits only\n"
+        "  --interest N        interest per period in percent: digits only\n"
+        "  --period NAME       Diario, Semanal, Quincenal, Mensual or Anual (any case), or 0 to 4\n"
+        "  --term N            number of payments, 1 to 30 (default 1)\n"
+        "\n"
+        "Report:\n"
+        "  --report KIND       amortization (default), auto-paging or millimetre\n"
+        "  --preview           run the report at once and open its preview window (needs a display)\n"
+        "\n"
+        "Outputs (no display needed, no dialog shown):\n"
+        "  --pdf FILE          print the report into a PDF file\n"
+        "  --png DIR           write each page as the preview draws it: DIR/page-1.png, ...\n"
+        "  --zoom PERCENT      zoom of --png: 60 (default), 70, 80, 90 or 100\n"
+        "  --csv FILE          write the schedule rows as CSV: date, instalment, capital, interest, balance\n"
+        "  --printer NAME      print the report on the named printer queue\n"
+        "\n"
+        "  --help              show this text\n"
+        "  --version           show the version\n"
+        "\n"
+        "The amortization report needs --amount, --interest and --period when it runs at once.\n"
+        "Without a display and without an output option, a sample schedule is written to a PDF file and\n"
+        "its path is printed.\n"
+        "\n"
+        "Exit codes: 0 done; 1 the report or an output failed; 2 a bad option, nothing written;\n"
+        "3 no display for what was asked.\n");
+}
+
+QString VersionText() {
+    return QStringLiteral("%1 %2").arg(QLatin1String(kProgram), QLatin1String(kVersion));
+}
+
+int RunCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    const TCliParse parse = ParseCommandLine(arguments);
+    if (!parse.ok()) return UsageError(parse.Error);
+    TCliOptions o = parse.Options;
+    if (o.Help) {
+        QTextStream(stdout) << UsageText();
+        return kExitOk;
+    }
+    if (o.Version) {
+        Out(VersionText());
+        return kExitOk;
+    }
+
+    const bool display = HasDisplay();
+    const bool unattended = o.HasOutput() || !display;
+    QString sampleNote;
+    if (!o.HasOutput() && !display) {
+        if (o.Preview) {
+            Err(QStringLiteral("--preview opens a window, and no display was found (set DISPLAY); "
+                               "--pdf, --png, --csv and --printer need none"));
+            return kExitNoDisplay;
+        }
+        FillSampleValues(o);
+        o.Pdf = SamplePdfPath();
+        sampleNote = QStringLiteral("no display found, so the form cannot open; wrote a sample schedule to");
+    }
+    if (o.HasOutput() || o.Preview) {
+        if (const QString missing = MissingFields(o); !missing.isEmpty()) return UsageError(missing);
+    }
+    if (const QString error = CheckOutputPaths(o); !error.isEmpty()) return UsageError(error);
+
+    // Runs nobody watches draw offscreen, the same with or without a display, unless a platform with a
+    // display of its own is asked for.
+    if (unattended && (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !display)) {
+        if (OffscreenPluginAvailable())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        else if (!display) {
+            Err(QStringLiteral("no display was found (set DISPLAY) and Qt's offscreen platform plugin is not "
+                               "installed, so nothing can be drawn"));
+            return kExitNoDisplay;
+        }
+    }
+
+    // Qt sees only the program name: every option above is ours.
+    static char fallbackName[] = "vantrel-preview";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QLatin1String(kProgram));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Preview"));
+    QApplication::setApplicationVersion(QLatin1String(kVersion));
+
+    if (unattended) return RunUnattended(o, sampleNote);
+    return RunWithForm(o);
+}
+
+} // namespace vantrel

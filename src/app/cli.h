@@ -1,0 +1,76 @@
+// The command line of vantrel-preview: parsing and checking the options, and running the form, the
+// preview or the file outputs through the main form's own report buttons.
+#pragma once
+
+#include "app/report.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vantrel {
+
+enum class TReportChoice { Amortization, AutoPaging, Millimetre };
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;    // the report or an output could not be made
+inline constexpr int kExitUsage = 2;     // a bad option or value; nothing was written
+inline constexpr int kExitNoDisplay = 3; // what was asked needs a display, or nothing can run here
+
+struct TCliOptions {
+    std::optional<QDate> Date;
+    std::optional<QString> Amount;   // digits only, as the amount field accepts them
+    std::optional<QString> Interest; // likewise
+    std::optional<QString> Period;   // one of the period box's item texts
+    std::optional<int> Term;         // 1..30
+    TReportChoice Report = TReportChoice::Amortization;
+    bool Preview = false;
+    QString Pdf;
+    QString PngDir;
+    std::optional<int> ZoomIndex; // 0..4 for 60, 70, 80, 90, 100
+    QString Csv;
+    QString Printer;
+    bool Help = false;
+    bool Version = false;
+
+    // Any of --pdf, --png, --csv, --printer: a run that needs no display.
+    bool HasOutput() const {
+        return !Pdf.isEmpty() || !PngDir.isEmpty() || !Csv.isEmpty() || !Printer.isEmpty();
+    }
+};
+
+struct TCliParse {
+    TCliOptions Options;
+    QString Error; // empty when the arguments are good
+    bool ok() const { return Error.isEmpty(); }
+};
+
+// Parses the arguments after the program name. Values may follow as the next argument or after "=".
+// Checks every value and the combinations; touches no file.
+TCliParse ParseCommandLine(const QStringList& arguments);
+
+// The amortization report needs the amount, interest and period; a run that prints or previews at once
+// without them is refused. Empty when nothing is missing.
+QString MissingFields(const TCliOptions& options);
+
+// Checks that the folders of --pdf and --csv exist and that --png names no file. Empty when fine.
+QString CheckOutputPaths(const TCliOptions& options);
+
+// The values the sample schedule uses for fields not given.
+void FillSampleValues(TCliOptions& options);
+
+// The rows as RFC 4180 CSV: a heading record, then one record per row, CRLF line ends, UTF-8; fields
+// holding a comma, quote or line break are quoted with inner quotes doubled.
+QByteArray ScheduleCsv(const QList<TScheduleRowText>& rows);
+
+QString UsageText();
+QString VersionText();
+
+// The whole program: parses, chooses form, preview or outputs, and returns the exit code.
+int RunCommandLine(int argc, char** argv);
+
+} // namespace vantrel

@@ -1,0 +1,255 @@
+// The main form's controls, the values it stores for Prn and its report buttons.
+#include "app/main_form.h"
+
+#include "app/demos.h"
+#include "platform/qt/qt_graphic.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace vantrel {
+
+namespace {
+
+// The run button's glyph: a small printer.
+QIcon PrinterGlyph() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 1, 7, 5); // paper in
+    painter.setBrush(QColor(128, 128, 128));
+    painter.drawRect(1, 6, 13, 6); // body
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 10, 7, 5); // paper out
+    painter.setPen(QColor(0, 160, 0));
+    painter.drawPoint(12, 8); // power light
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QLineEdit* DigitsEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+QLabel* TextLabel(const QString& text, QWidget* parent, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+void ApplyStoredProperties(TKpPrintObject& prn) {
+    prn.AutomaticPaging = false;
+    prn.Title = QStringLiteral("Print Preview Test");
+    prn.Preview = true;
+    prn.ShowProgress = true;
+    prn.ShowPrintDialog = true;
+    prn.Orientation = poLandscape;
+    prn.SetShowTotalPages(true);
+    prn.PrintPageNumbers = true;
+    prn.ProgressBarMax = 100;
+    prn.ProgressBarInc = 1;
+    prn.Transparent = true;
+    prn.StartPercent = P2_Sixty;
+    prn.PaperSize = PAPER_LETTER;
+    prn.ShowCancelBtn = true;
+    prn.Measurement = mtInches;
+    prn.ProgressFormColor = clAqua;
+    prn.ProgressTextColor = clBlack;
+    prn.BeforePrint = PrnBeforePrint;
+    prn.AfterPrint = PrnAfterPrint;
+}
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<TKpPrintObject>()) {
+    ApplyStoredProperties(*prn_);
+
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Vantrel Preview"));
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPixelSize(11);
+    setFont(formFont);
+    setFixedSize(347, 398);
+
+    Label1 = new QLabel(QStringLiteral("Print Preview Amortizacion"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont titleFont = formFont;
+    titleFont.setBold(true);
+    // 24 pixels as designed; a substitute face wider than the designed one steps down until the title fits.
+    for (int pixels = 24; pixels >= 12; --pixels) {
+        titleFont.setPixelSize(pixels);
+        if (QFontMetrics(titleFont).horizontalAdvance(Label1->text()) <= 347 - 8) break;
+    }
+    Label1->setFont(titleFont);
+    QPalette titlePalette = Label1->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0, 255, 255));
+    Label1->setPalette(titlePalette);
+    Label1->setGeometry(0, 6, 347, 32);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(161, 44, 25, 25);
+    SpeedButton1->setIcon(PrinterGlyph());
+    SpeedButton1->setToolTip(QStringLiteral("set print properties"));
+    SpeedButton1->setAutoRaise(true);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setGeometry(0, 398 - 323, 347, 323);
+
+    StaticText1 = TextLabel(QStringLiteral("Fecha del Desembolso:"), Panel1, 8, 6);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+
+    MonthCalendar1 = new QCalendarWidget(Panel1);
+    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    MonthCalendar1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    MonthCalendar1->setSelectedDate(QDate(2023, 5, 7));
+    MonthCalendar1->setGeometry(8, 22, 331, 180);
+
+    LabeledEdit1Label = TextLabel(QStringLiteral("Importe del Prestamo:"), Panel1, 8, 208);
+    LabeledEdit1 = DigitsEdit(Panel1);
+    LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
+    LabeledEdit1->setGeometry(8, 224, 160, 21);
+    LabeledEdit1Label->setBuddy(LabeledEdit1);
+
+    LabeledEdit2Label = TextLabel(QStringLiteral("Interes:"), Panel1, 180, 208);
+    LabeledEdit2 = DigitsEdit(Panel1);
+    LabeledEdit2->setObjectName(QStringLiteral("LabeledEdit2"));
+    LabeledEdit2->setGeometry(180, 224, 159, 21);
+    LabeledEdit2Label->setBuddy(LabeledEdit2);
+
+    Label2 = TextLabel(QStringLiteral("Periodo:"), Panel1, 8, 256);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({QStringLiteral("Diario"), QStringLiteral("Semanal"), QStringLiteral("Quincenal"),
+                         QStringLiteral("Mensual"), QStringLiteral("Anual")});
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->clearEditText();
+    ComboBox1->setGeometry(8, 272, 160, 21);
+    Label2->setBuddy(ComboBox1);
+
+    LabeledEdit4Label = TextLabel(QStringLiteral("Plazo"), Panel1, 180, 256);
+    UpDown1 = new QSpinBox(Panel1);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setRange(1, 30);
+    UpDown1->setValue(1);
+    UpDown1->setCursor(Qt::PointingHandCursor);
+    UpDown1->setGeometry(180, 272, 80, 21);
+    LabeledEdit4 = UpDown1->findChild<QLineEdit*>();
+    if (LabeledEdit4) {
+        LabeledEdit4->setObjectName(QStringLiteral("LabeledEdit4"));
+        LabeledEdit4->setReadOnly(true);
+        LabeledEdit4->setCursor(Qt::ArrowCursor);
+    }
+    LabeledEdit4Label->setBuddy(UpDown1);
+
+    Demo1 = new QPushButton(QStringLiteral("Auto Paging Demo"), this);
+    Demo1->setObjectName(QStringLiteral("Demo1"));
+    Demo1->setGeometry(8, 44, 118, 25);
+    connect(Demo1, &QPushButton::clicked, this, [this] { Demo1Click(); });
+    Demo2 = new QPushButton(QStringLiteral("Manual Paging Demo"), this);
+    Demo2->setObjectName(QStringLiteral("Demo2"));
+    Demo2->setGeometry(221, 44, 118, 25);
+    connect(Demo2, &QPushButton::clicked, this, [this] { Demo2Click(); });
+    PrintOrient = new QCheckBox(QStringLiteral("Landscape Printing"), this);
+    PrintOrient->setObjectName(QStringLiteral("PrintOrient"));
+    PrintOrient->setChecked(true);
+    LegalSize = new QCheckBox(QStringLiteral("Legal Size Paper"), this);
+    LegalSize->setObjectName(QStringLiteral("LegalSize"));
+    LegalSize->setChecked(false);
+    connect(LegalSize, &QCheckBox::toggled, this, [this](bool checked) { LegalSizeClick(*prn_, checked); });
+    SpecialBtn = new QPushButton(QStringLiteral("Special Test"), this);
+    SpecialBtn->setObjectName(QStringLiteral("SpecialBtn"));
+    SpecialBtn->setGeometry(136, 44, 75, 25);
+    connect(SpecialBtn, &QPushButton::clicked, this, [this] { SpecialBtnClick(); });
+    Image1Picture = DemoImage1();
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    if (const auto* graphic = dynamic_cast<const TQtGraphic*>(Image1Picture.Graphic.get()))
+        Image1->setPixmap(QPixmap::fromImage(graphic->Image()));
+    Image1->setGeometry(8, 44, 200, 40);
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{Demo1, Demo2, PrintOrient, LegalSize, SpecialBtn, Image1})
+        hidden->setVisible(false);
+}
+
+TMainForm::~TMainForm() = default;
+
+TLoanFields TMainForm::Fields() const {
+    TLoanFields fields;
+    fields.Date = MonthCalendar1->selectedDate();
+    fields.Amount = LabeledEdit1->text();
+    fields.Interest = LabeledEdit2->text();
+    fields.Period = ComboBox1->currentText();
+    fields.Term = LabeledEdit4 ? LabeledEdit4->text() : QString::number(UpDown1->value());
+    return fields;
+}
+
+void TMainForm::BringForward() {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+}
+
+TReportHooks TMainForm::Hooks() {
+    TReportHooks hooks;
+    hooks.RowWritten = RowWritten;
+    hooks.ShowMainForm = [this] { BringForward(); };
+    return hooks;
+}
+
+TRunOutcome TMainForm::RunReportOfKind(int kind) {
+    if (prn_->PrinterCanvas()) return TRunOutcome::NotRun;
+    Settings.ReportKind = kind;
+    Settings.LandscapePrinting = PrintOrient->isChecked();
+    Settings.LegalSize = LegalSize->isChecked();
+    return RunReport(*prn_, Settings, Fields(), Hooks()) ? TRunOutcome::Completed : TRunOutcome::Failed;
+}
+
+TRunOutcome TMainForm::SpeedButton1Click() {
+    const TLoanFields fields = Fields();
+    if (fields.Amount.isEmpty() || fields.Interest.isEmpty() || fields.Term.isEmpty() ||
+        fields.Period.isEmpty())
+        return TRunOutcome::NotRun;
+    return RunReportOfKind(kReportAmortization);
+}
+
+TRunOutcome TMainForm::Demo1Click() {
+    return RunReportOfKind(kReportAutoPaging);
+}
+
+TRunOutcome TMainForm::Demo2Click() {
+    return RunReportOfKind(kReportAmortization);
+}
+
+TRunOutcome TMainForm::SpecialBtnClick() {
+    Settings.LandscapePrinting = PrintOrient->isChecked();
+    Settings.LegalSize = LegalSize->isChecked();
+    return MillimetreTest(*prn_, Settings, Hooks()) ? TRunOutcome::Completed : TRunOutcome::Failed;
+}
+
+} // namespace vantrel

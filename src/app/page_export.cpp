@@ -1,0 +1,123 @@
+// Page images as the preview draws them, and the print that follows, for runs nobody watches.
+#include "app/page_export.h"
+
+#include "print/arith.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::array<int, 5> kZoomPercent = {52, 64, 78, 94, 100};
+// As in the preview window: the recording surface is this many screen pixels square.
+constexpr int kSurfaceSide = 2000;
+
+int RoundHalfEven(long double value) {
+    if (std::isnan(value) || value <= 0) return 0;
+    return TruncToInt(std::nearbyintl(value));
+}
+
+} // namespace
+
+int PreviewZoomPercent(int zoomIndex) {
+    if (zoomIndex < 0 || zoomIndex >= int(kZoomPercent.size()))
+        throw std::out_of_range("zoom step out of range");
+    return kZoomPercent[std::size_t(zoomIndex)];
+}
+
+QImage RenderPreviewPage(TKpPrintObject& prn, int number, int zoomIndex, int normalPpi,
+                         TPrinterOrientation orientation, float paperWidthInches, float paperHeightInches) {
+    const TKpPages* pages = prn.ReportPages();
+    const TKpPageList* page = pages ? pages->Get(number) : nullptr;
+    if (!page) throw std::out_of_range("page " + std::to_string(number) + " was not recorded");
+
+    const float factor = float((long double)PreviewZoomPercent(zoomIndex) / 100.0L);
+    const long double across = orientation == poPortrait ? paperWidthInches : paperHeightInches;
+    const long double down = orientation == poPortrait ? paperHeightInches : paperWidthInches;
+    const long double ppi = normalPpi;
+    const int width = RoundHalfEven(ppi * across * factor);
+    const int height = RoundHalfEven(ppi * down * factor);
+
+    TQtImagePage image(width, height, normalPpi);
+    image.Canvas().SetFontPixelsPerInch(TruncToInt(ppi * (long double)factor));
+    prn.SetScale(factor);
+    // The image lives only in here: the print object goes back to its own canvas however the replay ends.
+    struct TCanvasBack {
+        TKpPrintObject& Prn;
+        TCanvas* Canvas;
+        ~TCanvasBack() { Prn.SetPrnPrinter(Canvas); }
+    } canvasBack{prn, prn.TheCanvas};
+    prn.SetPrnPrinter(&image.Canvas());
+    prn.PrintPage(*page, number);
+    image.Canvas().EndPainting();
+    return image.Image().copy();
+}
+
+TPageExportWindow::TPageExportWindow(int screenPpi, TPageExportRequest request,
+                                     std::shared_ptr<TPageExportResult> result)
+    : ppi_(screenPpi), request_(std::move(request)), result_(std::move(result)),
+      page_(kSurfaceSide, kSurfaceSide, screenPpi) {}
+
+void TPageExportWindow::CopyCurrentCanvas() {
+    page_.Clear();
+    if (!prn_ || !prn_->ReportPages()) return;
+    prn_->SetPrnPrinter(&page_.Canvas());
+    if (const TKpPageList* page = prn_->ReportPages()->Get(currentPage_))
+        prn_->PrintPage(*page, currentPage_);
+    page_.Canvas().EndPainting();
+}
+
+void TPageExportWindow::Abort() {
+    currentPage_ = 0;
+    page_.Clear();
+}
+
+int TPageExportWindow::GetWidth() {
+    const long double inches = orient_ == poPortrait ? PaperWidthInches : PaperHeightInches;
+    return TruncToInt((long double)ppi_ * inches);
+}
+
+int TPageExportWindow::GetHeight() {
+    const long double inches = orient_ == poPortrait ? PaperHeightInches : PaperWidthInches;
+    return TruncToInt((long double)ppi_ * inches);
+}
+
+void TPageExportWindow::ShowModal() {
+    if (result_) result_->Shown = true;
+    if (!prn_ || !prn_->ReportPages()) return;
+
+    if (!request_.PngDirectory.isEmpty()) {
+        const QDir dir(request_.PngDirectory);
+        const int count = prn_->ReportPages()->Count();
+        for (int number = 1; number <= count; ++number) {
+            currentPage_ = number;
+            const QImage image = RenderPreviewPage(*prn_, number, request_.ZoomIndex, ppi_, orient_,
+                                                   PaperWidthInches, PaperHeightInches);
+            const QString path = dir.filePath(QStringLiteral("page-%1.png").arg(number));
+            QImageWriter writer(path, "png");
+            if (!writer.write(image)) {
+                if (result_)
+                    result_->Error = QStringLiteral("cannot write %1: %2")
+                                         .arg(QDir::toNativeSeparators(path), writer.errorString());
+                return;
+            }
+            if (result_) result_->Written << path;
+        }
+        currentPage_ = 1;
+    }
+
+    if (request_.Print) {
+        // As the preview's Print button: the printer is drawn at scale 1, the page image's scale comes back.
+        const float scale = prn_->GetScale();
+        prn_->SetScale(1.0f);
+        prn_->PrintFromPreview();
+        prn_->SetScale(scale);
+    }
+}
+
+} // namespace vantrel

@@ -1,0 +1,65 @@
+// A preview window that shows nothing: its ShowModal writes each recorded page as the preview draws it
+// (one PNG per page at a zoom step) and then prints, as the Print button does. The command line's
+// outputs go through it, so they come from the same print run as the preview.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/qt/qt_canvas.h"
+#include "print/print_object.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vantrel {
+
+struct TPageExportRequest {
+    QString PngDirectory; // empty: no page images
+    int ZoomIndex = 0;    // 0..4: 60 %, 70 %, 80 %, 90 %, 100 % of the zoom list
+    bool Print = false;   // print every page afterwards on the platform's printer
+};
+
+struct TPageExportResult {
+    QStringList Written; // the page images written, in page order
+    QString Error;       // set when an image could not be written; nothing is printed then
+    bool Shown = false;  // the run reached the preview
+};
+
+// The zoom list's scale factors, in per cent, by index.
+int PreviewZoomPercent(int zoomIndex);
+
+// Page `number` of the print object's recorded pages drawn as the preview draws it at zoomIndex: an
+// image of the paper at normalPpi times the factor (halves to even), fonts at normalPpi times the
+// factor truncated, the print object scaled by the factor. The print object keeps that scale and gets
+// its own canvas back.
+QImage RenderPreviewPage(TKpPrintObject& prn, int number, int zoomIndex, int normalPpi,
+                         TPrinterOrientation orientation, float paperWidthInches, float paperHeightInches);
+
+class TPageExportWindow : public TKpPreviewWindow {
+public:
+    TPageExportWindow(int screenPpi, TPageExportRequest request, std::shared_ptr<TPageExportResult> result);
+
+    void SetCaptions(const TPreviewCaptions&) override {}
+    TCanvas& GetCurrentPage() override { return page_.Canvas(); }
+    int GetPageNumber() const override { return currentPage_; }
+    void CopyCurrentCanvas() override;
+    void Abort() override;
+    void SetPreviewPrn(TKpPrintObject* prn) override { prn_ = prn; }
+    void SetOrient(TPrinterOrientation orient) override { orient_ = orient; }
+    int GetWidth() override;
+    int GetHeight() override;
+    void SetStartPercent(int) override {}
+    void ShowModal() override;
+
+private:
+    int ppi_;
+    TPageExportRequest request_;
+    std::shared_ptr<TPageExportResult> result_;
+    TQtImagePage page_;
+    TKpPrintObject* prn_ = nullptr;
+    TPrinterOrientation orient_ = poPortrait;
+    int currentPage_ = 1;
+};
+
+} // namespace vantrel

@@ -1,0 +1,271 @@
+// The amortization schedule report and the run wrapper every report button goes through.
+#include "app/report.h"
+
+#include "app/demos.h"
+#include "app/number_text.h"
+#include "app/schedule.h"
+#include "platform/qt/qt_graphic.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <array>
+#include <exception>
+
+namespace vantrel {
+
+namespace {
+
+constexpr long double kInchesToMM = 25.4L;
+// The heading boxes reach this far above and below the line, inches.
+constexpr long double kHeadingPad = 0.02L;
+constexpr long double kPercent = 0.01L;
+
+struct TColumnDef {
+    double Left;  // inches
+    double Width; // inches
+    const char* Heading;
+};
+constexpr std::array<TColumnDef, 5> kColumns = {{
+    {0.5, 1.5, "Fecha"},
+    {2.5, 1.5, "Cuota"},
+    {4.5, 1.5, "Capital"},
+    {6.5, 1.5, "Interes"},
+    {8.5, 1.5, "Saldo"},
+}};
+
+// The sum or product the report computes, held in extended precision until the call takes a Single.
+float Single(long double v) {
+    return static_cast<float>(v);
+}
+
+TFont MakeFont(const QString& name, int size, TFontStyles style, TColor color) {
+    TFont font;
+    font.Name = name;
+    font.Size = size;
+    font.Style = style;
+    font.Color = color;
+    return font;
+}
+
+QString ShortDate(const QDate& date) {
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+// The term field as a count of payments. The up-down keeps it within 1..30; anything else reaching here
+// came from code and is refused rather than run off the one-page table.
+int TermOf(const QString& text) {
+    bool ok = !text.isEmpty();
+    for (const QChar c : text)
+        ok = ok && c >= u'0' && c <= u'9';
+    const int n = ok ? text.toInt(&ok) : 0;
+    if (!ok || n > 30)
+        throw TReportError(
+            QStringLiteral("Plazo \"%1\" is not a number of payments: enter a whole number from 1 to 30.")
+                .arg(text.left(40)));
+    return n;
+}
+
+long double FieldValue(const QString& text, const QString& label) {
+    const ParsedNumber parsed = ParseFieldNumber(text, label);
+    if (!parsed.ok()) throw TReportError(parsed.error);
+    return parsed.value;
+}
+
+QString LogoPath(const TAppSettings& settings, const TReportHooks& hooks) {
+    if (settings.LogoFileName.isEmpty()) return {};
+    const QString dir =
+        hooks.LogoDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : hooks.LogoDirectory;
+    return QDir(dir).filePath(settings.LogoFileName);
+}
+
+} // namespace
+
+QString FooterMotto() {
+    return QStringLiteral(":: Cuentas claras, pagos a tiempo, prestamos sin sorpresas ::");
+}
+
+QString FooterMottoAccented() {
+    return QStringLiteral(":: Cuentas claras, pagos a tiempo, préstamos sin sorpresas ::");
+}
+
+void SetFrameFromCheckBoxes(TKpPrintObject& prn, TAppSettings& settings) {
+    const double longSide = settings.LegalSize ? 13.5 : 10.5;
+    if (settings.LandscapePrinting) {
+        prn.Orientation = poLandscape;
+        settings.RightEdge = longSide;
+        settings.BottomEdge = 8.0;
+    } else {
+        prn.Orientation = poPortrait;
+        settings.RightEdge = 8.0;
+        settings.BottomEdge = longSide;
+    }
+}
+
+bool RunGuarded(TKpPrintObject& prn, const TReportHooks& hooks, const std::function<void()>& body) {
+    QString error;
+    try {
+        body();
+    } catch (const TReportError& e) {
+        error = e.Text();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+        if (error.isEmpty()) error = QStringLiteral("an unexpected error occurred");
+    } catch (...) {
+        error = QStringLiteral("an unexpected error occurred");
+    }
+    // The run is ended before anything is shown, so no store, page or progress window outlives it.
+    if (!error.isNull()) prn.Abort();
+    if (hooks.ShowMainForm) hooks.ShowMainForm();
+    if (error.isNull()) return true;
+    prn.Platform().ShowMessage(QStringLiteral("The report could not be completed.\n%1").arg(error));
+    return false;
+}
+
+bool RunReport(TKpPrintObject& prn, TAppSettings& settings, const TLoanFields& fields,
+               const TReportHooks& hooks) {
+    settings.HeadingShade = 235;
+    SetFrameFromCheckBoxes(prn, settings);
+    return RunGuarded(prn, hooks, [&] {
+        prn.Start();
+        SetPageDefaults(prn, settings);
+        if (settings.ReportKind == kReportAutoPaging)
+            AutoPagingDemo(prn, settings);
+        else if (settings.ReportKind == kReportAmortization)
+            PrintAmortizationTable(prn, settings, fields, hooks);
+        prn.Quit();
+    });
+}
+
+void SetPageDefaults(TKpPrintObject& prn, const TAppSettings& settings) {
+    prn.Orientation = poLandscape;
+    prn.SetMeasure(mtInches);
+
+    TFont font = MakeFont(QStringLiteral("Times New Roman"), 10, 0, clBlack);
+    prn.SetFontInfo(font);
+    prn.SetMargins(Single(settings.TopEdge), Single(settings.BottomEdge), Single(settings.LeftEdge),
+                   Single(settings.RightEdge));
+
+    font.Color = clGreen;
+    font.Size = 12;
+    font.Style = fsBold;
+    prn.SetHeaderInfo(1, 0.6f, QStringLiteral("Brennix"), 1, font);
+    font.Color = clRed;
+    prn.SetHeaderInfo(2, 0.75f, QStringLiteral("Tolvane"), 1, font);
+
+    prn.SaveCurrentFont();
+    font.Size = 16;
+    font.Style = fsBold;
+    prn.SetFontInfo(font);
+    long double lh = prn.GetLineHeightInches();
+    prn.SetHeaderDim(0.5f, 0.5f, Single(settings.RightEdge), Single(1.5L * lh + 0.625L), true, 0, 0x00E6FFFF);
+    prn.SetDetailTopBottom(Single(2.0L * lh + 0.625L), Single(settings.BottomEdge - 0.5L));
+    prn.RestoreCurrentFont();
+
+    font = MakeFont(QStringLiteral("Times New Roman"), 8, 0, clBlack);
+    lh = prn.GetLineHeightInches();
+    const Word alignment = settings.ReportKind == kReportAutoPaging ? 2 : 1;
+    prn.SetPageNumberInfo(Single(lh + settings.BottomEdge), QStringLiteral("Page %d"), alignment, true, font);
+
+    font = MakeFont(QStringLiteral("Arial"), 10, 0, clBlue);
+    prn.SetFooterDim(0.5f, Single(settings.BottomEdge - 0.4L), Single(settings.RightEdge),
+                     Single(settings.BottomEdge), true, 0, 0x009BB9F0);
+    prn.SetFooterInfo(1, Single(settings.BottomEdge - 0.25L), FooterMotto(), 1, font);
+}
+
+void SetReportColumns(TKpPrintObject& prn) {
+    prn.Measurement = mtMM;
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        prn.CreateColumn(Word(i + 1), Single(kColumns[i].Left * kInchesToMM),
+                         Single(kColumns[i].Width * kInchesToMM));
+    prn.Measurement = mtInches;
+}
+
+void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, const TLoanFields& fields,
+                            const TReportHooks& hooks) {
+    prn.ProgressBarInc = 2;
+    prn.AutomaticPaging = false;
+
+    prn.SetTopOfPage();
+    prn.SetFontColor(clBlue);
+    prn.WriteLineCenter(-1, QStringLiteral("Tabla de Amortización"));
+    prn.WriteLineCenter(-1, QStringLiteral("Sistema Frances"));
+    prn.WriteLineCenter(-1, QStringLiteral("Cuota Fija, Amortización Creciente, Interes Decreciente"));
+    prn.WriteLineCenter(-1, QStringLiteral("Fecha del Prestamo: ") + ShortDate(fields.Date));
+    prn.WriteLineCenter(-1, QStringLiteral("Importe del Prestamo: ") + fields.Amount +
+                                QStringLiteral("      Interes: ") + fields.Interest + QStringLiteral("% "));
+    prn.WriteLineCenter(-1, QStringLiteral("Periodo: ") + fields.Period + QStringLiteral("     Plazo: ") +
+                                fields.Term);
+
+    prn.SetFontColor(clBlack);
+    prn.NextLine();
+    prn.NextLine();
+
+    SetReportColumns(prn);
+
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        const Word column = Word(i + 1);
+        const long double y = prn.GetYPosition();
+        const long double lh = prn.GetLineHeightInches();
+        prn.DrawTextBox(prn.GetColumnLeft(column), Single(y - kHeadingPad), prn.GetColumnRight(column),
+                        Single(y + lh + kHeadingPad), 1, Word(settings.HeadingShade),
+                        QString::fromLatin1(kColumns[i].Heading), column, 1);
+    }
+
+    prn.NextLine();
+    prn.Increment();
+    prn.SetMeasure(mtMM);
+    prn.SetFontColor(clBlack);
+    prn.NextLine();
+
+    ScheduleInput input;
+    input.amount = FieldValue(fields.Amount, QStringLiteral("Importe del Prestamo"));
+    input.term = TermOf(fields.Term);
+    // The interest is read once a row needs it, so an empty schedule never converts it.
+    if (input.term > 0) input.interestPercent = FieldValue(fields.Interest, QStringLiteral("Interes"));
+    input.disbursement = fields.Date;
+    input.periodText = fields.Period;
+
+    for (const ScheduleRow& row : AmortizationSchedule(input)) {
+        TScheduleRowText text;
+        if (row.date) {
+            text.Date = ShortDate(*row.date);
+            prn.WriteLineColumnRight(1, -2, text.Date);
+        }
+        text.Instalment = NumberText(row.instalment);
+        text.Capital = NumberText(row.capital);
+        text.Interest = NumberText(row.interest);
+        text.Balance = NumberText(row.balance);
+        prn.WriteLineColumnRight(2, -2, text.Instalment);
+        prn.WriteLineColumnRight(3, -2, text.Capital);
+        prn.WriteLineColumnRight(4, -2, text.Interest);
+        prn.WriteLineColumnRight(5, -2, text.Balance);
+        if (hooks.RowWritten) hooks.RowWritten(text);
+        prn.NextLine();
+        prn.Increment();
+    }
+
+    prn.NewLines(3);
+
+    prn.SetMeasure(mtPixels);
+    const QString logo = LogoPath(settings, hooks);
+    if (!logo.isEmpty() && QFileInfo(logo).isFile()) {
+        TGraphicLoad load = LoadGraphicFromFile(logo);
+        if (!load)
+            throw TReportError(QStringLiteral("The logo %1 could not be read: %2")
+                                   .arg(QDir::toNativeSeparators(logo), load.Error));
+        const TImage image = TImage::FromGraphic(std::move(load.Graphic));
+        prn.PrintGraphic(float(prn.InchesToPixelsHorizontal(Single(settings.LeftEdge))),
+                         float(prn.InchesToPixelsVertical(Single(settings.BottomEdge))), float(image.Width),
+                         float(image.Height), image);
+    }
+    prn.SetMeasure(mtInches);
+
+    if (prn.PrintingStatus()) {
+        prn.SetPenColor(clBlack);
+        prn.UpdateBar(100);
+    }
+}
+
+} // namespace vantrel
