@@ -12,7 +12,7 @@ cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 600)
 
 if [ "${VANTREL_SANITIZE:-1}" != 0 ]; then
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON \
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DVANTREL_SANITIZE=ON \
         -DVANTREL_BUILD_BENCH=OFF >/dev/null
     cmake --build build-asan -j"$JOBS" --target vantrel_tests
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -1,4 +1,5 @@
 // The print run: construction, Start, NewPage, Quit, Abort, cancelling and the progress hooks.
+#include "print/arith.h"
 #include "print/print_object.h"
 
 #include <cmath>
@@ -392,7 +393,8 @@ void TKpPrintObject::ShowPreview() {
 
 int TKpPrintObject::UnscaledTextHeight() {
     if (!TheCanvas) return 0;
-    return int((long double)TheCanvas->TextHeight(QStringLiteral("A")) / (long double)ScaleByValue);
+    // A tiny scale makes the quotient huge: it saturates rather than overflowing the int.
+    return TruncToInt((long double)TheCanvas->TextHeight(QStringLiteral("A")) / (long double)ScaleByValue);
 }
 
 } // namespace vantrel

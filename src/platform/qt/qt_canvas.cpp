@@ -112,37 +112,152 @@ int TQtCanvas::PixelsPerInchY() const {
     return device_->logicalDpiY();
 }
 
-const QFont& TQtCanvas::QtFont() {
-    const int ppi = FontPixelsPerInch();
-    if (fontCache_.Ppi != ppi || !(fontCache_.Font == Font)) {
-        QFont font;
-        if (!Font.Name.isEmpty()) font.setFamily(Font.Name);
-        // A pixel size rather than a point size: the height must follow FontPixelsPerInch(), which the
-        // preview sets apart from the device's resolution.
-        font.setPixelSize(std::max(1, MulDiv(std::abs(Font.Size), ppi, 72)));
-        font.setBold(Font.Style & fsBold);
-        font.setItalic(Font.Style & fsItalic);
-        font.setUnderline(Font.Style & fsUnderline);
-        font.setStrikeOut(Font.Style & fsStrikeOut);
-        fontCache_.Font = Font;
-        fontCache_.Ppi = ppi;
-        fontCache_.QtFont = font;
-        fontCache_.Metrics.emplace(font, device_);
+namespace {
+
+// Fonts a canvas keeps at once; a report switching between more starts afresh.
+constexpr std::size_t kFontsKept = 32;
+// Shaped texts per generation. A page image keeps those of about a hundred report pages, so flipping
+// back and forth in the preview draws from them; a printer job draws each text once and keeps few.
+constexpr qsizetype kImageTexts = 16384;
+constexpr qsizetype kPrinterTexts = 64;
+
+// Whether a text is drawn from one laid-out line: tabs, control characters and line or paragraph
+// separators are measured by the font metrics' own rules (tab stops, the string terminator U+009C), so
+// such texts are measured and drawn as strings. One character is measured without shaping there too.
+bool LaysOut(const QString& text) {
+    if (text.size() < 2) return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFFFC) return false;
     }
-    return fontCache_.QtFont;
+    return true;
+}
+
+} // namespace
+
+TQtCanvas::TFontEntry& TQtCanvas::CurrentFont() {
+    const int ppi = FontPixelsPerInch();
+    const auto matches = [&](const TFontEntry& entry) { return entry.Ppi == ppi && entry.Font == Font; };
+    if (currentFont_ < fonts_.size() && matches(fonts_[currentFont_])) return fonts_[currentFont_];
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        if (matches(fonts_[i])) {
+            currentFont_ = i;
+            return fonts_[i];
+        }
+    }
+    if (fonts_.size() >= kFontsKept) {
+        fonts_.clear();
+        recentTexts_.clear();
+        olderTexts_.clear();
+        lastLayout_.reset();
+    }
+    // Entries are handed out by reference; the vector never grows past what it reserved.
+    fonts_.reserve(kFontsKept);
+
+    TFontEntry entry;
+    QFont font;
+    if (!Font.Name.isEmpty()) font.setFamily(Font.Name);
+    // A pixel size rather than a point size: the height must follow FontPixelsPerInch(), which the
+    // preview sets apart from the device's resolution.
+    font.setPixelSize(std::max(1, MulDiv(std::abs(Font.Size), ppi, 72)));
+    font.setBold(Font.Style & fsBold);
+    font.setItalic(Font.Style & fsItalic);
+    font.setUnderline(Font.Style & fsUnderline);
+    font.setStrikeOut(Font.Style & fsStrikeOut);
+    entry.Font = Font;
+    entry.Ppi = ppi;
+    entry.Id = nextFontId_++;
+    entry.QtFont = font;
+    entry.Metrics.emplace(font, device_);
+    entry.Ascent = entry.Metrics->ascent();
+    entry.Height = entry.Metrics->height();
+    fonts_.push_back(std::move(entry));
+    currentFont_ = fonts_.size() - 1;
+    return fonts_.back();
+}
+
+const QFont& TQtCanvas::QtFont() {
+    return CurrentFont().QtFont;
 }
 
 const QFontMetrics& TQtCanvas::Metrics() {
-    QtFont();
-    return *fontCache_.Metrics;
+    return *CurrentFont().Metrics;
+}
+
+std::unique_ptr<QTextLayout> TQtCanvas::LayOut(const QString& text, const QFont& font) const {
+    auto layout = std::make_unique<QTextLayout>(text, font, device_);
+    // Keeps the shaped glyphs after the layout, so its glyph runs come without shaping the text again.
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    const QTextLine line = layout->createLine();
+    layout->endLayout();
+    // One line holding the whole text, or nothing to draw from.
+    if (!line.isValid() || layout->lineCount() != 1 || line.textLength() != text.size()) return nullptr;
+    return layout;
+}
+
+TQtCanvas::TShapedText& TQtCanvas::Shape(const QString& text) {
+    TFontEntry& font = CurrentFont();
+    TTextKey key{font.Id, text};
+    if (const auto recent = recentTexts_.find(key); recent != recentTexts_.end()) return *recent;
+
+    TShapedText shaped;
+    if (const auto older = olderTexts_.find(key); older != olderTexts_.end()) {
+        shaped = std::move(*older);
+        olderTexts_.erase(older);
+    } else {
+        // Underlines and strike-outs are drawn with the string, where their lines sit as they always have.
+        shaped.LaysOut = LaysOut(text) && !(Font.Style & (fsUnderline | fsStrikeOut));
+        // A printer draws what it measures straight away: its measure lays the text out once for both.
+        // A page image measures far more than it draws (a recording run draws no text), so it measures
+        // with the metrics and lays out only what it draws.
+        std::unique_ptr<QTextLayout> layout =
+            printer_ && shaped.LaysOut ? LayOut(text, font.QtFont) : nullptr;
+        if (layout) {
+            // The width the font metrics give: the same sum of shaped advances, rounded the same way.
+            shaped.Width = qRound(layout->lineAt(0).horizontalAdvance());
+            lastLayout_ = std::move(layout);
+            lastLayoutKey_ = key;
+        } else {
+            shaped.Width = font.Metrics->horizontalAdvance(text);
+        }
+    }
+
+    const qsizetype capacity = printer_ ? kPrinterTexts : kImageTexts;
+    if (recentTexts_.size() >= capacity) {
+        olderTexts_ = std::move(recentTexts_);
+        recentTexts_ = {};
+    }
+    return *recentTexts_.insert(std::move(key), std::move(shaped));
+}
+
+std::unique_ptr<QTextLayout> TQtCanvas::TakeLayout(const QString& text) {
+    const TFontEntry& font = CurrentFont();
+    if (lastLayout_ && lastLayoutKey_.FontId == font.Id && lastLayoutKey_.Text == text)
+        return std::move(lastLayout_);
+    return LayOut(text, font.QtFont);
+}
+
+const QList<QGlyphRun>* TQtCanvas::GlyphRuns(TShapedText& shaped, const QString& text) {
+    if (!shaped.HasRuns) {
+        const std::unique_ptr<QTextLayout> layout = TakeLayout(text);
+        if (!layout) {
+            shaped.LaysOut = false;
+            return nullptr;
+        }
+        shaped.Runs = layout->glyphRuns();
+        shaped.LineAscent = layout->lineAt(0).ascent();
+        shaped.HasRuns = true;
+    }
+    return &shaped.Runs;
 }
 
 int TQtCanvas::TextWidth(const QString& text) {
-    return Metrics().horizontalAdvance(text);
+    return Shape(text).Width;
 }
 
 int TQtCanvas::TextHeight(const QString&) {
-    return Metrics().height();
+    return CurrentFont().Height;
 }
 
 QPen TQtCanvas::MakePen() const {
@@ -219,13 +334,15 @@ QPainter* TQtCanvas::Prepare(TPaintKind kind) {
         painter = own_.get();
     }
     if (!painter->isActive()) return nullptr;
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->setBackgroundMode(Qt::TransparentMode);
-    painter->setBrushOrigin(0, 0);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(Qt::NoBrush);
+    // Only what differs is set: every setting marks the painter's state changed, and a PDF job writes
+    // the state anew into the page for each change.
+    constexpr QPainter::RenderHints smoothing = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+    if (painter->renderHints() & smoothing) painter->setRenderHints(smoothing, false);
+    if (painter->backgroundMode() != Qt::TransparentMode) painter->setBackgroundMode(Qt::TransparentMode);
+    if (painter->brushOrigin() != QPointF(0, 0)) painter->setBrushOrigin(0, 0);
+    if (painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Plain operations fill with a brush of their own or draw text and pictures: pen and brush stay.
     if (kind == TPaintKind::Plain) return painter;
 
     // The pen mode governs the outline and, for closed shapes, the fill too.
@@ -257,14 +374,29 @@ QPainter* TQtCanvas::Prepare(TPaintKind kind) {
 void TQtCanvas::TextOut(int x, int y, const QString& text) {
     QPainter* painter = Prepare(TPaintKind::Plain);
     if (!painter) return;
-    const QFontMetrics& metrics = Metrics();
+    const TFontEntry& font = CurrentFont();
+    TShapedText& shaped = Shape(text);
     // Any brush but a clear one makes the text opaque: its cell is filled with the brush colour first.
     if (Brush.Style != bsClear)
-        painter->fillRect(FillArea(x, y, qint64(x) + metrics.horizontalAdvance(text), qint64(y) + metrics.height()),
+        painter->fillRect(FillArea(x, y, qint64(x) + shaped.Width, qint64(y) + font.Height),
                           ToQColor(Brush.Color));
-    painter->setFont(QtFont());
     painter->setPen(ToQColor(Font.Color));
-    painter->drawText(QPointF(x, qreal(y) + metrics.ascent()), text);
+    // The baseline lies the font's rounded ascent below the text's top, wherever the text is drawn from.
+    const qreal baseline = qreal(y) + font.Ascent;
+    if (shaped.LaysOut) {
+        if (printer_) {
+            if (const std::unique_ptr<QTextLayout> layout = TakeLayout(text)) {
+                layout->draw(painter, QPointF(x, baseline - layout->lineAt(0).ascent()));
+                return;
+            }
+        } else if (const QList<QGlyphRun>* runs = GlyphRuns(shaped, text)) {
+            for (const QGlyphRun& run : *runs)
+                painter->drawGlyphRun(QPointF(x, baseline - shaped.LineAscent), run);
+            return;
+        }
+    }
+    painter->setFont(font.QtFont);
+    painter->drawText(QPointF(x, baseline), text);
 }
 
 void TQtCanvas::MoveTo(int x, int y) {
@@ -437,7 +569,8 @@ void TQtCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
     if (!painter) return;
     // In floating point: the target's size sets the scaling, so it is not cut like a fill.
     const QRectF target(rect.Left, rect.Top, qreal(rect.Right) - rect.Left, qreal(rect.Bottom) - rect.Top);
-    const QSize size(int(std::min<qreal>(target.width(), INT_MAX)), int(std::min<qreal>(target.height(), INT_MAX)));
+    const QSize size(int(std::min<qreal>(target.width(), INT_MAX)),
+                     int(std::min<qreal>(target.height(), INT_MAX)));
     painter->drawImage(target, qtGraphic->FrameFor(size));
 }
 

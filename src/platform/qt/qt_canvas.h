@@ -6,10 +6,15 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
+#include <QTextLayout>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPaintDevice;
 class QPrinter;
@@ -17,7 +22,7 @@ class QPrinter;
 namespace vantrel {
 
 class TQtCanvas : public TCanvas {
-  public:
+public:
     // Draws on device, which must outlive the canvas. A printer is drawn on only through the painter its
     // job lends (SetPainter), since opening one would start a job; any other device gets a painter of the
     // canvas's own at the first drawing call.
@@ -54,11 +59,12 @@ class TQtCanvas : public TCanvas {
     std::optional<TPointI> PrintingOffset() const override;
     std::optional<TPointI> PhysicalPageSize() const override;
 
-    // The font as drawn: the TFont at FontPixelsPerInch(), cached while neither changes.
+    // The font as drawn: the TFont at FontPixelsPerInch(). Fonts are kept while the canvas switches
+    // between them, so their metrics and the texts shaped in them are not worked out again.
     const QFont& QtFont();
     const QFontMetrics& Metrics();
 
-  private:
+private:
     enum class TPaintKind { Pen, Shape, Plain };
     // The painter with its state reset for one operation; nullptr when nothing may be drawn.
     QPainter* Prepare(TPaintKind kind);
@@ -73,17 +79,56 @@ class TQtCanvas : public TCanvas {
     std::unique_ptr<QPainter> own_;
     TPointI penPos_;
 
-    struct TFontCache {
+    struct TFontEntry {
         TFont Font;
         int Ppi = -1;
+        int Id = 0;
         QFont QtFont;
         std::optional<QFontMetrics> Metrics;
-    } fontCache_;
+        int Ascent = 0;
+        int Height = 0;
+    };
+    // A text measured once in one font and, once drawn on a page image, the glyphs that draw it: a
+    // text measured and then drawn, or drawn again at the next replay, is not shaped again.
+    struct TShapedText {
+        int Width = 0;
+        // Drawn from a one-line layout; otherwise (tabs, control characters) drawn as a string.
+        bool LaysOut = false;
+        bool HasRuns = false;
+        qreal LineAscent = 0; // where the runs' glyphs put the baseline below the line's top
+        QList<QGlyphRun> Runs;
+    };
+    struct TTextKey {
+        int FontId = 0;
+        QString Text;
+        friend bool operator==(const TTextKey&, const TTextKey&) = default;
+        friend size_t qHash(const TTextKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.FontId, key.Text);
+        }
+    };
+    TFontEntry& CurrentFont();
+    TShapedText& Shape(const QString& text);
+    // The glyphs of a text that lays out, taken from its layout; nothing when it does not lay out.
+    const QList<QGlyphRun>* GlyphRuns(TShapedText& shaped, const QString& text);
+    std::unique_ptr<QTextLayout> LayOut(const QString& text, const QFont& font) const;
+    // The layout of the text just measured in the current font, or a new one.
+    std::unique_ptr<QTextLayout> TakeLayout(const QString& text);
+
+    std::vector<TFontEntry> fonts_;
+    std::size_t currentFont_ = 0;
+    int nextFontId_ = 0;
+    // Two generations of shaped texts: the recent one fills up to its capacity, then becomes the older
+    // one, whose texts move back to the recent one when they are used again.
+    QHash<TTextKey, TShapedText> recentTexts_;
+    QHash<TTextKey, TShapedText> olderTexts_;
+    // The layout of the text a printer measured last, kept until it is drawn or another text is measured.
+    std::unique_ptr<QTextLayout> lastLayout_;
+    TTextKey lastLayoutKey_;
 };
 
 // A page image and its canvas: a white QImage whose logical resolution is ppi.
 class TQtImagePage {
-  public:
+public:
     TQtImagePage(int width, int height, int ppi);
     TQtImagePage(const TQtImagePage&) = delete;
     TQtImagePage& operator=(const TQtImagePage&) = delete;
@@ -93,7 +138,7 @@ class TQtImagePage {
     const QImage& Image() const { return image_; }
     void Clear(TColor color = clWhite);
 
-  private:
+private:
     QImage image_; // declared before the canvas, which paints on it until it is destroyed
     TQtCanvas canvas_;
 };
