@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs the whole test suite headless; then the same suite again
-# under AddressSanitizer + UndefinedBehaviorSanitizer (skip that pass with VANTREL_SANITIZE=0).
+# Installs what is needed, builds and runs the whole test suite headless; checks one printed schedule
+# under valgrind memcheck; runs the suite again under AddressSanitizer + UndefinedBehaviorSanitizer +
+# LeakSanitizer; and gives each fuzz target a short run. Skip passes with VANTREL_VALGRIND=0,
+# VANTREL_SANITIZE=0 or VANTREL_FUZZ=0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,6 +13,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 600)
 
+if [ "${VANTREL_VALGRIND:-1}" != 0 ]; then
+    bash scripts/valgrind_check.sh build/vantrel-preview
+fi
+
 if [ "${VANTREL_SANITIZE:-1}" != 0 ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DVANTREL_SANITIZE=ON \
         -DVANTREL_BUILD_BENCH=OFF >/dev/null
@@ -19,4 +25,8 @@ if [ "${VANTREL_SANITIZE:-1}" != 0 ]; then
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     ./build-asan/vantrel_tests --gtest_brief=1
+fi
+
+if [ "${VANTREL_FUZZ:-1}" != 0 ]; then
+    env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS bash fuzz/run.sh --smoke
 fi

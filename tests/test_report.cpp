@@ -4,7 +4,7 @@
 #include "app/page_export.h"
 #include "app/report.h"
 #include "platform/qt/qt_platform.h"
-#include "support/fixtures.h"
+#include "support/report_fixture.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -24,6 +24,7 @@
 using namespace vantrel;
 using vantrel::testing::KindNames;
 using vantrel::testing::PrintFixture;
+using vantrel::testing::ReportRunFixture;
 
 namespace {
 
@@ -52,13 +53,9 @@ TLoanFields Loan(const QString& amount, const QString& interest, const QString& 
 
 // What a report run leaves behind: the recorded pages as the preview saw them, the rows, and the order
 // in which the form came forward and messages appeared.
-class ReportTest : public PrintFixture {
+class ReportTest : public ReportRunFixture {
 protected:
     ReportTest() {
-        ApplyStoredProperties(*prn);
-        hooks.LogoDirectory = logoDir.path();
-        hooks.RowWritten = [this](const TScheduleRowText& row) { rows.push_back(row); };
-        hooks.ShowMainForm = [this] { Log() << QStringLiteral("Form.Forward"); };
         Platform().OnShowPreview = [this](TTestPreviewWindow& window) {
             previewStart = window.StartPercent;
             for (int n = 1; n <= window.Prn->ReportPages()->Count(); ++n) {
@@ -75,36 +72,6 @@ protected:
         };
     }
 
-    bool Run(const TLoanFields& fields, int kind = kReportAmortization) {
-        settings.ReportKind = kind;
-        return RunReport(*prn, settings, fields, hooks);
-    }
-
-    // The preview, the form coming forward and the messages, in the order they happened.
-    QStringList Events() {
-        QStringList events;
-        for (const QString& line : Log()) {
-            if (line.startsWith(QStringLiteral("Preview.ShowModal"))) events << QStringLiteral("preview");
-            if (line == QStringLiteral("Form.Forward")) events << QStringLiteral("form forward");
-            if (line.startsWith(QStringLiteral("Message "))) events << QStringLiteral("message");
-        }
-        return events;
-    }
-
-    // Nothing of the run is left: no store, preview window, progress window or active flag.
-    void ExpectNothingOpen() {
-        EXPECT_FALSE(prn->PrintingStatus());
-        EXPECT_EQ(prn->ReportPages(), nullptr);
-        EXPECT_EQ(prn->PreviewWindow(), nullptr);
-        EXPECT_EQ(Platform().LivePreview, nullptr);
-        EXPECT_EQ(Platform().LiveProgress, nullptr);
-        EXPECT_EQ(ActivePrintObject, nullptr);
-    }
-
-    QTemporaryDir logoDir;
-    TAppSettings settings;
-    TReportHooks hooks;
-    std::vector<TScheduleRowText> rows;
     int previewStart = -1;
     std::vector<QStringList> texts;
     std::vector<QStringList> kinds;

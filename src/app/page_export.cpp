@@ -113,9 +113,17 @@ void TPageExportWindow::ShowModal() {
 
     if (request_.Print) {
         // As the preview's Print button: the printer is drawn at scale 1, the page image's scale comes back.
+        // A failed job (a PDF file that cannot be written, a queue that does not take it) is told with its
+        // own reason; the print object has already ended the job.
         const float scale = prn_->GetScale();
         prn_->SetScale(1.0f);
-        prn_->PrintFromPreview();
+        try {
+            prn_->PrintFromPreview();
+        } catch (const std::exception& failure) {
+            if (result_) result_->Error = QString::fromStdString(failure.what());
+        } catch (...) {
+            if (result_) result_->Error = QStringLiteral("the report could not be printed");
+        }
         prn_->SetScale(scale);
     }
 }

@@ -22,7 +22,7 @@ struct TPageExportRequest {
 
 struct TPageExportResult {
     QStringList Written; // the page images written, in page order
-    QString Error;       // set when an image could not be written; nothing is printed then
+    QString Error;       // why an image could not be written (nothing is printed then) or the print failed
     bool Shown = false;  // the run reached the preview
 };
 

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <array>
+#include <cmath>
 #include <exception>
+#include <vector>
 
 namespace vantrel {
 
@@ -20,7 +22,6 @@ namespace {
 constexpr long double kInchesToMM = 25.4L;
 // The heading boxes reach this far above and below the line, inches.
 constexpr long double kHeadingPad = 0.02L;
-constexpr long double kPercent = 0.01L;
 
 struct TColumnDef {
     double Left;  // inches
@@ -227,7 +228,17 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
     input.disbursement = fields.Date;
     input.periodText = fields.Period;
 
-    for (const ScheduleRow& row : AmortizationSchedule(input)) {
+    const std::vector<ScheduleRow> schedule = AmortizationSchedule(input);
+    // A loan whose amounts do not fit a single would print INF and NAN rows: refused like an overflow.
+    for (const ScheduleRow& row : schedule) {
+        if (!std::isfinite(row.instalment) || !std::isfinite(row.capital) || !std::isfinite(row.interest) ||
+            !std::isfinite(row.balance))
+            throw TReportError(
+                QStringLiteral("Importe del Prestamo \"%1\" at Interes \"%2\" gives amounts too "
+                               "large to compute: enter a smaller amount or interest.")
+                    .arg(fields.Amount.left(40), fields.Interest.left(40)));
+    }
+    for (const ScheduleRow& row : schedule) {
         TScheduleRowText text;
         if (row.date) {
             text.Date = ShortDate(*row.date);

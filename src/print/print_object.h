@@ -366,6 +366,8 @@ private:
     int OrigPaperOrient = 0;
     // From Start to the end of Quit or Abort; a Quit or Abort without a run has nothing to undo.
     bool RunOpen = false;
+    // Counts the runs started, so code that a handler's Quit, Abort or Start outlived can tell.
+    unsigned RunSerial = 0;
 
     TPlatform& platform_;
     std::unique_ptr<TKpPages> reportPages_;
@@ -373,6 +375,7 @@ private:
     std::unique_ptr<TKpPreviewWindow> RetiredPreview; // ended while shown; freed when its loop returns
     bool PreviewShowing = false;
     bool InNewPage = false;
+    bool InQuit = false;
     std::unique_ptr<TKpProgressWindow> ProgressBar;
 };
 

@@ -331,7 +331,8 @@ bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn) {
 }
 
 void TKpPrintObject::PrintFromPreview() {
-    if (ImagePrinting) return;
+    // One job at a time: a printing event's handler that prints again is ignored, as NewPage is.
+    if (ImagePrinting || IsPrinting) return;
     if (!reportPages_)
         throw std::logic_error("PrintFromPreview: no run is active, so there are no pages to print");
 
@@ -374,10 +375,22 @@ void TKpPrintObject::PrintFromPreview() {
     IsPrinting = true;
     TCanvas* const previewCanvas = TheCanvas;
     TPrinter& printer = platform_.Printer();
+    // A cancel stops this job, not the run: a preview still open goes on drawing its pages (unless a
+    // handler ended the run meanwhile).
+    const bool runWasGoing = PrintingOK;
+    // A handler that ends the run while it prints frees the preview whose canvas this was.
+    const unsigned printedRun = RunSerial;
 
     const auto endPrinting = [&] {
+        const bool sameRun = RunOpen && RunSerial == printedRun;
+        if (runWasGoing && sameRun) PrintingOK = true;
         PreviewMode = true;
-        TheCanvas = previewCanvas;
+        if (sameRun)
+            TheCanvas = previewCanvas;
+        else if (!RunOpen)
+            TheCanvas = nullptr;
+        else if (PreviewForm)
+            TheCanvas = &PreviewForm->GetCurrentPage(); // a run a handler began: its own page
         if (ownWindow) CloseProgressBar();
         BarShowing = false;
         ImagePrinting = false;

@@ -62,6 +62,7 @@ void TKpPrintObject::Start() {
     ImagePrinting = ImageCanvas != nullptr;
     PrintingOK = true;
     RunOpen = true;
+    ++RunSerial;
     // The property can hold any value of its type; one with no row in the paper table is taken as
     // Letter, its default, so the run has a sheet to lay out on and a code to give the printer.
     if (PaperSize >= PaperSizeCount) PaperSize = PAPER_LETTER;
@@ -195,7 +196,14 @@ void TKpPrintObject::CloseProgressBar() {
 }
 
 void TKpPrintObject::Quit() {
-    if (!RunOpen) return;
+    // A handler that Quit itself fires (OnNewPage, the printing events) may call Quit again; the
+    // outer call ends the run, and a nested one would show or print it once more without end.
+    if (!RunOpen || InQuit) return;
+    InQuit = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{InQuit};
     if (ImagePrinting) {
         RunOpen = false;
         ImageCanvas = nullptr;
@@ -215,7 +223,9 @@ void TKpPrintObject::Quit() {
         });
         DryRun = false;
         Guarded(platform_, "Error preparing final report.", [&] {
-            if (ShowProgress) CloseProgressBar();
+            // The run's window is closed even when ShowProgress was cleared after Start made it; it
+            // would otherwise stay up with no run behind it.
+            CloseProgressBar();
             BarShowing = false;
             if (reportPages_) {
                 reportPages_->FromPage = 1;

@@ -1,6 +1,8 @@
 // print_report: prints a three-page report through the print object with the preview off, on the
 // default printer, a named queue or a PDF file; the printing scripts drive it.
-// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE]
+// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE]
+// --hold: once the last page is drawn and before the job is handed over, prints "holding" and waits
+// (up to a minute) for FILE to exist, so a script can change the printing system under a running job.
 // Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
 // message (the message goes to stderr); 2 for bad arguments.
 #include "platform/qt/qt_platform.h"
@@ -8,8 +10,10 @@
 #include "print/print_object.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 
 using namespace vantrel;
 
@@ -47,15 +51,17 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString printer, pdf, title = QStringLiteral("Vantrel print test");
+    QString printer, pdf, hold, title = QStringLiteral("Vantrel print test");
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if ((arg == u"--printer" || arg == u"--pdf" || arg == u"--title") && i + 1 < args.size()) {
+        if ((arg == u"--printer" || arg == u"--pdf" || arg == u"--title" || arg == u"--hold") &&
+            i + 1 < args.size()) {
             const QString& value = args[++i];
-            (arg == u"--printer" ? printer : arg == u"--pdf" ? pdf : title) = value;
+            (arg == u"--printer" ? printer : arg == u"--pdf" ? pdf : arg == u"--hold" ? hold : title) = value;
         } else {
-            err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE]" << Qt::endl;
+            err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE]"
+                << Qt::endl;
             return 2;
         }
     }
@@ -85,6 +91,15 @@ int main(int argc, char** argv) {
         prn.PaperSize = PAPER_LETTER;
         // The print dialog of a headless platform answers all pages without showing itself.
         prn.ShowPrintDialog = true;
+        if (!hold.isEmpty()) {
+            prn.OnLastPage = [&out, &hold](TKpPrintObject*) {
+                out << "holding" << Qt::endl;
+                QElapsedTimer waited;
+                waited.start();
+                while (!QFileInfo::exists(hold) && waited.elapsed() < 60000)
+                    QThread::msleep(50);
+            };
+        }
         BuildReport(prn);
         // The printer's name is the PDF file's path while it prints to one; read it with the job's title.
         platform.QtPrinter().Title = title;

@@ -15,12 +15,17 @@ namespace vantrel {
 
 namespace {
 
-// The platform's MulDiv: a * b / c rounded half away from zero.
-int MulDiv(int a, int b, int c) {
-    const qint64 product = qint64(a) * b;
+// The platform's MulDiv: a * b / c rounded half away from zero, in 64 bits so no int input overflows.
+qint64 MulDiv(qint64 a, qint64 b, qint64 c) {
+    const qint64 product = a * b;
     const qint64 half = c / 2;
-    return int(product >= 0 ? (product + half) / c : (product - half) / c);
+    return product >= 0 ? (product + half) / c : (product - half) / c;
 }
+
+// Qt rasterises some glyphs (marks and characters of scripts no installed face has) into images that
+// grow with the square of the font's pixel height: 4 GB for one glyph at 60000 pixels. Text is drawn
+// no taller than this, which a report never needs (a 245-point font at 1200 pixels per inch).
+constexpr qint64 kMaxFontPixels = 4096;
 
 // Device coordinates may lie anywhere in the int range, so sizes and centres are worked out in 64 bits.
 struct TBox {
@@ -159,7 +164,8 @@ TQtCanvas::TFontEntry& TQtCanvas::CurrentFont() {
     if (!Font.Name.isEmpty()) font.setFamily(Font.Name);
     // A pixel size rather than a point size: the height must follow FontPixelsPerInch(), which the
     // preview sets apart from the device's resolution.
-    font.setPixelSize(std::max(1, MulDiv(std::abs(Font.Size), ppi, 72)));
+    font.setPixelSize(
+        int(std::clamp<qint64>(MulDiv(std::abs(qint64(Font.Size)), ppi, 72), 1, kMaxFontPixels)));
     font.setBold(Font.Style & fsBold);
     font.setItalic(Font.Style & fsItalic);
     font.setUnderline(Font.Style & fsUnderline);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <algorithm>
+#include <climits>
 
 namespace vantrel {
 
@@ -48,7 +49,8 @@ void TQtSilentProgress::UpdateBar(int position) {
 }
 
 void TQtSilentProgress::IncBar(int step) {
-    position_ = std::min(position_ + step, max_);
+    // In 64 bits: a caller's step may be anything an int holds.
+    position_ = int(std::clamp<long long>((long long)position_ + step, INT_MIN, max_));
     QCoreApplication::processEvents();
 }
 

@@ -7,6 +7,10 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#if __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#endif
+
 namespace vantrel {
 
 namespace {
@@ -29,6 +33,28 @@ QString FileNameFromTitle(const QString& title) {
         name.remove(0, 1);
     name.truncate(120);
     return name.isEmpty() ? QStringLiteral("report") : name;
+}
+
+// Qt hands a finished job to CUPS and drops the scheduler's answer, so a job the scheduler never got
+// (it stopped while the job was drawn) would vanish unnoticed. libcups, loaded by Qt's print plugin,
+// keeps the last answer for this thread: empty when the job was accepted, else the reason.
+QString CupsSubmitError() {
+#if __has_include(<dlfcn.h>)
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups) return {};
+    const auto lastError = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
+    const auto lastErrorString = reinterpret_cast<const char* (*)()>(dlsym(cups, "cupsLastErrorString"));
+    QString error;
+    // IPP status codes up to 0xFF are successes.
+    if (lastError && lastError() > 0xFF) {
+        const char* text = lastErrorString ? lastErrorString() : nullptr;
+        error = text && *text ? QString::fromLocal8Bit(text) : QStringLiteral("the job was refused");
+    }
+    dlclose(cups);
+    return error;
+#else
+    return {};
+#endif
 }
 
 } // namespace
@@ -126,10 +152,15 @@ bool TQtPrinter::EndDoc() {
     bool ok = painter_->end();
     painter_.reset();
     if (ok && !jobPdfFile_.isEmpty() && QFileInfo(jobPdfFile_).size() == 0) ok = false;
-    if (!ok)
+    const QString refused = ok && !PrintsToPdf() ? CupsSubmitError() : QString();
+    if (!refused.isEmpty()) {
+        ok = false;
+        lastError_ = QStringLiteral("The printing system did not take the job (%1).").arg(refused);
+    } else if (!ok) {
         lastError_ = jobPdfFile_.isEmpty()
                          ? QStringLiteral("The print job could not be finished.")
                          : QStringLiteral("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
+    }
     jobPdfFile_.clear();
     return ok;
 }

@@ -1,6 +1,9 @@
 // The test platform's printer, windows and scripted dialogs.
 #include "platform/test/test_platform.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace vantrel {
 
 TTestPrinter::TTestPrinter(std::shared_ptr<TDrawLog> log) : log_(log), canvas_(600, 600, log) {
@@ -102,7 +105,7 @@ void TTestProgressWindow::UpdateBar(int position) {
 }
 
 void TTestProgressWindow::IncBar(int step) {
-    position_ = std::min(position_ + step, max_);
+    position_ = int(std::clamp<long long>((long long)position_ + step, INT_MIN, max_));
     platform_.BarHistory.append(position_);
     platform_.ProcessMessages();
 }

@@ -1,0 +1,279 @@
+// The bad-input table: what a user or the system can get wrong, each with its clear outcome and nothing
+// lost or left open. Cases already tested elsewhere are listed with the test that holds them.
+//
+// | Input                                | Outcome                                      | Where           |
+// |--------------------------------------|----------------------------------------------|-----------------|
+// | amount or period empty               | the run button does nothing                  | test_report     |
+// | interest or term empty               | the run button does nothing                  | here            |
+// | letters in amount or interest        | message naming the field, run ended          | test_report     |
+// | amount beyond a single               | message "too large", run ended               | test_report/cli |
+// | interest beyond a single             | message "too large", run ended               | here            |
+// | amounts overflowing in the schedule  | message "too large to compute", run ended    | here            |
+// | interest 0                           | equal instalments, no interest               | test_report     |
+// | term "tres" or 31                    | message naming Plazo, run ended              | test_report     |
+// | term 0, 31, "abc" on the command line| exit 2, nothing written                      | test_cli        |
+// | term 0 reaching the report           | the page without rows                        | here            |
+// | period that is no item               | no dates; refused on the command line        | test_report/cli |
+// | missing logo                         | no picture, no error                         | test_report     |
+// | corrupt logo                         | message naming the logo, run ended           | test_report     |
+// | truncated logo                       | message naming the logo, run ended           | here            |
+// | PDF path that cannot be written      | the reason told, no file, run ended          | here, app_pdf   |
+// | no printer installed                 | the job goes into a PDF file                 | cups_print      |
+// | CUPS daemon stopped mid-job          | queued job kept; a job never taken is told   | cups_print      |
+// | Cancel while recording               | the run ends quietly                         | test_report     |
+// | Cancel while printing                | job ends with the pages sent, preview goes on| here            |
+// | page-number text "%s%n%x"            | message, the rest of the page drawn          | here/test_replay|
+#include "app/demos.h"
+#include "app/main_form.h"
+#include "app/page_export.h"
+#include "app/report.h"
+#include "platform/qt/qt_platform.h"
+#include "support/report_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace vantrel;
+using vantrel::testing::ReportRunFixture;
+
+namespace {
+
+TLoanFields Loan(const QString& amount, const QString& interest, const QString& period, const QString& term) {
+    return {QDate(2023, 1, 31), amount, interest, period, term};
+}
+
+QStringList TextsDrawn(const QStringList& log) {
+    static const QRegularExpression textOut(QStringLiteral("^TextOut \\S+ '(.*)' font="));
+    QStringList texts;
+    for (const QString& line : log)
+        if (const auto match = textOut.match(line); match.hasMatch()) texts << match.captured(1);
+    return texts;
+}
+
+QStringList JobLog(const QStringList& log) {
+    static const QRegularExpression job(QStringLiteral("^Printer\\.(BeginDoc|NewPage|EndDoc|Abort)"));
+    return log.filter(job);
+}
+
+// --- The form's run button with one field empty. ---
+
+struct EmptyFieldRow {
+    const char* name;
+    void (*clear)(TMainForm&);
+};
+
+void PrintTo(const EmptyFieldRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EmptyFieldTest : public ::testing::TestWithParam<EmptyFieldRow> {
+protected:
+    TTestPlatformScope platform;
+    TMainForm form;
+};
+
+TEST_P(EmptyFieldTest, TheRunButtonDoesNothing) {
+    form.LabeledEdit1->setText(QStringLiteral("1000"));
+    form.LabeledEdit2->setText(QStringLiteral("2"));
+    form.ComboBox1->setCurrentIndex(3);
+    GetParam().clear(form);
+    EXPECT_EQ(form.SpeedButton1Click(), TRunOutcome::NotRun);
+    EXPECT_EQ(platform->PreviewsCreated, 0);
+    EXPECT_EQ(platform->ProgressCreated, 0) << "not even started";
+    EXPECT_TRUE(platform->Messages.isEmpty()) << "no message either";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, EmptyFieldTest,
+    ::testing::Values(EmptyFieldRow{"Interest", [](TMainForm& f) { f.LabeledEdit2->clear(); }},
+                      // The up-down keeps its edit filled; code can still empty it.
+                      EmptyFieldRow{"Term", [](TMainForm& f) { f.LabeledEdit4->clear(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The schedule run with inputs that do not convert or compute. ---
+
+class BadInputReport : public ReportRunFixture {
+protected:
+    // A refused run: the form comes forward first, then one message holding `inMessage`; no preview,
+    // nothing open.
+    void ExpectRefused(const char* inMessage) {
+        ASSERT_EQ(Platform().Messages.size(), 1);
+        EXPECT_TRUE(Platform().Messages[0].startsWith(QStringLiteral("The report could not be completed.")));
+        EXPECT_TRUE(Platform().Messages[0].contains(QString::fromUtf8(inMessage)))
+            << Platform().Messages[0].toStdString();
+        EXPECT_EQ(Events(), QStringList({"form forward", "message"}));
+        ExpectNothingOpen();
+    }
+};
+
+struct RefusedRow {
+    const char* name;
+    TLoanFields fields;
+    const char* inMessage;
+};
+
+void PrintTo(const RefusedRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RefusedLoanTest : public BadInputReport, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(RefusedLoanTest, EndsTheRunWithAClearMessage) {
+    EXPECT_FALSE(Run(GetParam().fields));
+    ExpectRefused(GetParam().inMessage);
+    EXPECT_TRUE(rows.empty()) << "refused before any row is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loans, RefusedLoanTest,
+    ::testing::Values(
+        // 10^40 per cent does not fit a single, as an amount of 10^40 does not.
+        RefusedRow{"InterestOverflowsSingle", Loan("100", "1" + QString(40, u'0'), "Mensual", "3"),
+                   "is too large: values up to about"},
+        // 3 x 10^38 per cent fits a single, but amount x rate (3 x 10^40) does not: the rows would read
+        // INF and NAN.
+        RefusedRow{"InterestOverflowsTheInstalment", Loan("10000", "3" + QString(38, u'0'), "Mensual", "3"),
+                   "too large to compute"},
+        // An amount just below the largest single at 100 % doubles in one payment: 6.8 x 10^38.
+        RefusedRow{"AmountOverflowsWithItsInterest", Loan("34" + QString(37, u'0'), "100", "Anual", "1"),
+                   "too large to compute"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BadInputReport, TermZeroReachingTheReportGivesThePageWithoutRows) {
+    // The up-down and the command line never give 0; the report writes no row for it, as for any
+    // count of payments that is not positive, and does not convert the interest.
+    int previews = 0;
+    Platform().OnShowPreview = [&](TTestPreviewWindow&) { ++previews; };
+    EXPECT_TRUE(Run(Loan("1000", "not read", "Mensual", "0")));
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(Platform().Messages.isEmpty());
+    ExpectNothingOpen();
+}
+
+TEST_F(BadInputReport, ATruncatedLogoEndsTheRunWithAClearMessage) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString path = logoDir.filePath(settings.LogoFileName);
+    ASSERT_TRUE(logo.save(path, "BMP"));
+    // Cut in its pixel rows: the headers still say 40 x 20.
+    ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2));
+    EXPECT_FALSE(Run(Loan("100", "1", "Mensual", "1")));
+    ExpectRefused("logo");
+    EXPECT_TRUE(Platform().Messages[0].contains(QStringLiteral("truncated")));
+}
+
+// --- Printing. ---
+
+TEST_F(BadInputReport, CancelWhilePrintingEndsTheJobAndThePreviewGoesOnShowingItsPages) {
+    // The automatic paging demonstration has three pages; the user cancels once page 1 has printed.
+    bool cancelled = false;
+    QStringList jobLog, pageTwoAfterwards;
+    Platform().OnShowPreview = [&](TTestPreviewWindow& window) {
+        Log().clear();
+        Platform().OnPump = [&] {
+            if (cancelled || !Platform().TestPrinter.Printing()) return;
+            cancelled = true;
+            Platform().ConfirmAnswers = {true};
+            ASSERT_NE(ActivePrintObject, nullptr);
+            ActivePrintObject->OnCancelPrint();
+        };
+        window.Prn->PrintFromPreview();
+        Platform().OnPump = nullptr;
+        jobLog = JobLog(Log());
+
+        // The preview is still open: its next page is drawn as before.
+        Log().clear();
+        window.Page().Logging = true;
+        window.Prn->SetPrnPrinter(&window.Page());
+        window.Prn->PrintPage(*window.Prn->ReportPages()->Get(2), 2);
+        window.Page().Logging = false;
+        pageTwoAfterwards = TextsDrawn(Log());
+    };
+    EXPECT_TRUE(Run({}, kReportAutoPaging));
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(jobLog, QStringList({"Printer.BeginDoc 'Print Preview Test'", "Printer.EndDoc"}))
+        << "page 1 printed, no sheet started for the pages not coming";
+    EXPECT_EQ(Platform().Messages, QStringList({BeforePrintText(), AfterPrintText()}))
+        << "the job ended with its pages, so AfterPrint ran";
+    EXPECT_TRUE(pageTwoAfterwards.contains(QStringLiteral("Text printed using a 0.25\" tab setting...")))
+        << pageTwoAfterwards.join(u'|').toStdString();
+    EXPECT_TRUE(pageTwoAfterwards.contains(QStringLiteral("Page 2 of 3")));
+    ExpectNothingOpen();
+}
+
+TEST_F(BadInputReport, APageNumberTextWithPrintfDirectivesIsRefusedAndTheRestOfThePageIsDrawn) {
+    // The page-number text is the user's, never a format string for printf: it is refused while the run
+    // records, so the page keeps no page number and the preview and the printer draw the rest.
+    QStringList previewTexts;
+    Platform().OnShowPreview = [&](TTestPreviewWindow& window) {
+        Log().clear();
+        window.Page().Logging = true;
+        window.Prn->SetPrnPrinter(&window.Page());
+        window.Prn->PrintPage(*window.Prn->ReportPages()->Get(1), 1);
+        window.Page().Logging = false;
+        previewTexts = TextsDrawn(Log());
+        window.Prn->PrintFromPreview();
+    };
+    prn->BeforePrint = nullptr;
+    prn->AfterPrint = nullptr;
+    prn->Start();
+    prn->SetPageNumberInformation(10.0f, QStringLiteral("%s%n%x"), 1, true, QStringLiteral("Arial"), 10, 0);
+    prn->WriteLine(1.0f, 2.0f, QStringLiteral("body"));
+    prn->Quit();
+
+    EXPECT_EQ(Platform().Messages, QStringList({"Error in page number formatting."}));
+    EXPECT_EQ(previewTexts, QStringList({"body"}));
+    EXPECT_EQ(JobLog(Log()), QStringList({"Printer.BeginDoc 'Print Preview Test'", "Printer.EndDoc"}));
+    EXPECT_EQ(TextsDrawn(Log()), QStringList({"body", "body"})) << "the preview's page, then the printed one";
+    ExpectNothingOpen();
+}
+
+// --- A PDF file that cannot be written, as the command line prints it. ---
+
+TEST(BadInputPdf, AnUnwritablePathIsToldWithItsReasonAndTheNextRunWorks) {
+    QTemporaryDir dir;
+    TQtPlatform platform;
+    platform.SetInteractive(false);
+    platform.QtPrinter().SelectPdfOutput();
+    auto result = std::make_shared<TPageExportResult>();
+    TPageExportRequest request{QString(), 0, true};
+    platform.SetPreviewFactory([&] { return std::make_unique<TPageExportWindow>(96, request, result); });
+    TKpPrintObject prn(&platform);
+    ApplyStoredProperties(prn);
+    prn.ShowProgress = false;
+    prn.ShowPrintDialog = false;
+    prn.BeforePrint = nullptr;
+    prn.AfterPrint = nullptr;
+    TAppSettings settings;
+
+    // A folder that does not exist: QPdfWriter cannot open the file.
+    const QString bad = QDir(dir.path()).filePath(QStringLiteral("missing/out.pdf"));
+    platform.QtPrinter().SetPdfFile(bad);
+    EXPECT_TRUE(RunReport(prn, settings, Loan("10000", "2", "Mensual", "12")));
+    EXPECT_TRUE(result->Shown);
+    EXPECT_TRUE(result->Error.contains(QStringLiteral("Cannot write the PDF file")))
+        << result->Error.toStdString();
+    EXPECT_TRUE(result->Error.contains(bad)) << "the path is named";
+    EXPECT_FALSE(QFileInfo::exists(bad));
+    EXPECT_FALSE(prn.PrintingStatus());
+    EXPECT_EQ(prn.ReportPages(), nullptr);
+    EXPECT_FALSE(platform.Printer().Printing()) << "no job left open";
+
+    // Nothing of the failed run is in the way of the next one.
+    *result = TPageExportResult{};
+    const QString good = QDir(dir.path()).filePath(QStringLiteral("out.pdf"));
+    platform.QtPrinter().SetPdfFile(good);
+    EXPECT_TRUE(RunReport(prn, settings, Loan("10000", "2", "Mensual", "12")));
+    EXPECT_TRUE(result->Error.isEmpty()) << result->Error.toStdString();
+    EXPECT_GT(QFileInfo(good).size(), 0);
+}
+
+} // namespace
