@@ -22,7 +22,7 @@ std::size_t HeapInUse() {
 struct TStoreSize {
     long long Commands = 0;
     long long TextCommands = 0;
-    long long TextBytes = 0; // UTF-16 characters of every recorded text
+    long long TextBytes = 0; // every recorded text's characters, as UTF-16
 };
 
 // Counts the recorded commands and the characters they carry.
@@ -33,26 +33,26 @@ TStoreSize Measure(const TKpPages& pages) {
         size.Commands += page.Count();
         for (int position = 1; position <= page.Count(); ++position) {
             const TKpPrintCommand* command = page.Get(position);
-            const QString* text = nullptr;
+            qsizetype length = -1;
             switch (command->Command()) {
             case commText:
-                text = &static_cast<const TKpText*>(command)->Text();
+                length = static_cast<const TKpText*>(command)->Text().size();
                 break;
             case commHeaderInf:
-                text = &static_cast<const TKpHeaderInf*>(command)->Text();
+                length = static_cast<const TKpHeaderInf*>(command)->Text().size();
                 break;
             case commFooterInf:
-                text = &static_cast<const TKpFooterInf*>(command)->Text();
+                length = static_cast<const TKpFooterInf*>(command)->Text().size();
                 break;
             case commPageNumber:
-                text = &static_cast<const TKpPageNumber*>(command)->Text();
+                length = static_cast<const TKpPageNumber*>(command)->Text().size();
                 break;
             default:
                 break;
             }
-            if (text) {
+            if (length >= 0) {
                 ++size.TextCommands;
-                size.TextBytes += text->size() * qsizetype(sizeof(QChar));
+                size.TextBytes += length * qsizetype(sizeof(QChar));
             }
         }
     }
@@ -87,6 +87,7 @@ void RecordOn(benchmark::State& state, TPlatform& platform, const std::function<
     // The heap grown by the recording includes the preview window and whatever else Start makes; per
     // command that share is small at these page counts.
     state.counters["bytes/command"] = (double(heap) - double(size.TextBytes)) / commands;
+    state.counters["heap bytes/page"] = double(heap) / pages;
     state.counters["text bytes/text command"] =
         size.TextCommands ? double(size.TextBytes) / double(size.TextCommands) : 0.0;
 }

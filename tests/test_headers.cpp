@@ -39,7 +39,7 @@ QStringList TextNames(const TKpPageList& page) {
 template <class C> const C* Last(const TKpPageList& page, CommandSet kind) {
     const C* found = nullptr;
     for (const auto& command : page.Commands())
-        if (command->Command() == kind) found = static_cast<const C*>(command.get());
+        if (command->Command() == kind) found = static_cast<const C*>(command);
     return found;
 }
 

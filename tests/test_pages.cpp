@@ -1,11 +1,14 @@
 // The page store: pages, commands, store operations, ranges and ownership.
 #include "pages/pages.h"
 #include "platform/test/test_platform.h"
+#include "support/fixtures.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
 using namespace vantrel;
+using vantrel::testing::KindNames;
 
 namespace {
 
@@ -195,4 +198,61 @@ TEST(PageStore, TextAndFontCommandsKeepTheirOwnCopies) {
     EXPECT_EQ(recorded->Size(), 12);
     EXPECT_EQ(recorded->Style(), fsItalic);
     EXPECT_EQ(recorded->Color(), clBlue);
+}
+
+TEST(PageStore, TextsKeepEveryCharacterWhetherLatin1OrNot) {
+    TKpPages store;
+    store.NewPage();
+    const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("12345.67890123456"),
+                             QStringLiteral("Tabla de Amortización ñ"), QStringLiteral("€ 1.000 – Ωμέγα"),
+                             QString(QChar(0xD83D)) + QChar(0xDE00) + QStringLiteral(" x"),
+                             QString(5000, QChar(u'y'))};
+    for (const QString& text : texts) store.StoreText(1, 2, text, clWhite);
+    // Each also made outside the store, where the command owns its characters.
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        const auto* recorded = static_cast<const TKpText*>(store.Get(1)->Get(int(i) + 1));
+        EXPECT_EQ(recorded->Text(), texts[i]);
+        EXPECT_EQ(TKpText(1, 2, texts[i], clWhite).Text(), texts[i]);
+        EXPECT_EQ(recorded->X(), 1.0f);
+        EXPECT_EQ(recorded->Y(), 2.0f);
+    }
+}
+
+// Pages of a long report repeat their small commands; the store keeps one of each and the pages point
+// to it, which must never let one value stand for another.
+TEST(PageStore, RepeatedCommandsAreKeptOnceAndDifferentValuesNeverMix) {
+    TKpPages store;
+    for (int page = 0; page < 3; ++page) {
+        store.NewPage();
+        store.StoreTab(0.5f);
+        store.StoreSetY(0.0f);
+        store.StoreSetY(-0.0f);
+        store.StoreMeasure(mtInches);
+        store.StoreGeneral(commNewLine);
+        store.StoreGeneral(commSaveY);
+        store.StoreMoveTo(1, 2);
+        store.StoreLineTo(1, 2);
+    }
+    const TKpPageList& first = *store.Get(1);
+    const TKpPageList& last = *store.Get(3);
+    for (int n = 1; n <= first.Count(); ++n) EXPECT_EQ(first.Get(n), last.Get(n)) << "command " << n;
+    EXPECT_EQ(KindNames(first), QStringList({"commTab", "commSetY", "commSetY", "commMeasure", "commNewLine",
+                                             "commSaveY", "commMoveTo", "commLineTo"}));
+    EXPECT_NE(first.Get(2), first.Get(3)) << "0 and -0 are different values";
+    EXPECT_TRUE(std::signbit(static_cast<const TKpSetY*>(first.Get(3))->yPosition()));
+    EXPECT_NE(first.Get(5), first.Get(6)) << "kinds sharing a class stay apart";
+    EXPECT_NE(first.Get(7), first.Get(8));
+}
+
+TEST(PageStore, ARunOfDistinctValuesBeyondTheSharedTableIsStillRecordedExactly) {
+    TKpPages store;
+    store.NewPage();
+    constexpr int kValues = 70000; // more distinct values than the store shares
+    for (int i = 0; i < kValues; ++i) store.StoreSetY(float(i));
+    const TKpPageList& page = *store.Get(1);
+    ASSERT_EQ(page.Count(), kValues);
+    for (int i = 0; i < kValues; i += 997)
+        EXPECT_EQ(static_cast<const TKpSetY*>(page.Get(i + 1))->yPosition(), float(i));
+    store.ClearAll();
+    EXPECT_EQ(store.Count(), 0);
 }

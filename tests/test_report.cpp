@@ -38,7 +38,7 @@ QStringList TextsOn(const TKpPageList& page) {
 template <class T> std::vector<const T*> CommandsOf(const TKpPageList& page, CommandSet kind) {
     std::vector<const T*> found;
     for (const auto& command : page.Commands())
-        if (command->Command() == kind) found.push_back(static_cast<const T*>(command.get()));
+        if (command->Command() == kind) found.push_back(static_cast<const T*>(command));
     return found;
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/platform.h"
 
+#include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -35,6 +37,47 @@ TKpGraphic::TKpGraphic(float x, float y, float x1, float y1, const TImage& bitma
         // The command is kept with whatever it holds; the run goes on.
         CurrentPlatform().ShowMessage(QStringLiteral("Error in TKpGrphic: ") + QString::fromUtf8(e.what()));
     }
+}
+
+namespace {
+bool FitsLatin1(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) return false;
+    return true;
+}
+} // namespace
+
+std::size_t TKpText::CharBytes(QStringView text) {
+    // The length is kept in 32 bits; no page holds a text of four thousand million characters.
+    if (text.size() > qsizetype(std::numeric_limits<std::uint32_t>::max()))
+        throw std::length_error("TKpText: text too long");
+    return std::size_t(text.size()) * (FitsLatin1(text) ? 1 : 2);
+}
+
+TKpText::TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, char* chars)
+    : TKpPrintCommand(commText), fLatin1(FitsLatin1(text)), xTop(x), yTop(y), bColor(brushColor),
+      fLength(std::uint32_t(text.size())), fChars(chars) {
+    if (fLatin1) {
+        for (qsizetype i = 0; i < text.size(); ++i) chars[i] = char(text[i].unicode());
+    } else if (!text.isEmpty()) {
+        std::memcpy(chars, text.data(), std::size_t(text.size()) * sizeof(QChar));
+    }
+}
+
+TKpText::TKpText(float x, float y, QStringView text, TColor brushColor)
+    : TKpText(TCharsElsewhere{}, x, y, text, brushColor, new char[CharBytes(text) + 1]) {
+    fOwnsChars = true;
+}
+
+TKpText::~TKpText() {
+    if (fOwnsChars) delete[] fChars;
+}
+
+QString TKpText::Text() const {
+    if (fLatin1) return QString::fromLatin1(fChars, qsizetype(fLength));
+    QString text(qsizetype(fLength), Qt::Uninitialized);
+    std::memcpy(text.data(), fChars, std::size_t(fLength) * sizeof(QChar));
+    return text;
 }
 
 CommandSet TKpGraphicPoint::CheckKind(CommandSet kind) {

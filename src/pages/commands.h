@@ -7,7 +7,9 @@
 #include "platform/types.h"
 
 #include <QString>
+#include <QStringView>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
@@ -320,19 +322,31 @@ private:
     float yBottom;
 };
 
+// Keeps its characters as Latin-1 when every one fits, else as UTF-16: report texts are mostly numbers
+// and words, and this halves what a page of them holds. The page store places the characters in its
+// own arena; a text made any other way owns a copy.
 class TKpText final : public TKpPrintCommand {
 public:
-    TKpText(float x, float y, const QString& text, TColor brushColor)
-        : TKpPrintCommand(commText), xTop(x), yTop(y), sText(text), bColor(brushColor) {}
+    TKpText(float x, float y, QStringView text, TColor brushColor);
+    ~TKpText() override;
     float X() const { return xTop; }
     float Y() const { return yTop; }
-    const QString& Text() const { return sText; }
+    QString Text() const;
     TColor BrushColor() const { return bColor; }
 
+    // For the page store: bytes the characters of `text` take, and a text whose characters are
+    // written into `chars` (that many bytes, 2-aligned), which must outlive the command.
+    static std::size_t CharBytes(QStringView text);
+    struct TCharsElsewhere {};
+    TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, char* chars);
+
 private:
+    bool fLatin1 = true;
+    bool fOwnsChars = false;
     float xTop, yTop;
-    QString sText;
     TColor bColor;
+    std::uint32_t fLength = 0;
+    const char* fChars = nullptr;
 };
 
 class TKpColumn final : public TKpPrintCommand {

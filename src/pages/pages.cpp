@@ -1,6 +1,9 @@
 // The page store's pages, store operations and counts.
 #include "pages/pages.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -15,17 +18,68 @@ namespace {
 const TKpPrintCommand* TKpPageList::Get(int number) const {
     if (number < 1) IndexError(number);
     if (number > Count()) return nullptr;
-    return Items[std::size_t(number - 1)].get();
+    return Items[std::size_t(number - 1)];
+}
+
+void TKpPageList::Add(std::unique_ptr<TKpPrintCommand> command) {
+    Items.push_back(command.get());
+    Owned.push_back(std::move(command));
+}
+
+char* TKpArena::Allocate(std::size_t bytes, std::size_t align) {
+    const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    if (!next_ || pad + bytes > left_) {
+        // A request larger than a block gets a block of its own size.
+        const std::size_t size = std::max(kBlockBytes, bytes + align);
+        blocks_.push_back(std::make_unique<char[]>(size));
+        reserved_ += size;
+        next_ = blocks_.back().get();
+        left_ = size;
+        return Allocate(bytes, align);
+    }
+    char* const place = next_ + pad;
+    next_ = place + bytes;
+    left_ -= pad + bytes;
+    return place;
+}
+
+void TKpArena::Release() {
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+    reserved_ = 0;
+}
+
+std::size_t TKpPages::TSharedKeyHash::operator()(const TSharedKey& key) const {
+    // FNV-1a over the words, seeded with the class.
+    std::uint64_t hash = 14695981039346656037ull ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(key.Class));
+    for (const std::uint32_t word : key.Words) {
+        hash ^= word;
+        hash *= 1099511628211ull;
+    }
+    return std::size_t(hash ^ (hash >> 32));
 }
 
 void TKpPages::NewPage() {
+    std::size_t expected = 0;
+    if (!PageList.empty()) {
+        PageList.back()->Seal();
+        expected = std::size_t(PageList.back()->Count());
+    }
     PageList.push_back(std::make_unique<TKpPageList>());
+    // Pages of one report are much alike: room for as many commands as the last one had.
+    PageList.back()->Reserve(expected);
     ++currentPage_;
 }
 
 void TKpPages::Add(std::unique_ptr<TKpPrintCommand> command) {
     if (currentPage_ == 0 || PageList.empty()) return; // no page open: the command is dropped
     PageList.back()->Add(std::move(command));
+}
+
+void TKpPages::AddKept(const TKpPrintCommand* command) {
+    if (currentPage_ == 0 || PageList.empty()) return;
+    PageList.back()->AddKept(command);
 }
 
 const TKpPageList* TKpPages::Get(int number) const {
@@ -36,6 +90,9 @@ const TKpPageList* TKpPages::Get(int number) const {
 
 void TKpPages::ClearAll() {
     while (!PageList.empty()) PageList.pop_back();
+    shared_.clear();
+    // The texts in the arena own nothing else: their memory goes with it.
+    arena_.Release();
     currentPage_ = 0;
     FromPage = 0;
     ToPage = 0;
@@ -102,7 +159,11 @@ void TKpPages::StorePageNumber(float y, const QString& text, std::uint16_t align
 void TKpPages::StoreTab(float inches) { Store<TKpTab>(inches); }
 void TKpPages::StoreSetY(float y) { Store<TKpSetY>(y); }
 void TKpPages::StoreText(float x, float y, const QString& text, TColor brushColor) {
-    Store<TKpText>(x, y, text, brushColor);
+    if (currentPage_ == 0 || PageList.empty()) return;
+    const std::size_t charBytes = TKpText::CharBytes(text);
+    char* const place = arena_.Allocate(sizeof(TKpText) + charBytes, alignof(TKpText));
+    char* const chars = place + sizeof(TKpText);
+    PageList.back()->AddKept(new (place) TKpText(TKpText::TCharsElsewhere{}, x, y, text, brushColor, chars));
 }
 void TKpPages::StoreColumn(std::uint16_t number, float position, float length) {
     Store<TKpColumn>(number, position, length);

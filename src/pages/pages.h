@@ -1,11 +1,23 @@
 // The page store: pages of recorded commands in call order, with one store operation per command kind
 // and the print range. Freeing the store frees every page, command, font and picture below it.
+//
+// A long report repeats the same small commands on every page (a tab, a position, a colour), so the
+// store keeps one copy of each distinct scalar-only command and the pages point to it; texts go into
+// the store's arena with their characters; the rest (fonts, header lines, pictures, polygons) are owned
+// by their page. Commands never change once recorded, so sharing them is safe.
 #pragma once
 
 #include "pages/commands.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace vantrel {
@@ -13,14 +25,36 @@ namespace vantrel {
 // One page: its commands in the order they were recorded.
 class TKpPageList {
 public:
-    void Add(std::unique_ptr<TKpPrintCommand> command) { Items.push_back(std::move(command)); }
+    // Appends a command the page owns.
+    void Add(std::unique_ptr<TKpPrintCommand> command);
+    // Appends a command kept by someone who outlives the page (the page store).
+    void AddKept(const TKpPrintCommand* command) { Items.push_back(command); }
     // Position from 1; nothing above Count; below 1 is an index error (std::out_of_range).
     const TKpPrintCommand* Get(int number) const;
     int Count() const { return int(Items.size()); }
-    std::span<const std::unique_ptr<TKpPrintCommand>> Commands() const { return Items; }
+    std::span<const TKpPrintCommand* const> Commands() const { return Items; }
+    // Gives back the room a finished page reserved and did not use.
+    void Seal() { Items.shrink_to_fit(); }
+    void Reserve(std::size_t commands) { Items.reserve(commands); }
 
 private:
-    std::vector<std::unique_ptr<TKpPrintCommand>> Items;
+    std::vector<const TKpPrintCommand*> Items;
+    std::vector<std::unique_ptr<TKpPrintCommand>> Owned;
+};
+
+// Memory handed out in order and given back all at once: no per-object header or free.
+class TKpArena {
+public:
+    char* Allocate(std::size_t bytes, std::size_t align);
+    void Release();
+    std::size_t BytesReserved() const { return reserved_; }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t reserved_ = 0;
 };
 
 class TKpPages {
@@ -78,11 +112,54 @@ public:
     void StoreMeasure(int meas);
 
 private:
+    // The key of a command made only of scalars: its class and its arguments' bits.
+    struct TSharedKey {
+        const void* Class = nullptr;
+        std::array<std::uint32_t, 9> Words{};
+        bool operator==(const TSharedKey&) const = default;
+    };
+    struct TSharedKeyHash {
+        std::size_t operator()(const TSharedKey& key) const;
+    };
+    template <class T> static std::uint32_t Word(T value) {
+        if constexpr (std::is_floating_point_v<T>)
+            return std::bit_cast<std::uint32_t>(float(value)); // bits: -0.0 and each NaN stay apart
+        else if constexpr (std::is_enum_v<T>)
+            return std::uint32_t(std::underlying_type_t<T>(value));
+        else
+            return std::uint32_t(value);
+    }
+    template <class C> static inline const char ClassTag = 0;
+    // Past this many distinct commands a report is not repeating itself; new ones go on their page.
+    static constexpr std::size_t kMaxShared = 1 << 16;
+
     template <class C, class... Args> void Store(Args&&... args) {
+        if constexpr (((std::is_arithmetic_v<std::decay_t<Args>> || std::is_enum_v<std::decay_t<Args>>) && ...)) {
+            static_assert(sizeof...(Args) <= std::tuple_size_v<decltype(TSharedKey::Words)>);
+            TSharedKey key;
+            key.Class = &ClassTag<C>;
+            std::size_t i = 0;
+            ((key.Words[i++] = Word(std::decay_t<Args>(args))), ...);
+            if (const auto found = shared_.find(key); found != shared_.end()) {
+                AddKept(found->second.get());
+                return;
+            }
+            if (shared_.size() < kMaxShared) {
+                auto command = std::make_unique<C>(std::forward<Args>(args)...);
+                const TKpPrintCommand* kept = command.get();
+                shared_.emplace(key, std::move(command));
+                AddKept(kept);
+                return;
+            }
+        }
         Add(std::make_unique<C>(std::forward<Args>(args)...));
     }
+    void AddKept(const TKpPrintCommand* command);
+
     std::vector<std::unique_ptr<TKpPageList>> PageList;
     int currentPage_ = 0;
+    std::unordered_map<TSharedKey, std::unique_ptr<TKpPrintCommand>, TSharedKeyHash> shared_;
+    TKpArena arena_;
 };
 
 } // namespace vantrel
