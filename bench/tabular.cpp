@@ -5,7 +5,6 @@
 //                                      page image at ZOOM (1.0 is "100 %", 0.52 "60 %") RENDERS times
 //                                      (after one untimed replay of every page) and prints the mean time
 //                                      per page, measured in-process
-#include "platform/qt/heap_tuning.h"
 #include "platform/qt/qt_platform.h"
 #include "print/arith.h"
 #include "tabular_report.h"
@@ -84,13 +83,23 @@ int PrintPdf(const QString& file, int pages) {
     SetCurrentPlatform(&platform);
     platform.QtPrinter().SelectPdfOutput();
     platform.QtPrinter().SetPdfFile(QFileInfo(file).absoluteFilePath());
+    // With VANTREL_BENCH_PHASES set, the time of each phase goes to stderr.
+    const bool phases = qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES");
+    QElapsedTimer timer;
+    timer.start();
+    qint64 recorded = 0, printed = 0;
     {
         TKpPrintObject prn;
         bench::ConfigureTabular(prn);
         prn.Preview = false;
         bench::RecordTabular(prn, pages);
+        recorded = timer.nsecsElapsed();
         prn.Quit();
+        printed = timer.nsecsElapsed();
     }
+    if (phases)
+        std::fprintf(stderr, "record_s=%.3f print_s=%.3f free_s=%.3f\n", recorded / 1e9, (printed - recorded) / 1e9,
+                     (timer.nsecsElapsed() - printed) / 1e9);
     SetCurrentPlatform(nullptr);
     return platform.MessageCount == 0 ? 0 : 1;
 }
@@ -149,8 +158,6 @@ int Flip(float factor, int renders) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the application does: long print runs reuse the PDF writer's freed buffers.
-    KeepFreedHeapForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

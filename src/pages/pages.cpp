@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#define VANTREL_ARENA_MMAP 1
+#else
+#define VANTREL_ARENA_MMAP 0
+#endif
 #include <string>
 
 namespace vantrel {
@@ -18,22 +25,50 @@ namespace {
 const TKpPrintCommand* TKpPageList::Get(int number) const {
     if (number < 1) IndexError(number);
     if (number > Count()) return nullptr;
-    return Items[std::size_t(number - 1)];
+    return Commands()[std::size_t(number - 1)];
+}
+
+void TKpPageList::AddKept(const TKpPrintCommand* command) {
+    if (sealed_) {
+        // Only the store seals, and it adds to its last page only; a sealed page reopens all the same.
+        Open.assign(Sealed.begin(), Sealed.end());
+        Sealed = {};
+        sealed_ = false;
+    }
+    Open.push_back(command);
 }
 
 void TKpPageList::Add(std::unique_ptr<TKpPrintCommand> command) {
-    Items.push_back(command.get());
+    AddKept(command.get());
     Owned.push_back(std::move(command));
 }
 
+void TKpPageList::Seal(TKpArena& arena, TKpPageList& next) {
+    if (sealed_) return;
+    auto* const place = reinterpret_cast<const TKpPrintCommand**>(
+        arena.Allocate(Open.size() * sizeof(const TKpPrintCommand*), alignof(const TKpPrintCommand*)));
+    std::copy(Open.begin(), Open.end(), place);
+    Sealed = {place, Open.size()};
+    sealed_ = true;
+    Open.clear();
+    if (next.Open.empty()) std::swap(Open, next.Open);
+    Open = {};
+}
+
 char* TKpArena::Allocate(std::size_t bytes, std::size_t align) {
-    const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    const std::size_t pad = next_ ? (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align : 0;
     if (!next_ || pad + bytes > left_) {
         // A request larger than a block gets a block of its own size.
         const std::size_t size = std::max(kBlockBytes, bytes + align);
-        blocks_.push_back(std::make_unique<char[]>(size));
-        reserved_ += size;
-        next_ = blocks_.back().get();
+#if VANTREL_ARENA_MMAP
+        void* const data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED) throw std::bad_alloc();
+#else
+        void* const data = ::operator new(size);
+#endif
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back({static_cast<char*>(data), size});
+        next_ = static_cast<char*>(data);
         left_ = size;
         return Allocate(bytes, align);
     }
@@ -44,10 +79,16 @@ char* TKpArena::Allocate(std::size_t bytes, std::size_t align) {
 }
 
 void TKpArena::Release() {
+    for (const TBlock& block : blocks_) {
+#if VANTREL_ARENA_MMAP
+        munmap(block.Data, block.Size);
+#else
+        ::operator delete(block.Data);
+#endif
+    }
     blocks_.clear();
     next_ = nullptr;
     left_ = 0;
-    reserved_ = 0;
 }
 
 std::size_t TKpPages::TSharedKeyHash::operator()(const TSharedKey& key) const {
@@ -61,14 +102,8 @@ std::size_t TKpPages::TSharedKeyHash::operator()(const TSharedKey& key) const {
 }
 
 void TKpPages::NewPage() {
-    std::size_t expected = 0;
-    if (!PageList.empty()) {
-        PageList.back()->Seal();
-        expected = std::size_t(PageList.back()->Count());
-    }
     PageList.push_back(std::make_unique<TKpPageList>());
-    // Pages of one report are much alike: room for as many commands as the last one had.
-    PageList.back()->Reserve(expected);
+    if (PageList.size() >= 2) PageList[PageList.size() - 2]->Seal(arena_, *PageList.back());
     ++currentPage_;
 }
 
@@ -91,7 +126,7 @@ const TKpPageList* TKpPages::Get(int number) const {
 void TKpPages::ClearAll() {
     while (!PageList.empty()) PageList.pop_back();
     shared_.clear();
-    // The texts in the arena own nothing else: their memory goes with it.
+    // The texts and sealed lists in the arena own nothing else: their memory goes with it.
     arena_.Release();
     currentPage_ = 0;
     FromPage = 0;

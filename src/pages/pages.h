@@ -22,39 +22,51 @@
 
 namespace vantrel {
 
+// Memory handed out in order and given back all at once: no per-object header or free. Its blocks are
+// mapped apart from the heap, so a long-lived store does not pin the holes that short-lived allocations
+// leave in it (which slowed every later allocation of a long print run).
+class TKpArena {
+public:
+    TKpArena() = default;
+    TKpArena(const TKpArena&) = delete;
+    TKpArena& operator=(const TKpArena&) = delete;
+    ~TKpArena() { Release(); }
+    char* Allocate(std::size_t bytes, std::size_t align);
+    void Release();
+
+private:
+    static constexpr std::size_t kBlockBytes = 1024 * 1024;
+    struct TBlock {
+        char* Data;
+        std::size_t Size;
+    };
+    std::vector<TBlock> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 // One page: its commands in the order they were recorded.
 class TKpPageList {
 public:
     // Appends a command the page owns.
     void Add(std::unique_ptr<TKpPrintCommand> command);
     // Appends a command kept by someone who outlives the page (the page store).
-    void AddKept(const TKpPrintCommand* command) { Items.push_back(command); }
+    void AddKept(const TKpPrintCommand* command);
     // Position from 1; nothing above Count; below 1 is an index error (std::out_of_range).
     const TKpPrintCommand* Get(int number) const;
-    int Count() const { return int(Items.size()); }
-    std::span<const TKpPrintCommand* const> Commands() const { return Items; }
-    // Gives back the room a finished page reserved and did not use.
-    void Seal() { Items.shrink_to_fit(); }
-    void Reserve(std::size_t commands) { Items.reserve(commands); }
+    int Count() const { return int(Commands().size()); }
+    std::span<const TKpPrintCommand* const> Commands() const {
+        return sealed_ ? Sealed : std::span<const TKpPrintCommand* const>(Open);
+    }
+    // A finished page: its list moves into `arena`, exactly sized, and the growing list (with its
+    // room) goes to `next`, the page that follows.
+    void Seal(TKpArena& arena, TKpPageList& next);
 
 private:
-    std::vector<const TKpPrintCommand*> Items;
+    std::vector<const TKpPrintCommand*> Open;
+    std::span<const TKpPrintCommand* const> Sealed;
+    bool sealed_ = false;
     std::vector<std::unique_ptr<TKpPrintCommand>> Owned;
-};
-
-// Memory handed out in order and given back all at once: no per-object header or free.
-class TKpArena {
-public:
-    char* Allocate(std::size_t bytes, std::size_t align);
-    void Release();
-    std::size_t BytesReserved() const { return reserved_; }
-
-private:
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-    std::size_t reserved_ = 0;
 };
 
 class TKpPages {
