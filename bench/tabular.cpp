@@ -5,6 +5,7 @@
 //                                      page image at ZOOM (1.0 is "100 %", 0.52 "60 %") RENDERS times
 //                                      (after one untimed replay of every page) and prints the mean time
 //                                      per page, measured in-process
+#include "platform/qt/heap_tuning.h"
 #include "platform/qt/qt_platform.h"
 #include "print/arith.h"
 #include "tabular_report.h"
@@ -158,6 +159,8 @@ int Flip(float factor, int renders) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the application does. VANTREL_DEFAULT_HEAP=1 leaves glibc's defaults, to measure the gain.
+    if (!qEnvironmentVariableIsSet("VANTREL_DEFAULT_HEAP")) KeepFreedHeapForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
