@@ -73,7 +73,8 @@ void RecordOn(benchmark::State& state, TPlatform& platform, const std::function<
         bench::ConfigureTabular(prn);
         const std::size_t before = HeapInUse();
         bench::RecordTabular(prn, pages);
-        const std::size_t after = HeapInUse();
+        // The store's arena is mapped apart from malloc's heap: counted on its own.
+        const std::size_t after = HeapInUse() + prn.ReportPages()->ArenaBytes();
         size = Measure(*prn.ReportPages());
         heap = after > before ? after - before : 0;
         prn.Abort();

@@ -60,14 +60,16 @@ char* TKpArena::Allocate(std::size_t bytes, std::size_t align) {
     if (!next_ || pad + bytes > left_) {
         // A request larger than a block gets a block of its own size.
         const std::size_t size = std::max(kBlockBytes, bytes + align);
+        // Room for the block's entry first, so a full list cannot lose a block just mapped.
+        if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 8);
 #if VANTREL_ARENA_MMAP
         void* const data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (data == MAP_FAILED) throw std::bad_alloc();
 #else
         void* const data = ::operator new(size);
 #endif
-        blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back({static_cast<char*>(data), size});
+        blockBytes_ += size;
         next_ = static_cast<char*>(data);
         left_ = size;
         return Allocate(bytes, align);
@@ -89,6 +91,7 @@ void TKpArena::Release() {
     blocks_.clear();
     next_ = nullptr;
     left_ = 0;
+    blockBytes_ = 0;
 }
 
 std::size_t TKpPages::TSharedKeyHash::operator()(const TSharedKey& key) const {

@@ -33,6 +33,8 @@ public:
     ~TKpArena() { Release(); }
     char* Allocate(std::size_t bytes, std::size_t align);
     void Release();
+    // Bytes of the blocks mapped so far (used or not).
+    std::size_t BlockBytes() const { return blockBytes_; }
 
 private:
     static constexpr std::size_t kBlockBytes = 1024 * 1024;
@@ -43,6 +45,7 @@ private:
     std::vector<TBlock> blocks_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
+    std::size_t blockBytes_ = 0;
 };
 
 // One page: its commands in the order they were recorded.
@@ -83,6 +86,8 @@ public:
 
     void ClearAll();
     int CountCommands() const;
+    // Memory the store's arena has mapped: texts and finished pages' lists (not counted by malloc).
+    std::size_t ArenaBytes() const { return arena_.BlockBytes(); }
 
     void StoreGeneral(CommandSet command);
     void StoreLine(float x, float y, float x1, float y1, std::uint16_t width);
