@@ -46,8 +46,8 @@ public:
     void Abort() override {}
     void SetPreviewPrn(TKpPrintObject* prn) override { prn_ = prn; }
     void SetOrient(TPrinterOrientation orient) override { orient_ = orient; }
-    int GetWidth() override { return int((long double)ppi_ * Across()); }
-    int GetHeight() override { return int((long double)ppi_ * Down()); }
+    int GetWidth() override { return SheetPixels(ppi_, orient_, true); }
+    int GetHeight() override { return SheetPixels(ppi_, orient_, false); }
     void SetStartPercent(int) override {}
     void ShowModal() override {
         if (prn_ && onShow_) onShow_(*prn_, *this);

@@ -3,6 +3,7 @@
 
 #include "app/demos.h"
 #include "platform/qt/qt_graphic.h"
+#include "preview/glyphs.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -21,24 +21,6 @@
 namespace vantrel {
 
 namespace {
-
-// The run button's glyph: a small printer.
-QIcon PrinterGlyph() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::white);
-    painter.drawRect(4, 1, 7, 5); // paper in
-    painter.setBrush(QColor(128, 128, 128));
-    painter.drawRect(1, 6, 13, 6); // body
-    painter.setBrush(Qt::white);
-    painter.drawRect(4, 10, 7, 5); // paper out
-    painter.setPen(QColor(0, 160, 0));
-    painter.drawPoint(12, 8); // power light
-    painter.end();
-    return QIcon(pixmap);
-}
 
 QLineEdit* DigitsEdit(QWidget* parent) {
     auto* edit = new QLineEdit(parent);

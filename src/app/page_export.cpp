@@ -78,13 +78,11 @@ void TPageExportWindow::Abort() {
 }
 
 int TPageExportWindow::GetWidth() {
-    const long double inches = orient_ == poPortrait ? PaperWidthInches : PaperHeightInches;
-    return TruncToInt((long double)ppi_ * inches);
+    return SheetPixels(ppi_, orient_, true);
 }
 
 int TPageExportWindow::GetHeight() {
-    const long double inches = orient_ == poPortrait ? PaperHeightInches : PaperWidthInches;
-    return TruncToInt((long double)ppi_ * inches);
+    return SheetPixels(ppi_, orient_, false);
 }
 
 void TPageExportWindow::ShowModal() {

@@ -6,6 +6,7 @@
 #include "platform/printer.h"
 
 #include <QString>
+#include <climits>
 #include <memory>
 
 namespace vantrel {
@@ -43,6 +44,17 @@ public:
     }
 
 protected:
+    // The sheet across (`across`) or down at `ppi` pixels per inch, turned by `orient`: whole pixels,
+    // truncated and held inside the int range.
+    int SheetPixels(int ppi, TPrinterOrientation orient, bool across) const {
+        const bool width = across == (orient == poPortrait);
+        const long double pixels = (long double)ppi * (width ? PaperWidthInches : PaperHeightInches);
+        if (!(pixels == pixels)) return 0;
+        if (pixels >= (long double)INT_MAX) return INT_MAX;
+        if (pixels <= (long double)INT_MIN) return INT_MIN;
+        return int(pixels);
+    }
+
     float PaperWidthInches = 8.5f;
     float PaperHeightInches = 11.0f;
 };

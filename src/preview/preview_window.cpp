@@ -2,6 +2,7 @@
 #include "preview/preview_window.h"
 
 #include "platform/qt/qt_platform.h"
+#include "preview/glyphs.h"
 #include "print/arith.h"
 
 #include <QComboBox>
@@ -96,20 +97,6 @@ QIcon PageGlyph(bool forward, bool bar) {
     path.closeSubpath();
     painter.drawPath(path);
     if (bar) painter.drawRect(forward ? QRect(9, 1, 2, 10) : QRect(1, 1, 2, 10));
-    return QIcon(pixmap);
-}
-
-QIcon PrinterGlyph() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::white);
-    painter.drawRect(4, 1, 7, 5);
-    painter.setBrush(Qt::gray);
-    painter.drawRect(1, 6, 13, 5);
-    painter.setBrush(Qt::white);
-    painter.drawRect(4, 10, 7, 4);
     return QIcon(pixmap);
 }
 
@@ -263,13 +250,11 @@ void TPreviewForm::ShowModal() {
 }
 
 int TPreviewForm::GetWidth() {
-    const long double inches = CanvasOrient == poPortrait ? PaperWidthInches : PaperHeightInches;
-    return TruncToInt((long double)NormalPixelsPerInch * inches);
+    return SheetPixels(NormalPixelsPerInch, CanvasOrient, true);
 }
 
 int TPreviewForm::GetHeight() {
-    const long double inches = CanvasOrient == poPortrait ? PaperHeightInches : PaperWidthInches;
-    return TruncToInt((long double)NormalPixelsPerInch * inches);
+    return SheetPixels(NormalPixelsPerInch, CanvasOrient, false);
 }
 
 int TPreviewForm::PageCount() const {

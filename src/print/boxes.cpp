@@ -67,41 +67,43 @@ Word TKpPrintObject::GetLineWidth() const {
 // Each box puts the pen width and brush colour back as it found them, also when a piece of it fails
 // (a coordinate that does not fit the device), so later drawing and the recorded page stay consistent.
 
+namespace {
+template <class Draw> void KeepingPenAndBrush(TKpPrintObject& prn, Draw draw) {
+    const int oldWidth = prn.GetPenWidth();
+    const TColor oldColor = prn.GetBrushColor();
+    const auto restore = [&] {
+        prn.SetPenWidth(oldWidth);
+        prn.SetBrushColor(oldColor);
+    };
+    try {
+        draw();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+} // namespace
+
 void TKpPrintObject::DrawBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth) {
     if (!PrintingOK) return;
-    const int oldWidth = GetPenWidth();
-    const TColor oldColor = GetBrushColor();
-    try {
+    KeepingPenAndBrush(*this, [&] {
         SetBrushColor(clBlack);
         SetPenWidth(lineWidth);
         FrameRect(xTop, yTop, xBottom, yBottom);
-    } catch (...) {
-        SetPenWidth(oldWidth);
-        SetBrushColor(oldColor);
-        throw;
-    }
-    SetPenWidth(oldWidth);
-    SetBrushColor(oldColor);
+    });
 }
 
 void TKpPrintObject::DrawBoxShade(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
                                   TColor shading) {
     if (!PrintingOK) return;
-    const int oldWidth = GetPenWidth();
-    const TColor oldColor = GetBrushColor();
-    try {
+    KeepingPenAndBrush(*this, [&] {
         SetPenWidth(lineWidth);
         SetBrushColor(shading);
         FillRect(xTop, yTop, xBottom, yBottom);
         SetBrushColor(clBlack);
         FrameRect(xTop, yTop, xBottom, yBottom);
-    } catch (...) {
-        SetPenWidth(oldWidth);
-        SetBrushColor(oldColor);
-        throw;
-    }
-    SetPenWidth(oldWidth);
-    SetBrushColor(oldColor);
+    });
 }
 
 void TKpPrintObject::DrawBoxShaded(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,

@@ -121,24 +121,7 @@ void TKpPrintObject::WriteLineColumnCenter(Word columnNumber, float y, const QSt
     // position would read as a marker in WriteLine.
     const int p = ClampToInt(std::max<long long>(0, (long long)InchesToPixelsHorizontal(column.Length) / 2 +
                                                         InchesToPixelsHorizontal(column.Position) - w / 2));
-
-    const float tab = CurrentTab;
-    SetTab(0);
-    float x = PixelsToInchesHorizontal(p);
-    if (DryRun || ImagePrinting) {
-        switch (Measurement) {
-        case mtMM:
-            x = PixelsToMMHorizontal(p);
-            break;
-        case mtPixels:
-            x = float(p);
-            break;
-        case mtInches:
-            break;
-        }
-    }
-    WriteLine(x, y, text);
-    SetTab(tab);
+    WriteLineAtPixel(p, y, text);
 }
 
 void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QString& text) {

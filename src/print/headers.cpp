@@ -135,16 +135,12 @@ void TKpPrintObject::SetFooterDim(float xTop, float yTop, float xBottom, float y
 }
 
 // Line numbers outside 1..10 are ignored without a message, below the table as above it.
+// The font's colour is the canvas's current one.
 void TKpPrintObject::SetHeaderInformation(int line, float yPosition, const QString& text, Word alignment,
                                           const QString& fontName, Word fontSize, TFontStyles fontStyle) {
     if (!PrintingOK) return;
-    TTextLineRecord* entry = LineEntry(Header, line);
-    if (!entry) return;
-    const TFont font{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack};
-    FillLine(*entry, yPosition, text, alignment, font);
-    if (DryRun && reportPages_)
-        reportPages_->StoreHeaderInf(line, YToInches(yPosition), text, alignment, font.Name,
-                                     FontSizeWord(font.Size), font.Style, font.Color);
+    SetHeaderInfo(line, yPosition, text, alignment,
+                  TFont{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack});
 }
 
 void TKpPrintObject::SetHeaderInfo(int line, float yPosition, const QString& text, Word alignment,
@@ -158,16 +154,12 @@ void TKpPrintObject::SetHeaderInfo(int line, float yPosition, const QString& tex
                                      FontSizeWord(font.Size), font.Style, font.Color);
 }
 
+// The font's colour is the canvas's current one.
 void TKpPrintObject::SetFooterInformation(int line, float yPosition, const QString& text, Word alignment,
                                           const QString& fontName, Word fontSize, TFontStyles fontStyle) {
     if (!PrintingOK) return;
-    TTextLineRecord* entry = LineEntry(Footer, line);
-    if (!entry) return;
-    const TFont font{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack};
-    FillLine(*entry, yPosition, text, alignment, font);
-    if (DryRun && reportPages_)
-        reportPages_->StoreFooterInf(line, YToInches(yPosition), text, alignment, font.Name,
-                                     FontSizeWord(font.Size), font.Style, font.Color);
+    SetFooterInfo(line, yPosition, text, alignment,
+                  TFont{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack});
 }
 
 void TKpPrintObject::SetFooterInfo(int line, float yPosition, const QString& text, Word alignment,

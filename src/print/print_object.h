@@ -311,6 +311,8 @@ protected:
     float DetailTop = 0, DetailBottom = 0;                                  // inches
 
 private:
+    // Writes `text` at device pixel `p` across, in the caller's unit, with no tab in force.
+    void WriteLineAtPixel(int p, float y, const QString& text);
     friend class TKpReplay;
     // Tests reach the run flags through it to put the object on a printer canvas directly.
     friend struct TKpTestAccess;

@@ -175,27 +175,17 @@ void TKpPrintObject::WriteLineCenter(float y, const QString& text) {
 
     const long long w = TheCanvas->TextWidth(text);
     const long long span = (long long)RightMargin - LeftMargin - w;
-    const int p = TruncToInt((long double)(span / 2 + LeftMargin));
-
-    const float tab = CurrentTab;
-    SetTab(0);
-    float x = PixelsToInchesHorizontal(p);
-    if (DryRun || ImagePrinting) {
-        if (Measurement == mtMM)
-            x = PixelsToMMHorizontal(p);
-        else if (Measurement == mtPixels)
-            x = float(p);
-    }
-    WriteLine(x, y, text);
-    SetTab(tab);
+    WriteLineAtPixel(TruncToInt((long double)(span / 2 + LeftMargin)), y, text);
 }
 
 void TKpPrintObject::WriteLineRight(float y, const QString& text) {
     if (!PrintingOK || !TheCanvas) return;
 
     const long long w = TheCanvas->TextWidth(text);
-    const int p = TruncToInt((long double)((long long)RightMargin - w));
+    WriteLineAtPixel(TruncToInt((long double)((long long)RightMargin - w)), y, text);
+}
 
+void TKpPrintObject::WriteLineAtPixel(int p, float y, const QString& text) {
     const float tab = CurrentTab;
     SetTab(0);
     float x = PixelsToInchesHorizontal(p);

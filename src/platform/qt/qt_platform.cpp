@@ -34,13 +34,11 @@ void TQtImagePreview::Abort() {
 }
 
 int TQtImagePreview::GetWidth() {
-    const long double inches = orient_ == poPortrait ? PaperWidthInches : PaperHeightInches;
-    return int((long double)ppi_ * inches);
+    return SheetPixels(ppi_, orient_, true);
 }
 
 int TQtImagePreview::GetHeight() {
-    const long double inches = orient_ == poPortrait ? PaperHeightInches : PaperWidthInches;
-    return int((long double)ppi_ * inches);
+    return SheetPixels(ppi_, orient_, false);
 }
 
 void TQtSilentProgress::UpdateBar(int position) {

@@ -69,13 +69,11 @@ void TTestPreviewWindow::Abort() {
 }
 
 int TTestPreviewWindow::GetWidth() {
-    const long double inches = Orient == poPortrait ? PaperWidthInches : PaperHeightInches;
-    return int((long double)platform_.ScreenPpi * inches);
+    return SheetPixels(platform_.ScreenPpi, Orient, true);
 }
 
 int TTestPreviewWindow::GetHeight() {
-    const long double inches = Orient == poPortrait ? PaperHeightInches : PaperWidthInches;
-    return int((long double)platform_.ScreenPpi * inches);
+    return SheetPixels(platform_.ScreenPpi, Orient, false);
 }
 
 void TTestPreviewWindow::ShowModal() {

@@ -1,0 +1,26 @@
+#include "preview/glyphs.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPixmap>
+
+namespace vantrel {
+
+QIcon PrinterGlyph() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 1, 7, 5); // paper in
+    painter.setBrush(QColor(128, 128, 128));
+    painter.drawRect(1, 6, 13, 6); // body
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 10, 7, 5); // paper out
+    painter.setPen(QColor(0, 160, 0));
+    painter.drawPoint(12, 8); // power light
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace vantrel

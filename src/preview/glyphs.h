@@ -1,0 +1,11 @@
+// Small drawn glyphs the windows share.
+#pragma once
+
+#include <QIcon>
+
+namespace vantrel {
+
+// A small printer, for the buttons that print or run a report.
+QIcon PrinterGlyph();
+
+} // namespace vantrel
