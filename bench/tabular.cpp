@@ -84,6 +84,9 @@ int PrintPdf(const QString& file, int pages) {
     SetCurrentPlatform(&platform);
     platform.QtPrinter().SelectPdfOutput();
     platform.QtPrinter().SetPdfFile(QFileInfo(file).absoluteFilePath());
+    // With VANTREL_BENCH_QT_PDF set, Qt's PDF engine writes the file instead of the printer's own writer.
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_QT_PDF"))
+        platform.QtPrinter().SetPdfWriter(TQtPrinter::TPdfWriter::Qt);
     // With VANTREL_BENCH_PHASES set, the time of each phase goes to stderr.
     const bool phases = qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES");
     QElapsedTimer timer;

@@ -57,6 +57,7 @@ TEST_P(QtTextTest, MeasuresAsTheFontMetrics) {
     TQtImagePage page(10, 10, 96);
     TQtPrinter printer;
     printer.SelectPdfOutput();
+    printer.SetPdfWriter(TQtPrinter::TPdfWriter::Qt); // the Qt canvas on a printer
     for (TQtCanvas* canvas : {&page.Canvas(), static_cast<TQtCanvas*>(&printer.Canvas())}) {
         for (const TFont& font : Fonts()) {
             canvas->Font = font;
@@ -118,6 +119,7 @@ TEST(QtTextCache, ManyFontsInTurnMeasureAsTheirMetrics) {
 TEST(QtTextCache, TextsBeyondItsCapacityMeasureAsTheirMetrics) {
     TQtPrinter printer;
     printer.SelectPdfOutput();
+    printer.SetPdfWriter(TQtPrinter::TPdfWriter::Qt); // the Qt canvas on a printer
     TQtCanvas& canvas = static_cast<TQtCanvas&>(printer.Canvas());
     canvas.Font = TFont{QStringLiteral("Times New Roman"), 10, 0, clBlack};
     for (int round = 0; round < 2; ++round) {

@@ -59,7 +59,7 @@ QString CupsSubmitError() {
 
 } // namespace
 
-TQtPrinter::TQtPrinter() : printer_(QPrinter::HighResolution), canvas_(&printer_) {
+TQtPrinter::TQtPrinter() : printer_(QPrinter::HighResolution), canvas_(&printer_), pdfCanvas_(&printer_) {
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull() || !SelectPrinter(defaultPrinter.printerName())) SelectPdfOutput();
     UsePrintableArea();
@@ -110,7 +110,17 @@ void TQtPrinter::UsePrintableArea() {
 }
 
 bool TQtPrinter::Printing() const {
-    return painter_ && painter_->isActive();
+    return pdf_ || (painter_ && painter_->isActive());
+}
+
+bool TQtPrinter::WritesOwnPdf() const {
+    return pdf_ || (!Printing() && PrintsToPdf() && pdfWriter_ == TPdfWriter::Own);
+}
+
+TCanvas& TQtPrinter::Canvas() {
+    // Outside a job too, so what is measured before a job is measured as the job draws it.
+    if (WritesOwnPdf()) return pdfCanvas_;
+    return canvas_;
 }
 
 bool TQtPrinter::BeginDoc() {
@@ -125,6 +135,19 @@ bool TQtPrinter::BeginDoc() {
     if (PrintsToPdf()) {
         jobPdfFile_ = PdfFile();
         printer_.setOutputFileName(jobPdfFile_);
+    }
+    if (PrintsToPdf() && pdfWriter_ == TPdfWriter::Own) {
+        auto document = std::make_unique<TPdfDocument>();
+        if (!document->Open(jobPdfFile_, Title)) {
+            lastError_ = QStringLiteral("Cannot write the PDF file \"%1\" (%2).").arg(jobPdfFile_, document->Error());
+            jobPdfFile_.clear();
+            return false;
+        }
+        pdf_ = std::move(document);
+        pdfCanvas_.SetDocument(pdf_.get(), printer_.colorMode() == QPrinter::GrayScale);
+        pdfCanvas_.BeginPage();
+        page_ = 1;
+        return true;
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&printer_)) {
@@ -142,11 +165,25 @@ bool TQtPrinter::BeginDoc() {
 
 void TQtPrinter::NewPage() {
     if (!Printing()) return;
+    if (pdf_) {
+        pdfCanvas_.BeginPage();
+        ++page_;
+        return;
+    }
     printer_.newPage();
     ++page_;
 }
 
 bool TQtPrinter::EndDoc() {
+    if (pdf_) {
+        pdfCanvas_.SetDocument(nullptr, false);
+        const bool ok = pdf_->Close();
+        if (!ok)
+            lastError_ = QStringLiteral("The PDF file \"%1\" could not be written (%2).").arg(jobPdfFile_, pdf_->Error());
+        pdf_.reset();
+        jobPdfFile_.clear();
+        return ok;
+    }
     if (!painter_) return false;
     canvas_.SetPainter(nullptr);
     bool ok = painter_->end();
@@ -166,6 +203,13 @@ bool TQtPrinter::EndDoc() {
 }
 
 void TQtPrinter::Abort() {
+    if (pdf_) {
+        pdfCanvas_.SetDocument(nullptr, false);
+        pdf_->Abort();
+        pdf_.reset();
+        jobPdfFile_.clear();
+        return;
+    }
     if (!painter_) return;
     canvas_.SetPainter(nullptr);
     // Qt's PDF and CUPS engines cannot abort a job: it is ended here. A PDF file is then removed; a

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/printer.h"
+#include "platform/qt/pdf_canvas.h"
+#include "platform/qt/pdf_document.h"
 #include "platform/qt/qt_canvas.h"
 
 #include <QPageSize>
@@ -29,6 +31,11 @@ class TQtPrinter : public TPrinter {
     // when there is none) and the job's title, or "report", as the file name.
     void SetPdfFile(const QString& path);
     QString PdfFile() const;
+    // Who writes PDF files: the printer itself (the default), or Qt's PDF engine. Takes effect at the
+    // next job.
+    enum class TPdfWriter { Own, Qt };
+    void SetPdfWriter(TPdfWriter writer) { pdfWriter_ = writer; }
+    TPdfWriter PdfWriter() const { return pdfWriter_; }
 
     // Makes the printer's unprintable area the page margins, so the painter's origin is the printable
     // area's corner. Called after every settings change made outside this class (the print dialog).
@@ -43,7 +50,7 @@ class TQtPrinter : public TPrinter {
     int PageNumber() const override { return page_; }
     QString LastError() const override { return lastError_; }
 
-    TCanvas& Canvas() override { return canvas_; }
+    TCanvas& Canvas() override;
     int PageWidth() override;
     int PageHeight() override;
 
@@ -59,10 +66,14 @@ class TQtPrinter : public TPrinter {
 
   private:
     QRect PaintRect() const;
+    bool WritesOwnPdf() const;
 
     QPrinter printer_; // declared before the canvas and painter, which use it
     TQtCanvas canvas_;
     std::unique_ptr<QPainter> painter_;
+    TPdfCanvas pdfCanvas_;
+    std::unique_ptr<TPdfDocument> pdf_; // the running job, when the printer writes the file itself
+    TPdfWriter pdfWriter_ = TPdfWriter::Own;
     QString pdfFile_;
     QString jobPdfFile_; // the file the running job writes, removed when it is aborted
     QString lastError_;

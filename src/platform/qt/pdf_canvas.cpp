@@ -1,0 +1,777 @@
+// PDF operators for every drawing operation of the canvas.
+#include "platform/qt/pdf_canvas.h"
+
+#include "platform/qt/pdf_document.h"
+#include "platform/qt/qt_graphic.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QTextLayout>
+#include <QtMath>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+// As on the Qt canvas: fonts kept at once, and the tallest text drawn, in device pixels.
+constexpr std::size_t kFontsKept = 32;
+constexpr qint64 kMaxFontPixels = 4096;
+// Characters below this are looked up once per font and kept.
+constexpr char16_t kGlyphTableSize = 0x3000;
+// Coordinates are cut to a band far outside any sheet, as the Qt canvas cuts its fills.
+constexpr qint64 kFarEdge = qint64(1) << 28;
+
+qint64 MulDiv(qint64 a, qint64 b, qint64 c) {
+    const qint64 product = a * b;
+    const qint64 half = c / 2;
+    return product >= 0 ? (product + half) / c : (product - half) / c;
+}
+
+qint64 Cut(qint64 v) {
+    return std::clamp(v, -kFarEdge, kFarEdge);
+}
+
+// Characters set glyph by glyph from the font's own table: no shaping, marks or joining, no
+// direction changes, nothing invisible. Everything else is laid out by Qt.
+bool IsSimple(char16_t u) {
+    if (u < 0x20 || (u >= 0x7F && u <= 0xA0) || u == 0xAD) return u == 0xA0;
+    if (u < 0x0300) return true;
+    if (u < 0x0370) return false;                // combining marks
+    if (u < 0x0483) return true;                 // Greek, Cyrillic
+    if (u < 0x048A) return false;                // Cyrillic marks
+    if (u < 0x0590) return true;                 // Cyrillic, Armenian
+    if (u < 0x1E00) return false;                // right-to-left and shaped scripts
+    if (u < 0x2000) return true;                 // Latin and Greek extended
+    if (u < 0x2010) return u == 0x2002 || u == 0x2003 || u == 0x2009;
+    if (u < 0x2028) return true;                 // dashes, quotes, bullets
+    if (u < 0x2030) return false;                // separators and direction marks
+    if (u < 0x2060) return true;
+    if (u < 0x2070) return false;                // invisible operators
+    if (u < 0x2E00) return u < 0x20D0 || u > 0x20FF; // symbols, but not the combining ones
+    return false;
+}
+
+void AppendHex4(QByteArray& out, quint32 value) {
+    static const char digits[] = "0123456789ABCDEF";
+    const char hex[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
+                         digits[value & 0xF]};
+    out.append(hex, 4);
+}
+
+void AppendColour(QByteArray& out, TColor color, const char* rgbOp, const char* grayOp) {
+    const int r = RedOf(color), g = GreenOf(color), b = BlueOf(color);
+    if (r == g && g == b) {
+        PdfAppendReal(out, r / 255.0);
+        out += grayOp;
+        return;
+    }
+    PdfAppendReal(out, r / 255.0);
+    out += ' ';
+    PdfAppendReal(out, g / 255.0);
+    out += ' ';
+    PdfAppendReal(out, b / 255.0);
+    out += rgbOp;
+}
+
+void AppendPoint(QByteArray& out, qint64 x, qint64 y) {
+    PdfAppendInt(out, Cut(x));
+    out += ' ';
+    PdfAppendInt(out, Cut(y));
+}
+
+void AppendRect(QByteArray& out, qint64 left, qint64 top, qint64 right, qint64 bottom) {
+    left = Cut(left), top = Cut(top), right = Cut(right), bottom = Cut(bottom);
+    AppendPoint(out, left, top);
+    out += ' ';
+    AppendPoint(out, right - left, bottom - top);
+    out += " re\n";
+}
+
+struct TBox {
+    qint64 Left, Top, Right, Bottom;
+    qint64 Width() const { return Right - Left; }
+    qint64 Height() const { return Bottom - Top; }
+};
+
+TBox Normalized(int x1, int y1, int x2, int y2) {
+    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+// The rectangle a shape is stroked on, as the Qt canvas strokes it.
+QRectF ShapeRect(const TBox& box, const TPen& pen) {
+    if (pen.Style == psInsideFrame && pen.Width > 1) {
+        const qreal half = pen.Width / 2.0;
+        return QRectF(box.Left + half, box.Top + half, box.Width() - pen.Width, box.Height() - pen.Width);
+    }
+    return QRectF(box.Left, box.Top, box.Width() - 1, box.Height() - 1);
+}
+
+} // namespace
+
+TPdfCanvas::TPdfCanvas(const QPrinter* printer) : printer_(printer) {}
+
+TPdfCanvas::~TPdfCanvas() = default;
+
+void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
+    document_ = document;
+    gray_ = gray;
+    ++documentSerial_;
+    state_ = {};
+}
+
+void TPdfCanvas::BeginPage() {
+    if (!document_) return;
+    const QPageLayout layout = printer_->pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const int ppi = printer_->resolution();
+    const QRect paint = layout.paintRectPixels(ppi);
+    document_->BeginPage(full.width(), full.height());
+    state_ = {};
+    // Device pixels from the printable area's corner, y downwards, onto the sheet in points.
+    const double scale = 72.0 / ppi;
+    QByteArray& out = Out();
+    PdfAppendReal(out, scale, 6);
+    out += " 0 0 ";
+    PdfAppendReal(out, -scale, 6);
+    out += ' ';
+    PdfAppendReal(out, paint.left() * scale, 4);
+    out += ' ';
+    PdfAppendReal(out, full.height() - paint.top() * scale, 4);
+    out += " cm /GS0 gs\n";
+}
+
+int TPdfCanvas::PixelsPerInchX() const {
+    return printer_->resolution();
+}
+int TPdfCanvas::PixelsPerInchY() const {
+    return printer_->resolution();
+}
+
+std::optional<TPointI> TPdfCanvas::PrintingOffset() const {
+    const QRect paint = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    return TPointI{paint.left(), paint.top()};
+}
+
+std::optional<TPointI> TPdfCanvas::PhysicalPageSize() const {
+    const QRect full = printer_->pageLayout().fullRectPixels(printer_->resolution());
+    return TPointI{full.width(), full.height()};
+}
+
+QByteArray& TPdfCanvas::Out() {
+    return document_->Content();
+}
+
+// ---- fonts and text ----
+
+std::shared_ptr<const TTrueTypeFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
+    const QString key = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
+                        QString::number(raw.weight()) + QLatin1Char('|') + QString::number(int(raw.style()));
+    const auto found = faces_.constFind(key);
+    if (found != faces_.constEnd()) return *found;
+    std::shared_ptr<const TTrueTypeFace> face = TTrueTypeFace::Load(raw);
+    faces_.insert(key, face);
+    return face;
+}
+
+TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
+    const int ppi = FontPixelsPerInch();
+    const auto matches = [&](const TFontEntry& entry) { return entry.Ppi == ppi && entry.Font == Font; };
+    if (currentFont_ < fonts_.size() && matches(fonts_[currentFont_])) return fonts_[currentFont_];
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        if (matches(fonts_[i])) {
+            currentFont_ = i;
+            return fonts_[i];
+        }
+    }
+    if (fonts_.size() >= kFontsKept) {
+        fonts_.clear();
+        measured_ = {};
+    }
+    // Entries are handed out by reference; the vector never grows past what it reserved.
+    fonts_.reserve(kFontsKept);
+
+    TFontEntry entry;
+    QFont font;
+    if (!Font.Name.isEmpty()) font.setFamily(Font.Name);
+    const int pixels = int(std::clamp<qint64>(MulDiv(std::abs(qint64(Font.Size)), ppi, 72), 1, kMaxFontPixels));
+    font.setPixelSize(pixels);
+    font.setBold(Font.Style & fsBold);
+    font.setItalic(Font.Style & fsItalic);
+    font.setUnderline(Font.Style & fsUnderline);
+    font.setStrikeOut(Font.Style & fsStrikeOut);
+    entry.Font = Font;
+    entry.Ppi = ppi;
+    entry.QtFont = font;
+    entry.PixelSize = pixels;
+    const QFontMetrics metrics(font, printer_);
+    entry.Ascent = metrics.ascent();
+    entry.Height = metrics.height();
+    entry.UnderlinePos = metrics.underlinePos();
+    entry.StrikeOutPos = metrics.strikeOutPos();
+    entry.LineWidth = std::max(1, metrics.lineWidth());
+    entry.Raw = QRawFont::fromFont(font);
+    if (entry.Raw.isValid()) {
+        entry.Face = FaceOf(entry.Raw);
+        // The face found may lack the weight or slant asked for; Qt then makes them up, and so do we.
+        entry.SyntheticBold = (Font.Style & fsBold) && entry.Raw.weight() < QFont::DemiBold;
+        entry.SyntheticItalic = (Font.Style & fsItalic) && entry.Raw.style() == QFont::StyleNormal;
+    }
+    fonts_.push_back(std::move(entry));
+    currentFont_ = fonts_.size() - 1;
+    return fonts_.back();
+}
+
+quint32 TPdfCanvas::GlyphOf(TFontEntry& font, char16_t c) {
+    const auto lookUp = [&]() -> quint32 {
+        const QChar qc(c);
+        quint32 glyph = 0;
+        int count = 1;
+        if (!font.Raw.glyphIndexesForChars(&qc, 1, &glyph, &count) || count != 1) return 0;
+        return glyph;
+    };
+    if (c >= kGlyphTableSize) return lookUp();
+    if (font.Glyphs.empty()) font.Glyphs.assign(kGlyphTableSize, -1);
+    qint32& known = font.Glyphs[c];
+    if (known < 0) known = qint32(lookUp());
+    return quint32(known);
+}
+
+const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
+    TFontEntry& font = CurrentFont();
+    if (measured_.Font == &font && measured_.Text == text) return measured_;
+    measured_.Font = &font;
+    measured_.Text = text;
+    measured_.Glyphs.clear();
+    measured_.Kerning.clear();
+    measured_.Simple = font.Face != nullptr;
+    qint64 units = 0;
+    if (measured_.Simple) {
+        const TTrueTypeFace& face = *font.Face;
+        measured_.Glyphs.reserve(std::size_t(text.size()));
+        for (const QChar c : text) {
+            const quint32 glyph = IsSimple(c.unicode()) ? GlyphOf(font, c.unicode()) : 0;
+            if (glyph == 0 || glyph >= quint32(face.GlyphCount())) {
+                measured_.Simple = false;
+                break;
+            }
+            if (!measured_.Glyphs.empty() && face.HasKerning()) {
+                if (const int kern = face.Kerning(measured_.Glyphs.back(), glyph)) {
+                    measured_.Kerning.resize(measured_.Glyphs.size(), 0);
+                    measured_.Kerning.back() = kern;
+                    units += kern;
+                }
+            }
+            measured_.Glyphs.push_back(glyph);
+            units += face.Advance(glyph);
+        }
+        if (!measured_.Kerning.empty()) measured_.Kerning.resize(measured_.Glyphs.size(), 0);
+    }
+    if (measured_.Simple) {
+        measured_.Width = int(std::clamp<qint64>(
+            qRound64(double(units) * font.PixelSize / font.Face->UnitsPerEm()), 0, INT_MAX));
+        return measured_;
+    }
+    measured_.Glyphs.clear();
+    QTextLayout layout(text, font.QtFont);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    measured_.Width = line.isValid() ? qRound(line.horizontalAdvance())
+                                     : QFontMetrics(font.QtFont, printer_).horizontalAdvance(text);
+    return measured_;
+}
+
+int TPdfCanvas::TextWidth(const QString& text) {
+    return Measure(text).Width;
+}
+
+int TPdfCanvas::TextHeight(const QString&) {
+    return CurrentFont().Height;
+}
+
+void TPdfCanvas::TextOut(int x, int y, const QString& text) {
+    if (!document_) return;
+    TFontEntry& font = CurrentFont();
+    const TMeasured& measured = Measure(text);
+    QByteArray& out = Out();
+    // Any brush but a clear one makes the text opaque: its cell is filled with the brush colour first.
+    if (Brush.Style != bsClear) {
+        SetFill(Brush.Color);
+        AppendRect(out, x, y, qint64(x) + measured.Width, qint64(y) + font.Height);
+        out += "f\n";
+    }
+    if (text.isEmpty()) return;
+    SetFill(Font.Color);
+    const qint64 baseline = qint64(y) + font.Ascent;
+    const bool bold = font.SyntheticBold;
+    if (bold) {
+        // A made-up bold strokes the outlines as well, a little under a twentieth of the height wide.
+        out += "q ";
+        AppendColour(out, Colour(Font.Color), " RG ", " G ");
+        PdfAppendInt(out, std::max(1, font.PixelSize / 24));
+        out += " w 2 Tr\n";
+    }
+    if (measured.Simple) {
+        if (font.DocumentSerial != documentSerial_) {
+            font.DocumentFont = document_->FontFor(font.Face);
+            font.DocumentSerial = documentSerial_;
+        }
+        const int resource = font.DocumentFont;
+        out += "BT /F";
+        PdfAppendInt(out, resource);
+        out += ' ';
+        PdfAppendInt(out, font.PixelSize);
+        out += font.SyntheticItalic ? " Tf 1 0 0.2 -1 " : " Tf 1 0 0 -1 ";
+        AppendPoint(out, x, baseline);
+        const bool kerns = !measured.Kerning.empty();
+        out += kerns ? " Tm [<" : " Tm <";
+        for (qsizetype i = 0; i < qsizetype(measured.Glyphs.size()); ++i) {
+            const quint32 glyph = measured.Glyphs[std::size_t(i)];
+            document_->UseGlyph(resource, glyph, text[i].unicode());
+            AppendHex4(out, glyph);
+            // A kerning pair moves the next glyph by thousandths of the font size, the other way round.
+            if (kerns && measured.Kerning[std::size_t(i)] != 0 && i + 1 < qsizetype(measured.Glyphs.size())) {
+                out += "> ";
+                PdfAppendReal(out, -measured.Kerning[std::size_t(i)] * 1000.0 / font.Face->UnitsPerEm(), 4);
+                out += " <";
+            }
+        }
+        out += kerns ? ">] TJ ET\n" : "> Tj ET\n";
+    } else {
+        DrawLaidOut(x, qreal(baseline), text, font);
+    }
+    if (bold) out += "Q\n";
+    // Lines under and through the text, in its colour, across its measured width.
+    if (font.Font.Style & (fsUnderline | fsStrikeOut)) {
+        if (font.Font.Style & fsUnderline)
+            AppendRect(out, x, baseline + font.UnderlinePos, qint64(x) + measured.Width,
+                       baseline + font.UnderlinePos + font.LineWidth);
+        if (font.Font.Style & fsStrikeOut)
+            AppendRect(out, x, baseline - font.StrikeOutPos, qint64(x) + measured.Width,
+                       baseline - font.StrikeOutPos + font.LineWidth);
+        out += "f\n";
+    }
+}
+
+void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const TFontEntry& font) {
+    QTextLayout layout(text, font.QtFont);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const qreal originX = x;
+    const qreal originY = baseline - line.ascent();
+    QByteArray& out = Out();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun& run : runs) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const std::shared_ptr<const TTrueTypeFace> face = FaceOf(raw);
+        if (!face) {
+            DrawGlyphOutlines(raw, glyphs.constData(), positions.constData(), glyphs.size(), originX, originY);
+            continue;
+        }
+        const int resource = document_->FontFor(face);
+        // The characters each glyph of this face stands for, so the text can be copied out.
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            quint32 glyph = 0;
+            int count = 1;
+            if (raw.glyphIndexesForChars(text.constData() + i, int(length), &glyph, &count) && count == 1 &&
+                glyph != 0 && glyph < quint32(face->GlyphCount()))
+                document_->UseGlyph(resource, glyph,
+                                    length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode());
+            i += length;
+        }
+        out += "BT /F";
+        PdfAppendInt(out, resource);
+        out += ' ';
+        PdfAppendReal(out, raw.pixelSize());
+        out += " Tf\n";
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (glyphs[i] >= quint32(face->GlyphCount())) continue;
+            document_->UseGlyph(resource, glyphs[i], 0);
+            out += font.SyntheticItalic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
+            PdfAppendReal(out, originX + positions[i].x(), 2);
+            out += ' ';
+            PdfAppendReal(out, originY + positions[i].y(), 2);
+            out += " Tm <";
+            AppendHex4(out, glyphs[i]);
+            out += "> Tj\n";
+        }
+        out += "ET\n";
+    }
+}
+
+void TPdfCanvas::DrawGlyphOutlines(const QRawFont& raw, const quint32* glyphs, const QPointF* positions,
+                                   qsizetype count, qreal x, qreal y) {
+    QByteArray& out = Out();
+    for (qsizetype i = 0; i < count; ++i) {
+        QPainterPath path = raw.pathForGlyph(glyphs[i]);
+        if (path.isEmpty()) continue;
+        path.translate(x + positions[i].x(), y + positions[i].y());
+        AppendPath(out, path);
+        out += "f\n";
+    }
+}
+
+// ---- colours, pen and brush ----
+
+TColor TPdfCanvas::Colour(TColor color) const {
+    if (!gray_) return color & 0xFFFFFF;
+    const int level = qGray(RedOf(color), GreenOf(color), BlueOf(color));
+    return RGBColor(level, level, level);
+}
+
+void TPdfCanvas::SetFill(TColor color) {
+    color = Colour(color);
+    if (state_.Fill == qint64(color)) return;
+    state_.Fill = color;
+    AppendColour(Out(), color, " rg\n", " g\n");
+}
+
+void TPdfCanvas::SetStroke(TColor color) {
+    color = Colour(color);
+    if (state_.Stroke == qint64(color)) return;
+    state_.Stroke = color;
+    AppendColour(Out(), color, " RG\n", " G\n");
+}
+
+bool TPdfCanvas::PenModeColours(TColor& pen, TColor& brush) const {
+    pen = Pen.Color;
+    brush = Brush.Color;
+    switch (Pen.Mode) {
+    case pmNop:
+        return false;
+    case pmBlack:
+        pen = brush = clBlack;
+        break;
+    case pmWhite:
+        pen = brush = clWhite;
+        break;
+    case pmNotCopy:
+        pen = ~Pen.Color & 0xFFFFFF;
+        brush = ~Brush.Color & 0xFFFFFF;
+        break;
+    default:
+        // Raster operations need pixels to combine with; a PDF page draws them as copies, as Qt's does.
+        break;
+    }
+    return true;
+}
+
+bool TPdfCanvas::ApplyPen() {
+    if (Pen.Style == psClear) return false;
+    QByteArray& out = Out();
+    const bool thin = Pen.Width <= 1;
+    const int width = std::max(1, Pen.Width);
+    if (state_.LineWidth != width) {
+        state_.LineWidth = width;
+        PdfAppendInt(out, width);
+        out += " w\n";
+    }
+    // Thin pens have flat ends and mitred corners, wide ones round ends and corners, as on the Qt canvas.
+    const int cap = thin ? 0 : 1;
+    if (state_.Cap != cap) {
+        state_.Cap = cap;
+        out += thin ? "0 J 0 j\n" : "1 J 1 j\n";
+    }
+    const int dash = thin ? int(Pen.Style) : int(psSolid);
+    if (state_.Dash != dash) {
+        state_.Dash = dash;
+        switch (dash) {
+        case psDash:
+            out += "[18 6] 0 d\n";
+            break;
+        case psDot:
+            out += "[3 3] 0 d\n";
+            break;
+        case psDashDot:
+            out += "[9 6 3 6] 0 d\n";
+            break;
+        case psDashDotDot:
+            out += "[9 3 3 3 3 3] 0 d\n";
+            break;
+        default:
+            out += "[] 0 d\n";
+            break;
+        }
+    }
+    return true;
+}
+
+void TPdfCanvas::AppendPath(QByteArray& out, const QPainterPath& path) const {
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const auto point = [&](const QPainterPath::Element& p) {
+            PdfAppendReal(out, std::clamp<qreal>(p.x, -kFarEdge, kFarEdge), 2);
+            out += ' ';
+            PdfAppendReal(out, std::clamp<qreal>(p.y, -kFarEdge, kFarEdge), 2);
+        };
+        if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+            point(e);
+            out += ' ';
+            point(path.elementAt(i + 1));
+            out += ' ';
+            point(path.elementAt(i + 2));
+            out += " c\n";
+            i += 2;
+            continue;
+        }
+        point(e);
+        out += e.type == QPainterPath::MoveToElement ? " m\n" : " l\n";
+    }
+}
+
+void TPdfCanvas::Hatch(const QRectF& bounds, TColor color) {
+    // Only the part on the sheet is hatched: the lines of a huge shape would never end.
+    const std::optional<TPointI> offset = PrintingOffset();
+    const std::optional<TPointI> sheet = PhysicalPageSize();
+    const QRectF visible(-offset->X, -offset->Y, sheet->X, sheet->Y);
+    const QRectF area = bounds.intersected(visible);
+    if (area.isEmpty()) return;
+    // The screen's eight-pixel hatch, at the printer's resolution.
+    const double step = std::max(1.0, std::round(8.0 * printer_->resolution() / 96.0));
+    const int lineWidth = std::max(1, int(std::lround(printer_->resolution() / 96.0)));
+    QByteArray& out = Out();
+    out += "q ";
+    AppendColour(out, Colour(color), " RG ", " G ");
+    PdfAppendInt(out, lineWidth);
+    out += " w 0 J [] 0 d\n";
+    const double left = area.left(), top = area.top(), right = area.right(), bottom = area.bottom();
+    const auto line = [&](double x1, double y1, double x2, double y2) {
+        PdfAppendReal(out, x1, 1);
+        out += ' ';
+        PdfAppendReal(out, y1, 1);
+        out += " m ";
+        PdfAppendReal(out, x2, 1);
+        out += ' ';
+        PdfAppendReal(out, y2, 1);
+        out += " l\n";
+    };
+    const bool horizontal = Brush.Style == bsHorizontal || Brush.Style == bsCross;
+    const bool vertical = Brush.Style == bsVertical || Brush.Style == bsCross;
+    const bool forward = Brush.Style == bsFDiagonal || Brush.Style == bsDiagCross;
+    const bool backward = Brush.Style == bsBDiagonal || Brush.Style == bsDiagCross;
+    if (horizontal)
+        for (double y = std::ceil(top / step) * step; y <= bottom; y += step)
+            line(left, y, right, y);
+    if (vertical)
+        for (double x = std::ceil(left / step) * step; x <= right; x += step)
+            line(x, top, x, bottom);
+    // Diagonals: y = x + c falling to the right, y = -x + c rising to the right.
+    if (forward)
+        for (double c = std::ceil((top - right) / step) * step; c <= bottom - left; c += step)
+            line(left, left + c, right, right + c);
+    if (backward)
+        for (double c = std::ceil((top + left) / step) * step; c <= bottom + right; c += step)
+            line(left, c - left, right, c - right);
+    out += "S Q\n";
+}
+
+void TPdfCanvas::FillAndStroke(const QByteArray& path, const QRectF& bounds, bool fill, bool stroke,
+                               bool evenOdd) {
+    TColor penColour, brushColour;
+    if (!PenModeColours(penColour, brushColour)) return;
+    fill = fill && Brush.Style != bsClear;
+    stroke = stroke && Pen.Style != psClear;
+    if (!fill && !stroke) return;
+    QByteArray& out = Out();
+    if (fill && Brush.Style != bsSolid) {
+        out += "q\n";
+        out += path;
+        out += evenOdd ? "W* n\n" : "W n\n";
+        Hatch(bounds, brushColour);
+        out += "Q\n";
+        fill = false;
+    }
+    if (fill) SetFill(brushColour);
+    if (stroke) {
+        SetStroke(penColour);
+        ApplyPen();
+    }
+    out += path;
+    if (fill && stroke) out += evenOdd ? "B*\n" : "B\n";
+    else if (fill) out += evenOdd ? "f*\n" : "f\n";
+    else out += "S\n";
+}
+
+// ---- shapes ----
+
+void TPdfCanvas::MoveTo(int x, int y) {
+    penPos_ = {x, y};
+}
+
+void TPdfCanvas::LineTo(int x, int y) {
+    const TPointI from = penPos_;
+    penPos_ = {x, y};
+    if (!document_) return;
+    scratch_.clear();
+    AppendPoint(scratch_, from.X, from.Y);
+    scratch_ += " m ";
+    AppendPoint(scratch_, x, y);
+    scratch_ += " l\n";
+    FillAndStroke(scratch_, {}, false, true, false);
+}
+
+void TPdfCanvas::FillRect(const TRect& rect) {
+    if (!document_ || rect.Right <= rect.Left || rect.Bottom <= rect.Top || Brush.Style == bsClear) return;
+    QByteArray& out = Out();
+    if (Brush.Style == bsSolid) {
+        SetFill(Brush.Color);
+        AppendRect(out, rect.Left, rect.Top, rect.Right, rect.Bottom);
+        out += "f\n";
+        return;
+    }
+    out += "q\n";
+    AppendRect(out, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    out += "W n\n";
+    Hatch(QRectF(QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Bottom)), Brush.Color);
+    out += "Q\n";
+}
+
+void TPdfCanvas::FrameRect(const TRect& rect) {
+    if (!document_ || rect.Right <= rect.Left || rect.Bottom <= rect.Top || Brush.Style == bsClear) return;
+    // A one-pixel border made of four bars, as the Qt canvas fills it.
+    // Each bar is filled by itself: viewers widen a one-pixel bar to a screen pixel only when it is a
+    // path of its own.
+    const qint64 left = rect.Left, top = rect.Top, right = rect.Right, bottom = rect.Bottom;
+    const bool solid = Brush.Style == bsSolid;
+    scratch_.clear();
+    const auto bar = [&](qint64 l, qint64 t, qint64 r, qint64 b) {
+        AppendRect(scratch_, l, t, r, b);
+        if (solid) scratch_ += "f\n";
+    };
+    bar(left, top, right, top + 1);
+    if (bottom - top > 1) bar(left, bottom - 1, right, bottom);
+    if (bottom - top > 2) {
+        bar(left, top + 1, left + 1, bottom - 1);
+        if (right - left > 1) bar(right - 1, top + 1, right, bottom - 1);
+    }
+    QByteArray& out = Out();
+    if (solid) {
+        SetFill(Brush.Color);
+        out += scratch_;
+        return;
+    }
+    out += "q\n";
+    out += scratch_;
+    out += "W n\n";
+    Hatch(QRectF(QPointF(left, top), QPointF(right, bottom)), Brush.Color);
+    out += "Q\n";
+}
+
+void TPdfCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    const TBox box = Normalized(x1, y1, x2, y2);
+    if (!document_ || box.Width() < 1 || box.Height() < 1) return;
+    QPainterPath path;
+    const QRectF rect = ShapeRect(box, Pen);
+    path.addEllipse(rect);
+    scratch_.clear();
+    AppendPath(scratch_, path);
+    scratch_ += "h\n";
+    FillAndStroke(scratch_, rect, true, true, false);
+}
+
+void TPdfCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    const TBox box = Normalized(x1, y1, x2, y2);
+    if (!document_ || box.Width() < 1 || box.Height() < 1) return;
+    // The same angles the Qt canvas works out, in the same sixteenths of a degree.
+    const double cx = (box.Left + box.Right) / 2.0;
+    const double cy = (box.Top + box.Bottom) / 2.0;
+    const double rx = box.Width() / 2.0;
+    const double ry = box.Height() / 2.0;
+    const auto angle = [&](int x, int y) { return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx)); };
+    const double start = angle(x3, y3);
+    double span = angle(x4, y4) - start;
+    while (span <= 0)
+        span += 360;
+    const QRectF rect = ShapeRect(box, Pen);
+    QPainterPath path;
+    path.arcMoveTo(rect, qRound(start * 16) / 16.0);
+    path.arcTo(rect, qRound(start * 16) / 16.0, qRound(span * 16) / 16.0);
+    scratch_.clear();
+    AppendPath(scratch_, path);
+    FillAndStroke(scratch_, rect, false, true, false);
+}
+
+void TPdfCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    const TBox box = Normalized(x1, y1, x2, y2);
+    if (!document_ || box.Width() < 1 || box.Height() < 1) return;
+    const double cx = (box.Left + box.Right) / 2.0;
+    const double cy = (box.Top + box.Bottom) / 2.0;
+    const double rx = box.Width() / 2.0;
+    const double ry = box.Height() / 2.0;
+    const auto angle = [&](int x, int y) { return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx)); };
+    const double start = angle(x3, y3);
+    double span = angle(x4, y4) - start;
+    while (span <= 0)
+        span += 360;
+    const QRectF rect = ShapeRect(box, Pen);
+    QPainterPath path;
+    path.moveTo(rect.center());
+    path.arcTo(rect, qRound(start * 16) / 16.0, qRound(span * 16) / 16.0);
+    path.closeSubpath();
+    scratch_.clear();
+    AppendPath(scratch_, path);
+    scratch_ += "h\n";
+    FillAndStroke(scratch_, rect, true, true, false);
+}
+
+void TPdfCanvas::Polyline(std::span<const TPointI> points) {
+    if (!document_ || points.size() < 2) return;
+    scratch_.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        AppendPoint(scratch_, points[i].X, points[i].Y);
+        scratch_ += i == 0 ? " m\n" : " l\n";
+    }
+    FillAndStroke(scratch_, {}, false, true, false);
+}
+
+void TPdfCanvas::Polygon(std::span<const TPointI> points) {
+    if (!document_ || points.size() < 2) return;
+    scratch_.clear();
+    qint64 left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        AppendPoint(scratch_, points[i].X, points[i].Y);
+        scratch_ += i == 0 ? " m\n" : " l\n";
+        left = std::min<qint64>(left, points[i].X);
+        right = std::max<qint64>(right, points[i].X);
+        top = std::min<qint64>(top, points[i].Y);
+        bottom = std::max<qint64>(bottom, points[i].Y);
+    }
+    scratch_ += "h\n";
+    FillAndStroke(scratch_, QRectF(QPointF(Cut(left), Cut(top)), QPointF(Cut(right), Cut(bottom))), true, true,
+                  true);
+}
+
+void TPdfCanvas::FloodFill(int, int, TColor, TFillStyle) {
+    // A printer page has no pixels to read back; the Qt printer canvas does nothing here either.
+}
+
+void TPdfCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
+    const auto* qtGraphic = dynamic_cast<const TQtGraphic*>(&graphic);
+    if (!document_ || !qtGraphic || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+    const qint64 width = qint64(rect.Right) - rect.Left;
+    const qint64 height = qint64(rect.Bottom) - rect.Top;
+    const QSize size(int(std::min<qint64>(width, INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
+    const int resource = document_->ImageFor(qtGraphic->FrameFor(size), gray_);
+    QByteArray& out = Out();
+    out += "q ";
+    PdfAppendInt(out, width);
+    out += " 0 0 ";
+    PdfAppendInt(out, -height);
+    out += ' ';
+    AppendPoint(out, rect.Left, qint64(rect.Top) + height);
+    out += " cm /Im";
+    PdfAppendInt(out, resource);
+    out += " Do Q\n";
+}
+
+} // namespace vantrel

@@ -1,0 +1,136 @@
+// The canvas of a printer that writes PDF files itself: every drawing operation becomes PDF operators in
+// the page's content stream, in the printer's device pixels. Text is set in the embedded TrueType faces
+// by glyph number; texts that need shaping (scripts with joining or marks, characters the font lacks)
+// are laid out by Qt and written glyph by glyph.
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/qt/pdf_font.h"
+
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QPainterPath;
+class QPrinter;
+
+namespace vantrel {
+
+class TPdfDocument;
+
+class TPdfCanvas : public TCanvas {
+public:
+    // The printer gives the resolution and the page's geometry; it must outlive the canvas.
+    explicit TPdfCanvas(const QPrinter* printer);
+    ~TPdfCanvas() override;
+    TPdfCanvas(const TPdfCanvas&) = delete;
+    TPdfCanvas& operator=(const TPdfCanvas&) = delete;
+
+    // Draws into the document's pages from now on (nullptr: draws nothing, measures still work);
+    // colours become greys when gray is set.
+    void SetDocument(TPdfDocument* document, bool gray);
+    // Starts the document's next page at the printer's page size.
+    void BeginPage();
+
+    int PixelsPerInchX() const override;
+    int PixelsPerInchY() const override;
+
+    int TextWidth(const QString& text) override;
+    int TextHeight(const QString& text) override;
+    void TextOut(int x, int y, const QString& text) override;
+
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void FillRect(const TRect& rect) override;
+    void FrameRect(const TRect& rect) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+    void Polyline(std::span<const TPointI> points) override;
+    void Polygon(std::span<const TPointI> points) override;
+    void FloodFill(int x, int y, TColor color, TFillStyle style) override;
+    void StretchDraw(const TRect& rect, const TGraphic& graphic) override;
+
+    std::optional<TPointI> PrintingOffset() const override;
+    std::optional<TPointI> PhysicalPageSize() const override;
+
+private:
+    struct TFontEntry {
+        TFont Font;
+        int Ppi = -1;
+        QFont QtFont;
+        QRawFont Raw;
+        std::shared_ptr<const TTrueTypeFace> Face; // nothing: drawn as outlines
+        int PixelSize = 1;
+        int Ascent = 0;
+        int Height = 0;
+        int UnderlinePos = 0;
+        int StrikeOutPos = 0;
+        int LineWidth = 1;
+        bool SyntheticBold = false;
+        bool SyntheticItalic = false;
+        int DocumentFont = -1;  // resource number in the current document
+        int DocumentSerial = 0; // the document DocumentFont belongs to
+        // Glyphs of characters below U+3000, looked up once: -1 not yet, 0 missing.
+        std::vector<qint32> Glyphs;
+    };
+    // A text measured in the current font: its glyphs when it needs no shaping, and its width.
+    struct TMeasured {
+        const TFontEntry* Font = nullptr;
+        QString Text;
+        bool Simple = false;
+        std::vector<quint32> Glyphs;
+        // Kerning after each glyph, in font units, when any pair of the text kerns.
+        std::vector<int> Kerning;
+        int Width = 0;
+    };
+
+    TFontEntry& CurrentFont();
+    std::shared_ptr<const TTrueTypeFace> FaceOf(const QRawFont& raw);
+    const TMeasured& Measure(const QString& text);
+    quint32 GlyphOf(TFontEntry& font, char16_t c);
+    void DrawLaidOut(int x, qreal baseline, const QString& text, const TFontEntry& font);
+    void DrawGlyphOutlines(const QRawFont& raw, const quint32* glyphs, const QPointF* positions, qsizetype count,
+                           qreal x, qreal y);
+
+    QByteArray& Out();
+    void SetFill(TColor color);
+    void SetStroke(TColor color);
+    TColor Colour(TColor color) const;
+    // Sets the pen's width, ends, joins and dashes; false when the pen draws nothing.
+    bool ApplyPen();
+    // The pen colour and brush after the pen mode, and whether the operation draws at all.
+    bool PenModeColours(TColor& pen, TColor& brush) const;
+    void AppendPath(QByteArray& out, const QPainterPath& path) const;
+    // Fills the area the path operators enclose with the brush (solid or hatched) and strokes it with
+    // the pen; bounds is the area's bounding box, for the hatch lines.
+    void FillAndStroke(const QByteArray& path, const QRectF& bounds, bool fill, bool stroke, bool evenOdd);
+    void Hatch(const QRectF& bounds, TColor color);
+
+    const QPrinter* printer_;
+    TPdfDocument* document_ = nullptr;
+    int documentSerial_ = 0;
+    bool gray_ = false;
+    TPointI penPos_;
+
+    std::vector<TFontEntry> fonts_;
+    std::size_t currentFont_ = 0;
+    QHash<QString, std::shared_ptr<const TTrueTypeFace>> faces_;
+    TMeasured measured_;
+
+    // What the page's graphics state holds, so operators are written only when a value changes.
+    struct TState {
+        qint64 Fill = -1;
+        qint64 Stroke = -1;
+        int LineWidth = -1;
+        int Cap = -1;
+        int Dash = -1;
+    };
+    TState state_;
+    QByteArray scratch_;
+};
+
+} // namespace vantrel

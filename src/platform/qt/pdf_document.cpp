@@ -1,0 +1,445 @@
+// The PDF file: objects written as they are finished, fonts and page tree at the end.
+#include "platform/qt/pdf_document.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kCatalog = 1;
+constexpr int kPages = 2;
+constexpr int kResources = 3;
+constexpr int kInfo = 4;
+
+// A text string in UTF-16 with its byte order mark, as hex: any title is safe in it.
+QByteArray TextString(const QString& text) {
+    QByteArray out = "<FEFF";
+    for (const QChar c : text) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "%04X", unsigned(c.unicode()));
+        out.append(hex, 4);
+    }
+    return out + '>';
+}
+
+void AppendHex4(QByteArray& out, quint32 value) {
+    static const char digits[] = "0123456789ABCDEF";
+    const char hex[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
+                         digits[value & 0xF]};
+    out.append(hex, 4);
+}
+
+// A six-letter tag that names a cut-down font, from the glyphs it holds.
+QByteArray SubsetTag(const std::vector<bool>& used, int index) {
+    quint32 hash = 2166136261u + quint32(index);
+    for (std::size_t g = 0; g < used.size(); ++g)
+        if (used[g]) hash = (hash ^ quint32(g)) * 16777619u;
+    QByteArray tag(6, 'A');
+    for (int i = 0; i < 6; ++i) {
+        tag[i] = char('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
+} // namespace
+
+void PdfAppendInt(QByteArray& out, qint64 value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end - text);
+}
+
+void PdfAppendReal(QByteArray& out, double value, int decimals) {
+    if (!std::isfinite(value)) value = 0;
+    value = std::clamp(value, -1e9, 1e9);
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const auto scaled = qint64(std::llround(value * scale));
+    if (scaled % qint64(scale) == 0) {
+        PdfAppendInt(out, scaled / qint64(scale));
+        return;
+    }
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, double(scaled) / scale, std::chars_format::fixed,
+                                   decimals)
+                         .ptr;
+    // Trailing zeros say nothing.
+    const char* last = end;
+    while (last > text && last[-1] == '0')
+        --last;
+    out.append(text, last - text);
+}
+
+TPdfDocument::~TPdfDocument() {
+    if (IsOpen()) Abort();
+}
+
+bool TPdfDocument::Open(const QString& path, const QString& title, int level) {
+    error_.clear();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = file_.errorString();
+        return false;
+    }
+    title_ = title;
+    level_ = std::clamp(level, 0, 9);
+    written_ = 0;
+    offsets_.assign(5, -1);
+    offsets_[0] = 0;
+    pages_.clear();
+    fonts_.clear();
+    fontIndex_.clear();
+    images_.clear();
+    imageIndex_.clear();
+    // The binary comment tells transfer programs the file is not text.
+    Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    if (error_.isEmpty()) return true;
+    file_.close();
+    file_.remove();
+    return false;
+}
+
+int TPdfDocument::NewObject() {
+    offsets_.push_back(-1);
+    return int(offsets_.size()) - 1;
+}
+
+void TPdfDocument::StartObject(int object) {
+    offsets_[std::size_t(object)] = written_;
+    QByteArray header;
+    PdfAppendInt(header, object);
+    header += " 0 obj\n";
+    Write(header);
+}
+
+void TPdfDocument::Write(const char* bytes, qsizetype size) {
+    if (!error_.isEmpty() || size <= 0) return;
+    if (file_.write(bytes, size) != size) {
+        Fail(file_.errorString());
+        return;
+    }
+    written_ += size;
+}
+
+void TPdfDocument::Write(const QByteArray& bytes) {
+    Write(bytes.constData(), bytes.size());
+}
+
+void TPdfDocument::Fail(const QString& reason) {
+    if (error_.isEmpty()) error_ = reason.isEmpty() ? QStringLiteral("write error") : reason;
+}
+
+void TPdfDocument::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data, bool compress) {
+    StartObject(object);
+    QByteArray packed;
+    const char* bytes = data.constData();
+    qsizetype size = data.size();
+    if (compress && level_ > 0 && !data.isEmpty()) {
+        // qCompress puts the length in four bytes before the zlib stream, which is what FlateDecode reads.
+        packed = qCompress(data, level_);
+        bytes = packed.constData() + 4;
+        size = packed.size() - 4;
+    }
+    QByteArray head = "<< /Length ";
+    PdfAppendInt(head, size);
+    if (bytes != data.constData()) head += " /Filter /FlateDecode";
+    head += dictionary;
+    head += " >>\nstream\n";
+    Write(head);
+    Write(bytes, size);
+    Write("\nendstream\nendobj\n");
+}
+
+void TPdfDocument::BeginPage(double widthPoints, double heightPoints) {
+    if (pageOpen_) EndPage();
+    pageOpen_ = true;
+    pageWidth_ = widthPoints;
+    pageHeight_ = heightPoints;
+    content_.clear();
+}
+
+void TPdfDocument::EndPage() {
+    if (!pageOpen_) return;
+    pageOpen_ = false;
+    const int contents = NewObject();
+    WriteStream(contents, {}, content_, true);
+    const int page = NewObject();
+    StartObject(page);
+    QByteArray dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    PdfAppendReal(dictionary, pageWidth_);
+    dictionary += ' ';
+    PdfAppendReal(dictionary, pageHeight_);
+    dictionary += "] /Resources 3 0 R /Contents ";
+    PdfAppendInt(dictionary, contents);
+    dictionary += " 0 R >>\nendobj\n";
+    Write(dictionary);
+    pages_.push_back(page);
+    content_.clear();
+    // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
+}
+
+int TPdfDocument::FontFor(const std::shared_ptr<const TTrueTypeFace>& face) {
+    const auto found = fontIndex_.find(face.get());
+    if (found != fontIndex_.end()) return found->second;
+    TFontUse use;
+    use.Face = face;
+    use.Object = NewObject();
+    use.Used.assign(std::size_t(face->GlyphCount()), false);
+    use.Unicode.assign(std::size_t(face->GlyphCount()), 0);
+    fonts_.push_back(std::move(use));
+    const int index = int(fonts_.size()) - 1;
+    fontIndex_.emplace(face.get(), index);
+    return index;
+}
+
+void TPdfDocument::WriteFont(const TFontUse& font) {
+    const TTrueTypeFace& face = *font.Face;
+    const int index = int(&font - fonts_.data());
+    const QByteArray name = SubsetTag(font.Used, index) + '+' + face.PostScriptName();
+    const double toThousandths = 1000.0 / face.UnitsPerEm();
+
+    const int descendant = NewObject();
+    const int descriptor = NewObject();
+    const int program = NewObject();
+    const int toUnicode = NewObject();
+
+    QByteArray type0 = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                       " /Encoding /Identity-H /DescendantFonts [";
+    PdfAppendInt(type0, descendant);
+    type0 += " 0 R] /ToUnicode ";
+    PdfAppendInt(type0, toUnicode);
+    type0 += " 0 R >>\nendobj\n";
+    StartObject(font.Object);
+    Write(type0);
+
+    // Widths of the glyphs drawn, in runs of consecutive glyph numbers.
+    QByteArray widths = "[";
+    for (std::size_t g = 0; g < font.Used.size();) {
+        if (!font.Used[g]) {
+            ++g;
+            continue;
+        }
+        PdfAppendInt(widths, qint64(g));
+        widths += " [";
+        bool first = true;
+        for (; g < font.Used.size() && font.Used[g]; ++g) {
+            if (!first) widths += ' ';
+            first = false;
+            PdfAppendReal(widths, face.Advance(quint32(g)) * toThousandths, 4);
+        }
+        widths += "] ";
+    }
+    widths += ']';
+    QByteArray cid = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                     " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                     " /FontDescriptor ";
+    PdfAppendInt(cid, descriptor);
+    cid += " 0 R /CIDToGIDMap /Identity /DW 0 /W " + widths + " >>\nendobj\n";
+    StartObject(descendant);
+    Write(cid);
+
+    const auto scaled = [&](int units) { return qint64(std::lround(units * toThousandths)); };
+    // Flags: symbolic (4), as a font addressed by glyph numbers is; fixed pitch (1); italic (64).
+    int flags = 4;
+    if (face.FixedPitch()) flags |= 1;
+    if (face.Italic()) flags |= 64;
+    QByteArray desc = "<< /Type /FontDescriptor /FontName /" + name + " /Flags ";
+    PdfAppendInt(desc, flags);
+    desc += " /FontBBox [";
+    for (const int v : {face.XMin(), face.YMin(), face.XMax(), face.YMax()}) {
+        PdfAppendInt(desc, scaled(v));
+        desc += ' ';
+    }
+    desc += "] /ItalicAngle ";
+    desc += face.Italic() ? "-12" : "0";
+    desc += " /Ascent ";
+    PdfAppendInt(desc, scaled(face.Ascender()));
+    desc += " /Descent ";
+    PdfAppendInt(desc, scaled(face.Descender()));
+    desc += " /CapHeight ";
+    PdfAppendInt(desc, scaled(face.Ascender()));
+    desc += " /StemV 80 /FontFile2 ";
+    PdfAppendInt(desc, program);
+    desc += " 0 R >>\nendobj\n";
+    StartObject(descriptor);
+    Write(desc);
+
+    const QByteArray fontProgram = face.Subset(font.Used);
+    QByteArray programDict = " /Length1 ";
+    PdfAppendInt(programDict, fontProgram.size());
+    WriteStream(program, programDict, fontProgram, true);
+
+    // Glyph numbers back to text, a hundred to a block as the format allows.
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<quint32, char32_t>> mapped;
+    for (std::size_t g = 0; g < font.Used.size(); ++g)
+        if (font.Used[g] && font.Unicode[g]) mapped.emplace_back(quint32(g), font.Unicode[g]);
+    for (std::size_t i = 0; i < mapped.size(); i += 100) {
+        const std::size_t n = std::min<std::size_t>(100, mapped.size() - i);
+        PdfAppendInt(cmap, qint64(n));
+        cmap += " beginbfchar\n";
+        for (std::size_t k = i; k < i + n; ++k) {
+            cmap += '<';
+            AppendHex4(cmap, mapped[k].first);
+            cmap += "> <";
+            const char32_t u = mapped[k].second;
+            if (u > 0xFFFF) {
+                AppendHex4(cmap, 0xD800 + ((u - 0x10000) >> 10));
+                AppendHex4(cmap, 0xDC00 + ((u - 0x10000) & 0x3FF));
+            } else {
+                AppendHex4(cmap, u);
+            }
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    WriteStream(toUnicode, {}, cmap, true);
+}
+
+int TPdfDocument::ImageFor(const QImage& image, bool gray) {
+    const auto key = std::make_pair(image.cacheKey(), gray);
+    if (const auto found = imageIndex_.find(key); found != imageIndex_.end()) return found->second;
+
+    const QImage pixels = image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    const int width = pixels.width();
+    const int height = pixels.height();
+    const qsizetype rowBytes = qsizetype(width) * (gray ? 1 : 3);
+    QByteArray data;
+    data.reserve(rowBytes * height);
+    for (int y = 0; y < height; ++y)
+        data.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+
+    int mask = 0;
+    if (image.hasAlphaChannel()) {
+        const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+        QByteArray alphaData;
+        alphaData.reserve(qsizetype(width) * height);
+        for (int y = 0; y < height; ++y)
+            alphaData.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), width);
+        mask = NewObject();
+        QByteArray dictionary = " /Type /XObject /Subtype /Image /Width ";
+        PdfAppendInt(dictionary, width);
+        dictionary += " /Height ";
+        PdfAppendInt(dictionary, height);
+        dictionary += " /ColorSpace /DeviceGray /BitsPerComponent 8";
+        WriteStream(mask, dictionary, alphaData, true);
+    }
+    const int object = NewObject();
+    QByteArray dictionary = " /Type /XObject /Subtype /Image /Width ";
+    PdfAppendInt(dictionary, width);
+    dictionary += " /Height ";
+    PdfAppendInt(dictionary, height);
+    dictionary += gray ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB";
+    dictionary += " /BitsPerComponent 8";
+    if (mask) {
+        dictionary += " /SMask ";
+        PdfAppendInt(dictionary, mask);
+        dictionary += " 0 R";
+    }
+    WriteStream(object, dictionary, data, true);
+    images_.push_back(object);
+    const int index = int(images_.size()) - 1;
+    imageIndex_.emplace(key, index);
+    return index;
+}
+
+bool TPdfDocument::Close() {
+    if (!IsOpen()) return false;
+    EndPage();
+    for (const TFontUse& font : fonts_)
+        WriteFont(font);
+
+    // Stroke adjustment keeps one-pixel lines and bars at least a pixel of the viewer's screen wide.
+    QByteArray resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC]"
+                           " /ExtGState << /GS0 << /Type /ExtGState /SA true /SM 0.02 >> >>";
+    if (!fonts_.empty()) {
+        resources += " /Font <<";
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            resources += " /F";
+            PdfAppendInt(resources, qint64(i));
+            resources += ' ';
+            PdfAppendInt(resources, fonts_[i].Object);
+            resources += " 0 R";
+        }
+        resources += " >>";
+    }
+    if (!images_.empty()) {
+        resources += " /XObject <<";
+        for (std::size_t i = 0; i < images_.size(); ++i) {
+            resources += " /Im";
+            PdfAppendInt(resources, qint64(i));
+            resources += ' ';
+            PdfAppendInt(resources, images_[i]);
+            resources += " 0 R";
+        }
+        resources += " >>";
+    }
+    resources += " >>\nendobj\n";
+    StartObject(kResources);
+    Write(resources);
+
+    QByteArray pages = "<< /Type /Pages /Kids [";
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (i) pages += (i % 16) ? " " : "\n";
+        PdfAppendInt(pages, pages_[i]);
+        pages += " 0 R";
+    }
+    pages += "] /Count ";
+    PdfAppendInt(pages, qint64(pages_.size()));
+    pages += " >>\nendobj\n";
+    StartObject(kPages);
+    Write(pages);
+
+    StartObject(kCatalog);
+    Write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+
+    StartObject(kInfo);
+    const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    Write("<< /Title " + TextString(title_) + " /Producer " + TextString(QStringLiteral("Vantrel Preview")) +
+          " /CreationDate (D:" + now + "Z) >>\nendobj\n");
+
+    const qint64 xref = written_;
+    QByteArray table = "xref\n0 ";
+    PdfAppendInt(table, qint64(offsets_.size()));
+    table += "\n0000000000 65535 f \n";
+    for (std::size_t i = 1; i < offsets_.size(); ++i) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(std::max<qint64>(0, offsets_[i])));
+        table.append(entry, 20);
+    }
+    table += "trailer\n<< /Size ";
+    PdfAppendInt(table, qint64(offsets_.size()));
+    table += " /Root 1 0 R /Info 4 0 R >>\nstartxref\n";
+    PdfAppendInt(table, xref);
+    table += "\n%%EOF\n";
+    Write(table);
+
+    if (error_.isEmpty() && !file_.flush()) Fail(file_.errorString());
+    file_.close();
+    if (!error_.isEmpty()) {
+        file_.remove();
+        return false;
+    }
+    return true;
+}
+
+void TPdfDocument::Abort() {
+    if (!IsOpen()) return;
+    file_.close();
+    file_.remove();
+    pageOpen_ = false;
+    content_.clear();
+}
+
+} // namespace vantrel

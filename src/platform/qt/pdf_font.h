@@ -1,0 +1,61 @@
+// A TrueType face as a PDF file embeds it: its advances, its box and metrics, and a font program cut down
+// to the glyphs a document used.
+#pragma once
+
+#include <QByteArray>
+#include <QRawFont>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace vantrel {
+
+class TTrueTypeFace {
+public:
+    // The face of a raw font; nothing when it has no TrueType outlines (CFF, bitmap faces) or its
+    // licence forbids embedding. Those are drawn as outlines instead.
+    static std::shared_ptr<const TTrueTypeFace> Load(const QRawFont& font);
+
+    int UnitsPerEm() const { return unitsPerEm_; }
+    int GlyphCount() const { return glyphCount_; }
+    // Advance of a glyph in font units; 0 for a glyph the face does not have.
+    int Advance(quint32 glyph) const;
+    // Kerning between two glyphs in font units (the kern table's horizontal pairs); 0 for none.
+    int Kerning(quint32 left, quint32 right) const;
+    bool HasKerning() const { return kernPairs_ > 0; }
+    int Ascender() const { return ascender_; }
+    int Descender() const { return descender_; } // negative below the baseline
+    int XMin() const { return xMin_; }
+    int YMin() const { return yMin_; }
+    int XMax() const { return xMax_; }
+    int YMax() const { return yMax_; }
+    bool Italic() const { return italic_; }
+    bool FixedPitch() const { return fixedPitch_; }
+    // The PostScript name, letters, digits and hyphens only.
+    const QByteArray& PostScriptName() const { return psName_; }
+
+    // A font program with the outlines of the glyphs marked in used (and of .notdef and the parts of
+    // composite glyphs); every other glyph is left empty, so glyph numbers stay as they are.
+    QByteArray Subset(const std::vector<bool>& used) const;
+
+private:
+    TTrueTypeFace() = default;
+    // Byte range of a glyph's outline in glyf; empty for a glyph without one.
+    std::pair<quint32, quint32> GlyphRange(quint32 glyph) const;
+
+    QByteArray kern_;
+    qsizetype kernPairsAt_ = 0; // where the sorted pairs of the horizontal subtable start
+    int kernPairs_ = 0;
+    QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_;
+    bool longLoca_ = false;
+    int glyphCount_ = 0;
+    int hMetrics_ = 0;
+    int unitsPerEm_ = 1000;
+    int ascender_ = 0, descender_ = 0;
+    int xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
+    bool italic_ = false;
+    bool fixedPitch_ = false;
+    QByteArray psName_;
+};
+
+} // namespace vantrel
