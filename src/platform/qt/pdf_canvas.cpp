@@ -378,15 +378,18 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
             continue;
         }
         const int resource = document_->FontFor(face);
-        // The characters each glyph of this face stands for, so the text can be copied out.
-        for (qsizetype i = 0; i < text.size();) {
-            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        // The characters each glyph of this face stands for, so the text can be copied out; the composed
+        // form too, since shaping may draw a letter and its mark as one glyph.
+        const QString composed = text.normalized(QString::NormalizationForm_C);
+        for (const QString& form : {composed, text})
+        for (qsizetype i = 0; i < form.size();) {
+            const qsizetype length = form[i].isHighSurrogate() && i + 1 < form.size() ? 2 : 1;
             quint32 glyph = 0;
             int count = 1;
-            if (raw.glyphIndexesForChars(text.constData() + i, int(length), &glyph, &count) && count == 1 &&
+            if (raw.glyphIndexesForChars(form.constData() + i, int(length), &glyph, &count) && count == 1 &&
                 glyph != 0 && glyph < quint32(face->GlyphCount()))
                 document_->UseGlyph(resource, glyph,
-                                    length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode());
+                                    length == 2 ? QChar::surrogateToUcs4(form[i], form[i + 1]) : form[i].unicode());
             i += length;
         }
         out += "BT /F";

@@ -102,8 +102,14 @@ bool TPdfDocument::Open(const QString& path, const QString& title, int level) {
     Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     if (error_.isEmpty()) return true;
     file_.close();
-    file_.remove();
+    RemovePartialFile();
     return false;
+}
+
+void TPdfDocument::RemovePartialFile() {
+    // Only a file of our own making: a path may name a device or a pipe (/dev/stdout), never removed.
+    const QFileInfo info(file_.fileName());
+    if (info.isFile() && !info.isSymLink()) file_.remove();
 }
 
 int TPdfDocument::NewObject() {
@@ -428,7 +434,7 @@ bool TPdfDocument::Close() {
     if (error_.isEmpty() && !file_.flush()) Fail(file_.errorString());
     file_.close();
     if (!error_.isEmpty()) {
-        file_.remove();
+        RemovePartialFile();
         return false;
     }
     return true;
@@ -437,7 +443,7 @@ bool TPdfDocument::Close() {
 void TPdfDocument::Abort() {
     if (!IsOpen()) return;
     file_.close();
-    file_.remove();
+    RemovePartialFile();
     pageOpen_ = false;
     content_.clear();
 }

@@ -70,6 +70,7 @@ private:
     void WriteStream(int object, const QByteArray& dictionary, const QByteArray& data, bool compress);
     void WriteFont(const TFontUse& font);
     void Fail(const QString& reason);
+    void RemovePartialFile();
 
     QFile file_;
     QString title_;

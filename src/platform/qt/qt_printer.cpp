@@ -217,7 +217,9 @@ void TQtPrinter::Abort() {
     printer_.abort();
     painter_->end();
     painter_.reset();
-    if (!jobPdfFile_.isEmpty()) QFile::remove(jobPdfFile_);
+    // Only a file of its own: the path may name a device or a pipe.
+    if (!jobPdfFile_.isEmpty() && QFileInfo(jobPdfFile_).isFile() && !QFileInfo(jobPdfFile_).isSymLink())
+        QFile::remove(jobPdfFile_);
     jobPdfFile_.clear();
 }
 

@@ -1,0 +1,383 @@
+// The printer's own PDF writer: the pages it writes look as Qt's PDF engine draws the same calls, their
+// text copies out, fonts are embedded cut down to what was drawn, and files that cannot be finished are
+// reported and removed. Pages are checked with poppler's tools, as a reader of the file would see them.
+#include "platform/qt/pdf_document.h"
+#include "platform/qt/pdf_font.h"
+#include "platform/qt/qt_graphic.h"
+#include "platform/qt/qt_printer.h"
+
+#include <QFileInfo>
+#include <QPainterPath>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <optional>
+#include <random>
+#include <span>
+#include <sys/resource.h>
+
+using namespace vantrel;
+
+namespace {
+
+// A poppler tool's standard output; nothing when the tool is not installed.
+std::optional<QByteArray> RunTool(const QString& tool, const QStringList& arguments, QByteArray* errors = nullptr) {
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) return std::nullopt;
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForFinished(60000)) return std::nullopt;
+    if (errors) *errors = process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+#define REQUIRE_POPPLER()                                                                                     \
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())                                 \
+    GTEST_SKIP() << "poppler-utils is not installed"
+
+// Page 1 of a PDF file as pixels at this resolution.
+QImage Render(const QString& pdf, int dpi) {
+    const QString stem = pdf + QStringLiteral(".render");
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QString PageText(const QString& pdf) {
+    const auto out = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return out ? QString::fromUtf8(*out) : QString();
+}
+
+std::unique_ptr<TQtPrinter> PdfPrinter(const QString& file, TQtPrinter::TPdfWriter writer) {
+    auto printer = std::make_unique<TQtPrinter>();
+    printer->SelectPdfOutput();
+    printer->SetPdfFile(file);
+    printer->SetPdfWriter(writer);
+    printer->SetDevMode(TDevMode{DM_ORIENTATION | DM_PAPERSIZE, 1, DMORIENT_PORTRAIT});
+    return printer;
+}
+
+// A red square whose right half is transparent.
+std::unique_ptr<TQtGraphic> HalfTransparentSquare() {
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.setPixel(x, y, qRgba(255, 0, 0, 255));
+    return TQtGraphic::FromImage(image, TGraphicKind::Icon);
+}
+
+// Every kind of drawing a report makes, at 1200 pixels per inch: boxes and frames, shapes with solid
+// brushes and pens of each width and dash, texts in several faces and styles (opaque and clear, kerned,
+// accented, shaped), and a picture with transparency.
+void DrawScene(TCanvas& canvas) {
+    canvas.Pen = TPen{1, clBlack, psSolid, pmCopy};
+    canvas.Brush = TBrush{RGBColor(255, 255, 230), bsSolid};
+    canvas.FillRect(TRect{600, 600, 9600, 1680});
+    canvas.Brush = TBrush{clBlack, bsSolid};
+    canvas.FrameRect(TRect{600, 600, 9600, 1680});
+
+    canvas.Brush = TBrush{clWhite, bsClear};
+    const std::vector<TFont> fonts{{QStringLiteral("Arial"), 12, fsBold, clGreen},
+                                   {QStringLiteral("Times New Roman"), 10, 0, clBlack},
+                                   {QStringLiteral("Arial"), 10, fsUnderline, clBlue},
+                                   {QStringLiteral("Times New Roman"), 14, fsItalic | fsStrikeOut, clMaroon},
+                                   {QStringLiteral("Courier New"), 9, 0, clBlack}};
+    int y = 800;
+    for (const TFont& font : fonts) {
+        canvas.Font = font;
+        const QString text = QStringLiteral("AVA To Wa 12345.67890 Pr\u00E9stamo \u00D1and\u00FA");
+        // Right-aligned at x = 9000, as the column writers align: measured, then drawn.
+        canvas.TextOut(9000 - canvas.TextWidth(text), y, text);
+        y += canvas.TextHeight(text) + 20;
+    }
+    canvas.Font = TFont{QStringLiteral("Arial"), 11, 0, clBlack};
+    canvas.Brush = TBrush{RGBColor(240, 185, 155), bsSolid}; // an opaque text cell
+    canvas.TextOut(800, 2000, QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u039A\u03B1\u03BB\u03B7"));
+    canvas.Brush = TBrush{clWhite, bsClear};
+    canvas.TextOut(800, 2400, QStringLiteral("e\u0301te\u0301 \u05E2\u05D1\u05E8\u05D9\u05EA fi"));
+
+    canvas.Brush = TBrush{RGBColor(200, 220, 255), bsSolid};
+    for (const int width : {1, 12, 40}) {
+        canvas.Pen = TPen{width, clNavy, psSolid, pmCopy};
+        const int x = 800 + width * 60;
+        canvas.Ellipse(x, 3000, x + 1200, 3800);
+    }
+    canvas.Pen = TPen{8, clRed, psInsideFrame, pmCopy};
+    canvas.Pie(5000, 3000, 6400, 4200, 6400, 3000, 5000, 4200);
+    canvas.Pen = TPen{20, clPurple, psSolid, pmCopy};
+    canvas.Arc(6600, 3000, 8000, 4200, 8000, 3600, 6600, 3600);
+    const std::vector<TPointI> star{{1000, 5600}, {1600, 4400}, {2200, 5600}, {800, 4800}, {2400, 4800}};
+    canvas.Pen = TPen{6, clBlack, psSolid, pmCopy};
+    canvas.Brush = TBrush{clYellow, bsSolid};
+    canvas.Polygon(star);
+    canvas.Polyline(std::span(star).subspan(0, 3));
+    for (int style = psSolid; style <= psDashDotDot; ++style) {
+        canvas.Pen = TPen{1, clBlack, TPenStyle(style), pmCopy};
+        canvas.MoveTo(3000, 4400 + style * 120);
+        canvas.LineTo(8000, 4400 + style * 120);
+    }
+    canvas.Pen = TPen{30, clTeal, psSolid, pmCopy};
+    canvas.MoveTo(3000, 5200);
+    canvas.LineTo(8000, 5600);
+
+    canvas.Brush = TBrush{clBlue, bsSolid};
+    canvas.FillRect(TRect{800, 6000, 2800, 7000});
+    canvas.StretchDraw(TRect{800, 6000, 2800, 7000}, *HalfTransparentSquare());
+}
+
+// Pixels that differ clearly between two renderings of a page.
+double DifferingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                    std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            if (d > 96) ++differing;
+        }
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+QString PrintScene(QTemporaryDir& dir, const QString& name, TQtPrinter::TPdfWriter writer) {
+    const QString file = dir.filePath(name);
+    auto printer = PdfPrinter(file, writer);
+    printer->Title = QStringLiteral("Scene");
+    EXPECT_TRUE(printer->BeginDoc()) << printer->LastError().toStdString();
+    DrawScene(printer->Canvas());
+    EXPECT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    return file;
+}
+
+} // namespace
+
+TEST(PdfWriter, PagesLookAsQtsPdfEngineDrawsThem) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString own = PrintScene(dir, QStringLiteral("own.pdf"), TQtPrinter::TPdfWriter::Own);
+    const QString qt = PrintScene(dir, QStringLiteral("qt.pdf"), TQtPrinter::TPdfWriter::Qt);
+    QByteArray errors;
+    RunTool(QStringLiteral("pdftotext"), {own, QStringLiteral("-")}, &errors);
+    EXPECT_TRUE(errors.isEmpty()) << "the reader complains: " << errors.toStdString();
+
+    const QImage ownPage = Render(own, 100);
+    const QImage qtPage = Render(qt, 100);
+    ASSERT_FALSE(ownPage.isNull());
+    EXPECT_EQ(ownPage.size(), qtPage.size());
+    // Glyph edges may fall a screen pixel apart where the two round differently; nothing more.
+    EXPECT_LT(DifferingShare(ownPage, qtPage), 0.001);
+
+    // Spots that say what was drawn: the header box's fill, its frame, the picture's opaque half over
+    // the blue box and its transparent half showing the box.
+    // A PDF page is printable from its edge: device pixel p is page pixel p / 12.
+    const auto at = [&](int x1200, int y1200) { return ownPage.pixel(x1200 / 12, y1200 / 12); };
+    EXPECT_EQ(at(3000, 1000), qRgb(255, 255, 230));
+    EXPECT_EQ(at(1300, 6500), qRgb(255, 0, 0));
+    EXPECT_EQ(at(2300, 6500), qRgb(0, 0, 255));
+}
+
+TEST(PdfWriter, TextCopiesOutInEveryScriptItDraws) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = PrintScene(dir, QStringLiteral("scene.pdf"), TQtPrinter::TPdfWriter::Own);
+    const QString text = PageText(file).normalized(QString::NormalizationForm_C);
+    for (const QString& expected :
+         {QStringLiteral("AVA To Wa 12345.67890 Pr\u00E9stamo \u00D1and\u00FA"),
+          QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u039A\u03B1\u03BB\u03B7"),
+          QStringLiteral("\u00E9t\u00E9")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("12345.67890")), 5) << "one line in each of the five faces";
+}
+
+TEST(PdfWriter, EmbedsEachFaceOnceCutDownToItsGlyphs) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = PrintScene(dir, QStringLiteral("scene.pdf"), TQtPrinter::TPdfWriter::Own);
+    const QString fonts = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {file}).value_or(QByteArray()));
+    const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(lines.isEmpty()) << fonts.toStdString();
+    QStringList names;
+    for (const QString& line : lines) {
+        // name, type, encoding, then embedded / subset / unicode map
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("yes\\s+yes\\s+yes")))) << line.toStdString();
+        names << line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), 1);
+    }
+    names.sort();
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << fonts.toStdString();
+    // A whole face of the Liberation family is about 400 KB; what is drawn here needs a few.
+    EXPECT_LT(QFileInfo(file).size(), 200 * 1024);
+}
+
+// The cut-down font program keeps the outlines of the glyphs used (composite ones with their parts)
+// under their own numbers, and nothing of the others.
+TEST(PdfFont, SubsetKeepsUsedOutlinesAndNumbers) {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const auto face = TTrueTypeFace::Load(raw);
+    ASSERT_TRUE(face);
+    const QList<quint32> used = raw.glyphIndexesForString(QStringLiteral("A\u00C9\u00F1"));
+    const QList<quint32> unused = raw.glyphIndexesForString(QStringLiteral("Zq"));
+    std::vector<bool> marks(std::size_t(face->GlyphCount()), false);
+    for (const quint32 glyph : used)
+        marks[glyph] = true;
+    const QRawFont subset(face->Subset(marks), 100);
+    ASSERT_TRUE(subset.isValid());
+    for (const quint32 glyph : used) {
+        EXPECT_FALSE(subset.pathForGlyph(glyph).isEmpty()) << glyph;
+        EXPECT_EQ(subset.pathForGlyph(glyph).boundingRect(), raw.pathForGlyph(glyph).boundingRect()) << glyph;
+    }
+    for (const quint32 glyph : unused)
+        EXPECT_TRUE(subset.pathForGlyph(glyph).isEmpty()) << glyph;
+}
+
+TEST(PdfFont, KerningPairsComeFromTheFace) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const auto face = TTrueTypeFace::Load(raw);
+    ASSERT_TRUE(face);
+    const QList<quint32> av = raw.glyphIndexesForString(QStringLiteral("AV0"));
+    EXPECT_LT(face->Kerning(av[0], av[1]), 0) << "A and V draw closer";
+    EXPECT_EQ(face->Kerning(av[2], av[2]), 0) << "digits keep their advance";
+}
+
+// The printer measures what it draws: a kerned text is narrower than its letters apart, and a text it
+// cannot set from the face alone (marks, right to left) measures as Qt lays it out.
+TEST(PdfWriter, MeasuresWithKerningAndShaping) {
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    TCanvas& canvas = printer.Canvas();
+    canvas.Font = TFont{QStringLiteral("Arial"), 40, 0, clBlack};
+    EXPECT_LT(canvas.TextWidth(QStringLiteral("AV")),
+              canvas.TextWidth(QStringLiteral("A")) + canvas.TextWidth(QStringLiteral("V")));
+    EXPECT_EQ(canvas.TextWidth(QString()), 0);
+    EXPECT_GT(canvas.TextWidth(QStringLiteral("e\u0301")), 0);
+    EXPECT_EQ(canvas.TextHeight(QStringLiteral("x")), canvas.TextHeight(QStringLiteral("\u05E2")));
+}
+
+TEST(PdfWriter, GreyOutputHasNoColour) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("grey.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    printer->QtPrinter().setColorMode(QPrinter::GrayScale);
+    ASSERT_TRUE(printer->BeginDoc());
+    printer->Canvas().Brush = TBrush{clRed, bsSolid};
+    printer->Canvas().FillRect(TRect{0, 0, 2400, 2400});
+    printer->Canvas().StretchDraw(TRect{0, 0, 1200, 1200}, *HalfTransparentSquare());
+    ASSERT_TRUE(printer->EndDoc());
+    const QImage page = Render(file, 50);
+    for (const QPoint spot : {QPoint(40, 40), QPoint(20, 20)}) {
+        const QRgb pixel = page.pixel(spot);
+        EXPECT_TRUE(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel)) << std::hex << pixel;
+        EXPECT_LT(qRed(pixel), 200) << "red is a darker grey";
+    }
+}
+
+// Hatched brushes draw lines inside the shape only, with the background showing between them.
+TEST(PdfWriter, HatchedBrushesStayInsideTheirShape) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hatch.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    ASSERT_TRUE(printer->BeginDoc());
+    TCanvas& canvas = printer->Canvas();
+    canvas.Pen = TPen{1, clBlack, psClear, pmCopy};
+    canvas.Brush = TBrush{clBlue, bsDiagCross};
+    canvas.Ellipse(0, 0, 2400, 2400);
+    canvas.Brush = TBrush{clRed, bsHorizontal};
+    canvas.FillRect(TRect{3600, 0, 6000, 2400});
+    ASSERT_TRUE(printer->EndDoc());
+    const QImage page = Render(file, 100);
+    const auto count = [&](QRect area, QRgb colour) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += (page.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) || qRed(page.pixel(x, y)) < 128;
+        return n;
+    };
+    // Device pixel p is page pixel p / 12: a PDF page is printable from its edge.
+    const QRect ellipse(40, 40, 120, 120);
+    const QRect corner(0, 0, 20, 20);
+    const QRect box(300, 0, 200, 200);
+    EXPECT_GT(count(ellipse, qRgb(0, 0, 255)), 0);
+    EXPECT_LT(count(ellipse, qRgb(0, 0, 255)), ellipse.width() * ellipse.height() / 2);
+    EXPECT_EQ(count(corner, qRgb(0, 0, 255)), 0) << "outside the ellipse";
+    EXPECT_GT(count(box, qRgb(255, 0, 0)), 0);
+}
+
+TEST(PdfWriter, TitleIsStoredAsTextWhateverItHolds) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("title.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    printer->Title = QStringLiteral("Pr\u00E9stamo) /Type /Catalog (%s \\");
+    ASSERT_TRUE(printer->BeginDoc());
+    ASSERT_TRUE(printer->EndDoc());
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {file}).value_or(QByteArray()));
+    EXPECT_TRUE(info.contains(QStringLiteral("Pr\u00E9stamo) /Type /Catalog (%s \\\n")))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
+}
+
+// A file that cannot be finished (here: it outgrows the size the process may write) fails with the
+// reason, and the partial file is removed.
+TEST(PdfWriter, AFileThatCannotBeWrittenFailsAndIsRemoved) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cut.pdf"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    TPdfDocument document;
+    const bool opened = document.Open(file, QStringLiteral("t"));
+    bool closed = true;
+    if (opened) {
+        // A page that does not compress: random bytes in a comment.
+        std::mt19937 random(7);
+        for (int page = 0; page < 4; ++page) {
+            document.BeginPage(612, 792);
+            QByteArray& content = document.Content();
+            content = "% ";
+            for (int i = 0; i < 64 * 1024; ++i)
+                content += char('A' + random() % 26);
+            content += '\n';
+        }
+        closed = document.Close();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE(opened) << document.Error().toStdString();
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(document.Error().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(PdfNumbers, WrittenAsPlainDecimals) {
+    struct Row {
+        double Value;
+        int Decimals;
+        const char* Text;
+    };
+    for (const Row& row : {Row{0.5, 3, "0.5"}, Row{-0.06, 6, "-0.06"}, Row{2.0, 3, "2"}, Row{0.0004, 3, "0"},
+                           Row{-0.0004, 3, "0"}, Row{1234.56789, 2, "1234.57"}, Row{1e300, 3, "1000000000"},
+                           Row{std::nan(""), 3, "0"}, Row{-1e300, 1, "-1000000000"}}) {
+        QByteArray out;
+        PdfAppendReal(out, row.Value, row.Decimals);
+        EXPECT_EQ(out, QByteArray(row.Text)) << row.Value;
+    }
+}
