@@ -118,7 +118,9 @@ TPdfCanvas::TPdfCanvas(const QPrinter* printer) : printer_(printer) {}
 TPdfCanvas::~TPdfCanvas() = default;
 
 void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
+    if (document_) EndText();
     document_ = document;
+    textOpen_ = false;
     gray_ = gray;
     ++documentSerial_;
     state_ = {};
@@ -130,6 +132,7 @@ void TPdfCanvas::BeginPage() {
     const QRectF full = layout.fullRect(QPageLayout::Point);
     const int ppi = printer_->resolution();
     const QRect paint = layout.paintRectPixels(ppi);
+    EndText();
     document_->BeginPage(full.width(), full.height());
     state_ = {};
     // Device pixels from the printable area's corner, y downwards, onto the sheet in points.
@@ -162,8 +165,38 @@ std::optional<TPointI> TPdfCanvas::PhysicalPageSize() const {
     return TPointI{full.width(), full.height()};
 }
 
-QByteArray& TPdfCanvas::Out() {
+QByteArray& TPdfCanvas::Raw() {
     return document_->Content();
+}
+
+void TPdfCanvas::EndText() {
+    if (!textOpen_) return;
+    textOpen_ = false;
+    document_->Content() += "ET\n";
+}
+
+QByteArray& TPdfCanvas::Out() {
+    EndText();
+    return document_->Content();
+}
+
+QByteArray& TPdfCanvas::Text(int resource, double size) {
+    QByteArray& out = document_->Content();
+    // Consecutive texts share one text object, and a font setting until the font changes.
+    if (!textOpen_) {
+        textOpen_ = true;
+        out += "BT\n";
+    }
+    if (state_.TextFont != resource || state_.TextSize != size) {
+        state_.TextFont = resource;
+        state_.TextSize = size;
+        out += "/F";
+        PdfAppendInt(out, resource);
+        out += ' ';
+        PdfAppendReal(out, size);
+        out += " Tf\n";
+    }
+    return out;
 }
 
 // ---- fonts and text ----
@@ -298,9 +331,9 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
     if (!document_) return;
     TFontEntry& font = CurrentFont();
     const TMeasured& measured = Measure(text);
-    QByteArray& out = Out();
     // Any brush but a clear one makes the text opaque: its cell is filled with the brush colour first.
     if (Brush.Style != bsClear) {
+        QByteArray& out = Out();
         SetFill(Brush.Color);
         AppendRect(out, x, y, qint64(x) + measured.Width, qint64(y) + font.Height);
         out += "f\n";
@@ -311,6 +344,7 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
     const bool bold = font.SyntheticBold;
     if (bold) {
         // A made-up bold strokes the outlines as well, a little under a twentieth of the height wide.
+        QByteArray& out = Out();
         out += "q ";
         AppendColour(out, Colour(Font.Color), " RG ", " G ");
         PdfAppendInt(out, std::max(1, font.PixelSize / 24));
@@ -322,11 +356,8 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
             font.DocumentSerial = documentSerial_;
         }
         const int resource = font.DocumentFont;
-        out += "BT /F";
-        PdfAppendInt(out, resource);
-        out += ' ';
-        PdfAppendInt(out, font.PixelSize);
-        out += font.SyntheticItalic ? " Tf 1 0 0.2 -1 " : " Tf 1 0 0 -1 ";
+        QByteArray& out = Text(resource, font.PixelSize);
+        out += font.SyntheticItalic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
         AppendPoint(out, x, baseline);
         const bool kerns = !measured.Kerning.empty();
         out += kerns ? " Tm [<" : " Tm <";
@@ -341,13 +372,18 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
                 out += " <";
             }
         }
-        out += kerns ? ">] TJ ET\n" : "> Tj ET\n";
+        out += kerns ? ">] TJ\n" : "> Tj\n";
     } else {
         DrawLaidOut(x, qreal(baseline), text, font);
     }
-    if (bold) out += "Q\n";
+    if (bold) {
+        Out() += "Q\n";
+        // The font set inside the saved state is gone with it.
+        state_.TextFont = -1;
+    }
     // Lines under and through the text, in its colour, across its measured width.
     if (font.Font.Style & (fsUnderline | fsStrikeOut)) {
+        QByteArray& out = Out();
         if (font.Font.Style & fsUnderline)
             AppendRect(out, x, baseline + font.UnderlinePos, qint64(x) + measured.Width,
                        baseline + font.UnderlinePos + font.LineWidth);
@@ -366,7 +402,6 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
     if (!line.isValid()) return;
     const qreal originX = x;
     const qreal originY = baseline - line.ascent();
-    QByteArray& out = Out();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
@@ -392,11 +427,7 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
                                     length == 2 ? QChar::surrogateToUcs4(form[i], form[i + 1]) : form[i].unicode());
             i += length;
         }
-        out += "BT /F";
-        PdfAppendInt(out, resource);
-        out += ' ';
-        PdfAppendReal(out, raw.pixelSize());
-        out += " Tf\n";
+        QByteArray& out = Text(resource, raw.pixelSize());
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             if (glyphs[i] >= quint32(face->GlyphCount())) continue;
             document_->UseGlyph(resource, glyphs[i], 0);
@@ -408,7 +439,6 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
             AppendHex4(out, glyphs[i]);
             out += "> Tj\n";
         }
-        out += "ET\n";
     }
 }
 
@@ -436,14 +466,14 @@ void TPdfCanvas::SetFill(TColor color) {
     color = Colour(color);
     if (state_.Fill == qint64(color)) return;
     state_.Fill = color;
-    AppendColour(Out(), color, " rg\n", " g\n");
+    AppendColour(Raw(), color, " rg\n", " g\n");
 }
 
 void TPdfCanvas::SetStroke(TColor color) {
     color = Colour(color);
     if (state_.Stroke == qint64(color)) return;
     state_.Stroke = color;
-    AppendColour(Out(), color, " RG\n", " G\n");
+    AppendColour(Raw(), color, " RG\n", " G\n");
 }
 
 bool TPdfCanvas::PenModeColours(TColor& pen, TColor& brush) const {

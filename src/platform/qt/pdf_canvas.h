@@ -96,7 +96,14 @@ private:
     void DrawGlyphOutlines(const QRawFont& raw, const quint32* glyphs, const QPointF* positions, qsizetype count,
                            qreal x, qreal y);
 
+    // The content stream for path and image operators: ends an open text object first.
     QByteArray& Out();
+    // The content stream inside a text object (opened when none is), with this font and size set.
+    QByteArray& Text(int resource, double size);
+    // The content stream as it stands, for operators allowed both in and out of text objects (colours).
+    QByteArray& Raw();
+    // Ends the open text object of the page, if any.
+    void EndText();
     void SetFill(TColor color);
     void SetStroke(TColor color);
     TColor Colour(TColor color) const;
@@ -128,7 +135,10 @@ private:
         int LineWidth = -1;
         int Cap = -1;
         int Dash = -1;
+        int TextFont = -1; // the font and size set by the last Tf; they last across text objects
+        double TextSize = -1;
     };
+    bool textOpen_ = false;
     TState state_;
     QByteArray scratch_;
 };
