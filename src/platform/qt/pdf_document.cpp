@@ -1,6 +1,8 @@
 // The PDF file: objects written as they are finished, fonts and page tree at the end.
 #include "platform/qt/pdf_document.h"
 
+#include <zlib.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
@@ -77,8 +79,34 @@ void PdfAppendReal(QByteArray& out, double value, int decimals) {
     out.append(text, last - text);
 }
 
+TPdfDocument::TPdfDocument() = default;
+
 TPdfDocument::~TPdfDocument() {
     if (IsOpen()) Abort();
+    EndDeflate();
+}
+
+void TPdfDocument::EndDeflate() {
+    if (zlib_) deflateEnd(zlib_.get());
+    zlib_.reset();
+}
+
+bool TPdfDocument::Deflate(const QByteArray& data) {
+    if (!zlib_) {
+        auto stream = std::make_unique<z_stream>();
+        if (deflateInit(stream.get(), level_) != Z_OK) return false;
+        zlib_ = std::move(stream);
+    } else if (deflateReset(zlib_.get()) != Z_OK) {
+        return false;
+    }
+    const uLong bound = deflateBound(zlib_.get(), uLong(data.size()));
+    if (packed_.size() < qsizetype(bound)) packed_.resize(qsizetype(bound));
+    zlib_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zlib_->avail_in = uInt(data.size());
+    zlib_->next_out = reinterpret_cast<Bytef*>(packed_.data());
+    zlib_->avail_out = uInt(packed_.size());
+    if (deflate(zlib_.get(), Z_FINISH) != Z_STREAM_END) return false;
+    return true;
 }
 
 bool TPdfDocument::Open(const QString& path, const QString& title, int level) {
@@ -90,6 +118,7 @@ bool TPdfDocument::Open(const QString& path, const QString& title, int level) {
     }
     title_ = title;
     level_ = std::clamp(level, 0, 9);
+    EndDeflate();
     written_ = 0;
     offsets_.assign(5, -1);
     offsets_[0] = 0;
@@ -144,14 +173,12 @@ void TPdfDocument::Fail(const QString& reason) {
 
 void TPdfDocument::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data, bool compress) {
     StartObject(object);
-    QByteArray packed;
     const char* bytes = data.constData();
     qsizetype size = data.size();
-    if (compress && level_ > 0 && !data.isEmpty()) {
-        // qCompress puts the length in four bytes before the zlib stream, which is what FlateDecode reads.
-        packed = qCompress(data, level_);
-        bytes = packed.constData() + 4;
-        size = packed.size() - 4;
+    // Streams under 4 GiB (zlib counts in 32 bits) are compressed; a failure writes the data as it is.
+    if (compress && level_ > 0 && !data.isEmpty() && data.size() < (qsizetype(1) << 32) - 1024 && Deflate(data)) {
+        bytes = packed_.constData();
+        size = qsizetype(zlib_->total_out);
     }
     QByteArray head = "<< /Length ";
     PdfAppendInt(head, size);
@@ -433,6 +460,8 @@ bool TPdfDocument::Close() {
 
     if (error_.isEmpty() && !file_.flush()) Fail(file_.errorString());
     file_.close();
+    EndDeflate();
+    packed_ = QByteArray();
     if (!error_.isEmpty()) {
         RemovePartialFile();
         return false;
@@ -444,6 +473,8 @@ void TPdfDocument::Abort() {
     if (!IsOpen()) return;
     file_.close();
     RemovePartialFile();
+    EndDeflate();
+    packed_ = QByteArray();
     pageOpen_ = false;
     content_.clear();
 }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+struct z_stream_s;
+
 namespace vantrel {
 
 // Number formatting for content streams: plain decimals, never exponents or locale separators.
@@ -21,7 +23,7 @@ void PdfAppendReal(QByteArray& out, double value, int decimals = 3);
 
 class TPdfDocument {
 public:
-    TPdfDocument() = default;
+    TPdfDocument();
     ~TPdfDocument();
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;
@@ -73,6 +75,9 @@ private:
     void WriteFont(const TFontUse& font);
     void Fail(const QString& reason);
     void RemovePartialFile();
+    // Compresses data into packed_ with the job's deflate stream; false when zlib fails.
+    bool Deflate(const QByteArray& data);
+    void EndDeflate();
 
     QFile file_;
     QString title_;
@@ -84,7 +89,8 @@ private:
     bool pageOpen_ = false;
     double pageWidth_ = 0, pageHeight_ = 0;
     QByteArray content_;
-    QByteArray buffer_;
+    QByteArray packed_;
+    std::unique_ptr<z_stream_s> zlib_; // set up at Open, reset for every stream
     std::vector<TFontUse> fonts_;
     std::map<const TTrueTypeFace*, int> fontIndex_;
     std::vector<int> images_;                    // image objects by resource number
