@@ -4,7 +4,7 @@
 #   fuzz/run.sh [SECONDS | --smoke] [TARGET ...]
 #
 # SECONDS is the time per target (default 60); --smoke runs every target for about 15 s in all, for CI.
-# Without TARGETs all four run. The exit status is non-zero when any target crashed, leaked, tripped a
+# Without TARGETs all of them run. The exit status is non-zero when any target crashed, leaked, tripped a
 # sanitizer or hung; the input that did it is kept as <build>/artifacts/<target>-crash-... and replays
 # with <build>/fuzz/<target> <that file>. New inputs found go to <build>/corpus/<target>; the small seed
 # corpora in fuzz/corpus/ are only read.
@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
 
-ALL_TARGETS=(fuzz_print_run fuzz_page_number_format fuzz_number_text fuzz_picture_load)
+ALL_TARGETS=(fuzz_print_run fuzz_page_number_format fuzz_number_text fuzz_picture_load fuzz_pdf_canvas)
 BUILD="${VANTREL_FUZZ_BUILD:-build-fuzz}"
 
 seconds=60

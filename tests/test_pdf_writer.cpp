@@ -265,6 +265,27 @@ TEST(PdfWriter, MeasuresWithKerningAndShaping) {
     EXPECT_EQ(canvas.TextHeight(QStringLiteral("x")), canvas.TextHeight(QStringLiteral("\u05E2")));
 }
 
+// Found by fuzzing: a text mixing scripts no installed face covers is laid out with runs that have no
+// font at all. They draw nothing; the rest of the text and the file are fine.
+TEST(PdfWriter, RunsWithoutAFaceDrawNothing) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("uncovered.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    ASSERT_TRUE(printer->BeginDoc());
+    TCanvas& canvas = printer->Canvas();
+    canvas.Font = TFont{QStringLiteral("Arial"), -110, fsBold | fsItalic, clBlack};
+    const char16_t uncovered[] = {0x31, 0x5a, 0xade7, 0x76, 0x5faf, 0x9d65, 0xa0, 0x21f6, 0x60dd, 0x8a,
+                                  0x2f, 0x334b, 0x276a, 0xe66a, 0xf50a, 0xf3f3, 0xca9a, 0x0c8a, 0x15d6, 0xf87a};
+    const QString text = QString::fromUtf16(uncovered, std::size(uncovered));
+    EXPECT_GT(canvas.TextWidth(text), 0);
+    canvas.TextOut(100, 100, text);
+    ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    // Placed glyph by glyph, the letters may come out spaced.
+    EXPECT_TRUE(PageText(file).contains(QRegularExpression(QStringLiteral("1Z\\s*v"))))
+        << PageText(file).toStdString();
+}
+
 TEST(PdfWriter, GreyOutputHasNoColour) {
     REQUIRE_POPPLER();
     QTemporaryDir dir;

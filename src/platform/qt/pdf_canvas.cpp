@@ -202,8 +202,14 @@ QByteArray& TPdfCanvas::Text(int resource, double size) {
 // ---- fonts and text ----
 
 std::shared_ptr<const TTrueTypeFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
-    const QString key = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
-                        QString::number(raw.weight()) + QLatin1Char('|') + QString::number(int(raw.style()));
+    if (!raw.isValid()) return nullptr;
+    // A face is known by its header table (its checksum and dates) and the weight and slant it is
+    // drawn at. Not by its family name: Qt's stand-in for characters no face has has none, and asking
+    // for it crashes.
+    const QByteArray head = raw.fontTable("head");
+    if (head.isEmpty()) return nullptr;
+    const QString key = QString::fromLatin1(head.toHex()) + QLatin1Char('|') + QString::number(raw.weight()) +
+                        QLatin1Char('|') + QString::number(int(raw.style()));
     const auto found = faces_.constFind(key);
     if (found != faces_.constEnd()) return *found;
     std::shared_ptr<const TTrueTypeFace> face = TTrueTypeFace::Load(raw);
@@ -405,6 +411,8 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
     const QList<QGlyphRun> runs = layout.glyphRuns();
     for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
+        // Characters no installed face has come in a run without a font: there is nothing to draw.
+        if (!raw.isValid()) continue;
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         const std::shared_ptr<const TTrueTypeFace> face = FaceOf(raw);

@@ -137,8 +137,6 @@ std::shared_ptr<const TTrueTypeFace> TTrueTypeFace::Load(const QRawFont& font) {
     const QByteArray post = font.fontTable("post");
     face->fixedPitch_ = U32(post, 12) != 0;
     face->psName_ = SanitizedName(NameFromTable(font.fontTable("name")));
-    if (face->psName_.isEmpty())
-        face->psName_ = SanitizedName((font.familyName() + QLatin1Char('-') + font.styleName()).toLatin1());
     if (face->psName_.isEmpty()) face->psName_ = "Font";
     return face;
 }
