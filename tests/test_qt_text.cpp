@@ -102,6 +102,40 @@ TEST_P(QtTextTest, DrawsThePixelsOfAStringDrawnByThePainter) {
 INSTANTIATE_TEST_SUITE_P(Texts, QtTextTest, ::testing::ValuesIn(TextCases()),
                          [](const ::testing::TestParamInfo<TTextCase>& info) { return info.param.Name; });
 
+// Numbers, dates and amounts are measured from their characters' advances on a page image; whatever
+// the face, size, style and resolution, that is the width the font metrics give the whole text, kerned
+// pairs (as "11" or "/1" are in some faces) included.
+TEST(QtTextNumbers, MeasureAsTheFontMetricsInEveryFaceAndSize) {
+    const QString characters = QStringLiteral("0123456789.,/-:+ ");
+    quint32 seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    std::vector<QString> texts{QStringLiteral("11"), QStringLiteral("1/1/2000"), QStringLiteral("-1.00"),
+                               QStringLiteral("  7"), QStringLiteral("7  "), QStringLiteral("12345.00000040503")};
+    for (int i = 0; i < 300; ++i) {
+        QString text;
+        const int length = 2 + int(next() % 24);
+        for (int k = 0; k < length; ++k)
+            text += characters[qsizetype(next() % quint32(characters.size()))];
+        texts.push_back(text);
+    }
+    const std::vector<TFont> fonts{
+        {QStringLiteral("Times New Roman"), 10, 0, clBlack},  {QStringLiteral("Arial"), 8, fsBold, clBlack},
+        {QStringLiteral("Arial"), 13, fsItalic, clBlack},     {QStringLiteral("Courier New"), 9, 0, clBlack},
+        {QStringLiteral("DejaVu Sans"), 11, 0, clBlack},      {QStringLiteral("Times New Roman"), 7, fsBold | fsItalic, clBlack},
+        {QStringLiteral("Arial"), 10, fsUnderline, clBlack}};
+    for (const int ppi : {96, 49, 120, 144}) {
+        TQtImagePage page(10, 10, ppi);
+        TQtCanvas& canvas = page.Canvas();
+        for (const TFont& font : fonts) {
+            canvas.Font = font;
+            for (const QString& text : texts)
+                ASSERT_EQ(canvas.TextWidth(text), canvas.Metrics().horizontalAdvance(text))
+                    << font.Name.toStdString() << " " << font.Size << " at " << ppi << ": \"" << text.toStdString()
+                    << '"';
+        }
+    }
+}
+
 // A canvas switching between more fonts than it keeps starts afresh and still measures each right.
 TEST(QtTextCache, ManyFontsInTurnMeasureAsTheirMetrics) {
     TQtImagePage page(10, 10, 96);

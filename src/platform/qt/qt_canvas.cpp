@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -177,9 +178,58 @@ TQtCanvas::TFontEntry& TQtCanvas::CurrentFont() {
     entry.Metrics.emplace(font, device_);
     entry.Ascent = entry.Metrics->ascent();
     entry.Height = entry.Metrics->height();
+    entry.NumberAdvances.fill(-1);
+    entry.NumberPairs.fill(-1);
     fonts_.push_back(std::move(entry));
     currentFont_ = fonts_.size() - 1;
     return fonts_.back();
+}
+
+namespace {
+
+// The characters numbers, dates and amounts are written with, and their places in a font's tables.
+constexpr std::string_view kNumberCharacters = "0123456789.,/-:+ ";
+constexpr std::array<qint8, 128> kNumberIndex = [] {
+    std::array<qint8, 128> index{};
+    index.fill(-1);
+    for (std::size_t i = 0; i < kNumberCharacters.size(); ++i)
+        index[std::size_t(kNumberCharacters[i])] = qint8(i);
+    return index;
+}();
+static_assert(kNumberCharacters.size() == 17);
+
+// A width as the metrics round it: 64ths of a pixel to the nearest pixel, halves up.
+int RoundedAdvance(qint64 sixtyFourths) {
+    return int(std::clamp<qint64>((sixtyFourths + 32) >> 6, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+int TQtCanvas::MetricsWidth(TFontEntry& font, const QString& text) {
+    // Short and long texts go to the metrics: one character needs no sum, and a long one is rare.
+    if (text.size() < 2 || text.size() > 64) return font.Metrics->horizontalAdvance(text);
+    qint64 sum = 0;
+    int previous = -1;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const int index = u < 128 ? kNumberIndex[u] : -1;
+        if (index < 0) return font.Metrics->horizontalAdvance(text);
+        qint32& advance = font.NumberAdvances[std::size_t(index)];
+        if (advance < 0) advance = qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(c) * 64);
+        if (previous >= 0) {
+            qint8& pair = font.NumberPairs[std::size_t(previous * 17 + index)];
+            if (pair < 0) {
+                const QChar pairChars[2] = {QLatin1Char(kNumberCharacters[std::size_t(previous)]), c};
+                const QString both(pairChars, 2);
+                const qint32 together = qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(both) * 64);
+                pair = together == font.NumberAdvances[std::size_t(previous)] + advance ? 1 : 0;
+            }
+            if (pair == 0) return font.Metrics->horizontalAdvance(text);
+        }
+        sum += advance;
+        previous = index;
+    }
+    return RoundedAdvance(sum);
 }
 
 const QFont& TQtCanvas::QtFont() {
@@ -225,7 +275,7 @@ TQtCanvas::TShapedText& TQtCanvas::Shape(const QString& text) {
             lastLayout_ = std::move(layout);
             lastLayoutKey_ = key;
         } else {
-            shaped.Width = font.Metrics->horizontalAdvance(text);
+            shaped.Width = MetricsWidth(font, text);
         }
     }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPainter>
 #include <QTextLayout>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,11 @@ private:
         std::optional<QFontMetrics> Metrics;
         int Ascent = 0;
         int Height = 0;
+        // Numbers, dates and amounts are measured from the advances of their characters, in 64ths
+        // of a pixel (-1: not yet asked), as long as every pair of neighbours sets side by side with
+        // no kerning (1 yes, 0 no, -1 not yet asked): the same width shaping gives, without shaping.
+        std::array<qint32, 17> NumberAdvances;
+        std::array<qint8, 17 * 17> NumberPairs;
     };
     // A text measured once in one font and, once drawn on a page image, the glyphs that draw it: a
     // text measured and then drawn, or drawn again at the next replay, is not shaped again.
@@ -107,6 +113,9 @@ private:
         }
     };
     TFontEntry& CurrentFont();
+    // The width the font metrics give a text, worked out from the kept advances when the text is made
+    // of the characters numbers are written with.
+    int MetricsWidth(TFontEntry& font, const QString& text);
     TShapedText& Shape(const QString& text);
     // The glyphs of a text that lays out, taken from its layout; nothing when it does not lay out.
     const QList<QGlyphRun>* GlyphRuns(TShapedText& shaped, const QString& text);
