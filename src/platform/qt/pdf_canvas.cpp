@@ -1,6 +1,7 @@
 // PDF operators for every drawing operation of the canvas.
 #include "platform/qt/pdf_canvas.h"
 
+#include "platform/qt/canvas_shared.h"
 #include "platform/qt/pdf_document.h"
 #include "platform/qt/qt_graphic.h"
 
@@ -18,19 +19,12 @@ namespace vantrel {
 
 namespace {
 
-// As on the Qt canvas: fonts kept at once, and the tallest text drawn, in device pixels.
+// As on the Qt canvas: fonts kept at once.
 constexpr std::size_t kFontsKept = 32;
-constexpr qint64 kMaxFontPixels = 4096;
 // Characters below this are looked up once per font and kept.
 constexpr char16_t kGlyphTableSize = 0x3000;
 // Coordinates are cut to a band far outside any sheet, as the Qt canvas cuts its fills.
 constexpr qint64 kFarEdge = qint64(1) << 28;
-
-qint64 MulDiv(qint64 a, qint64 b, qint64 c) {
-    const qint64 product = a * b;
-    const qint64 half = c / 2;
-    return product >= 0 ? (product + half) / c : (product - half) / c;
-}
 
 qint64 Cut(qint64 v) {
     return std::clamp(v, -kFarEdge, kFarEdge);
@@ -90,25 +84,6 @@ void AppendRect(QByteArray& out, qint64 left, qint64 top, qint64 right, qint64 b
     out += ' ';
     AppendPoint(out, right - left, bottom - top);
     out += " re\n";
-}
-
-struct TBox {
-    qint64 Left, Top, Right, Bottom;
-    qint64 Width() const { return Right - Left; }
-    qint64 Height() const { return Bottom - Top; }
-};
-
-TBox Normalized(int x1, int y1, int x2, int y2) {
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
-// The rectangle a shape is stroked on, as the Qt canvas strokes it.
-QRectF ShapeRect(const TBox& box, const TPen& pen) {
-    if (pen.Style == psInsideFrame && pen.Width > 1) {
-        const qreal half = pen.Width / 2.0;
-        return QRectF(box.Left + half, box.Top + half, box.Width() - pen.Width, box.Height() - pen.Width);
-    }
-    return QRectF(box.Left, box.Top, box.Width() - 1, box.Height() - 1);
 }
 
 } // namespace
@@ -219,14 +194,7 @@ std::shared_ptr<const TTrueTypeFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
 
 TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     const int ppi = FontPixelsPerInch();
-    const auto matches = [&](const TFontEntry& entry) { return entry.Ppi == ppi && entry.Font == Font; };
-    if (currentFont_ < fonts_.size() && matches(fonts_[currentFont_])) return fonts_[currentFont_];
-    for (std::size_t i = 0; i < fonts_.size(); ++i) {
-        if (matches(fonts_[i])) {
-            currentFont_ = i;
-            return fonts_[i];
-        }
-    }
+    if (TFontEntry* kept = FindFontEntry(fonts_, currentFont_, Font, ppi)) return *kept;
     if (fonts_.size() >= kFontsKept) {
         fonts_.clear();
         measured_ = {};
@@ -235,18 +203,11 @@ TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     fonts_.reserve(kFontsKept);
 
     TFontEntry entry;
-    QFont font;
-    if (!Font.Name.isEmpty()) font.setFamily(Font.Name);
-    const int pixels = int(std::clamp<qint64>(MulDiv(std::abs(qint64(Font.Size)), ppi, 72), 1, kMaxFontPixels));
-    font.setPixelSize(pixels);
-    font.setBold(Font.Style & fsBold);
-    font.setItalic(Font.Style & fsItalic);
-    font.setUnderline(Font.Style & fsUnderline);
-    font.setStrikeOut(Font.Style & fsStrikeOut);
+    const QFont font = MakeQtFont(Font, ppi);
     entry.Font = Font;
     entry.Ppi = ppi;
     entry.QtFont = font;
-    entry.PixelSize = pixels;
+    entry.PixelSize = font.pixelSize();
     const QFontMetrics metrics(font, printer_);
     entry.Ascent = metrics.ascent();
     entry.Height = metrics.height();
@@ -720,49 +681,31 @@ void TPdfCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     FillAndStroke(scratch_, rect, true, true, false);
 }
 
-void TPdfCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+void TPdfCanvas::ArcOrPie(bool pie, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     const TBox box = Normalized(x1, y1, x2, y2);
     if (!document_ || box.Width() < 1 || box.Height() < 1) return;
-    // The same angles the Qt canvas works out, in the same sixteenths of a degree.
-    const double cx = (box.Left + box.Right) / 2.0;
-    const double cy = (box.Top + box.Bottom) / 2.0;
-    const double rx = box.Width() / 2.0;
-    const double ry = box.Height() / 2.0;
-    const auto angle = [&](int x, int y) { return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx)); };
-    const double start = angle(x3, y3);
-    double span = angle(x4, y4) - start;
-    while (span <= 0)
-        span += 360;
+    // The same angles and rectangle the Qt canvas draws with.
+    const TArcAngles arc = ArcAngles(box, x3, y3, x4, y4);
     const QRectF rect = ShapeRect(box, Pen);
     QPainterPath path;
-    path.arcMoveTo(rect, qRound(start * 16) / 16.0);
-    path.arcTo(rect, qRound(start * 16) / 16.0, qRound(span * 16) / 16.0);
+    if (pie)
+        path.moveTo(rect.center());
+    else
+        path.arcMoveTo(rect, arc.Start16 / 16.0);
+    path.arcTo(rect, arc.Start16 / 16.0, arc.Span16 / 16.0);
+    if (pie) path.closeSubpath();
     scratch_.clear();
     AppendPath(scratch_, path);
-    FillAndStroke(scratch_, rect, false, true, false);
+    if (pie) scratch_ += "h\n";
+    FillAndStroke(scratch_, rect, pie, true, false);
+}
+
+void TPdfCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    ArcOrPie(false, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void TPdfCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-    const TBox box = Normalized(x1, y1, x2, y2);
-    if (!document_ || box.Width() < 1 || box.Height() < 1) return;
-    const double cx = (box.Left + box.Right) / 2.0;
-    const double cy = (box.Top + box.Bottom) / 2.0;
-    const double rx = box.Width() / 2.0;
-    const double ry = box.Height() / 2.0;
-    const auto angle = [&](int x, int y) { return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx)); };
-    const double start = angle(x3, y3);
-    double span = angle(x4, y4) - start;
-    while (span <= 0)
-        span += 360;
-    const QRectF rect = ShapeRect(box, Pen);
-    QPainterPath path;
-    path.moveTo(rect.center());
-    path.arcTo(rect, qRound(start * 16) / 16.0, qRound(span * 16) / 16.0);
-    path.closeSubpath();
-    scratch_.clear();
-    AppendPath(scratch_, path);
-    scratch_ += "h\n";
-    FillAndStroke(scratch_, rect, true, true, false);
+    ArcOrPie(true, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void TPdfCanvas::Polyline(std::span<const TPointI> points) {

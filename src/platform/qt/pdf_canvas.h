@@ -116,6 +116,7 @@ private:
     // the pen; bounds is the area's bounding box, for the hatch lines.
     void FillAndStroke(const QByteArray& path, const QRectF& bounds, bool fill, bool stroke, bool evenOdd);
     void Hatch(const QRectF& bounds, TColor color);
+    void ArcOrPie(bool pie, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 
     const QPrinter* printer_;
     TPdfDocument* document_ = nullptr;

@@ -1,6 +1,7 @@
 // The Qt canvas's drawing operations and the page image.
 #include "platform/qt/qt_canvas.h"
 
+#include "platform/qt/canvas_shared.h"
 #include "platform/qt/qt_graphic.h"
 
 #include <QPaintEngine>
@@ -15,29 +16,6 @@
 namespace vantrel {
 
 namespace {
-
-// The platform's MulDiv: a * b / c rounded half away from zero, in 64 bits so no int input overflows.
-qint64 MulDiv(qint64 a, qint64 b, qint64 c) {
-    const qint64 product = a * b;
-    const qint64 half = c / 2;
-    return product >= 0 ? (product + half) / c : (product - half) / c;
-}
-
-// Qt rasterises some glyphs (marks and characters of scripts no installed face has) into images that
-// grow with the square of the font's pixel height: 4 GB for one glyph at 60000 pixels. Text is drawn
-// no taller than this, which a report never needs (a 245-point font at 1200 pixels per inch).
-constexpr qint64 kMaxFontPixels = 4096;
-
-// Device coordinates may lie anywhere in the int range, so sizes and centres are worked out in 64 bits.
-struct TBox {
-    qint64 Left, Top, Right, Bottom;
-    qint64 Width() const { return Right - Left; }
-    qint64 Height() const { return Bottom - Top; }
-};
-
-TBox Normalized(int x1, int y1, int x2, int y2) {
-    return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
 
 // A rectangle to fill, right and bottom exclusive. Qt computes a rectangle's far edge in int, which a
 // rectangle near the ends of the int range overflows; cut to a band far outside any device first, it
@@ -143,14 +121,7 @@ bool LaysOut(const QString& text) {
 
 TQtCanvas::TFontEntry& TQtCanvas::CurrentFont() {
     const int ppi = FontPixelsPerInch();
-    const auto matches = [&](const TFontEntry& entry) { return entry.Ppi == ppi && entry.Font == Font; };
-    if (currentFont_ < fonts_.size() && matches(fonts_[currentFont_])) return fonts_[currentFont_];
-    for (std::size_t i = 0; i < fonts_.size(); ++i) {
-        if (matches(fonts_[i])) {
-            currentFont_ = i;
-            return fonts_[i];
-        }
-    }
+    if (TFontEntry* kept = FindFontEntry(fonts_, currentFont_, Font, ppi)) return *kept;
     if (fonts_.size() >= kFontsKept) {
         fonts_.clear();
         recentTexts_.clear();
@@ -161,16 +132,7 @@ TQtCanvas::TFontEntry& TQtCanvas::CurrentFont() {
     fonts_.reserve(kFontsKept);
 
     TFontEntry entry;
-    QFont font;
-    if (!Font.Name.isEmpty()) font.setFamily(Font.Name);
-    // A pixel size rather than a point size: the height must follow FontPixelsPerInch(), which the
-    // preview sets apart from the device's resolution.
-    font.setPixelSize(
-        int(std::clamp<qint64>(MulDiv(std::abs(qint64(Font.Size)), ppi, 72), 1, kMaxFontPixels)));
-    font.setBold(Font.Style & fsBold);
-    font.setItalic(Font.Style & fsItalic);
-    font.setUnderline(Font.Style & fsUnderline);
-    font.setStrikeOut(Font.Style & fsStrikeOut);
+    const QFont font = MakeQtFont(Font, ppi);
     entry.Font = Font;
     entry.Ppi = ppi;
     entry.Id = nextFontId_++;
@@ -485,20 +447,6 @@ void TQtCanvas::FrameRect(const TRect& rect) {
     }
 }
 
-namespace {
-
-// The rectangle Qt strokes for a shape whose bounding box excludes its right and bottom edges; an
-// inside-frame pen wider than a pixel keeps the whole stroke within the box.
-QRectF ShapeRect(const TBox& box, const TPen& pen) {
-    if (pen.Style == psInsideFrame && pen.Width > 1) {
-        const qreal half = pen.Width / 2.0;
-        return QRectF(box.Left + half, box.Top + half, box.Width() - pen.Width, box.Height() - pen.Width);
-    }
-    return QRectF(box.Left, box.Top, box.Width() - 1, box.Height() - 1);
-}
-
-} // namespace
-
 void TQtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const TBox box = Normalized(x1, y1, x2, y2);
     if (box.Width() < 1 || box.Height() < 1) return;
@@ -510,27 +458,11 @@ void TQtCanvas::ArcOrPie(bool pie, int x1, int y1, int x2, int y2, int x3, int y
     if (box.Width() < 1 || box.Height() < 1) return;
     QPainter* painter = Prepare(pie ? TPaintKind::Shape : TPaintKind::Pen);
     if (!painter) return;
-    // The radial lines from the centre through (x3, y3) and (x4, y4) cut the ellipse where Qt's
-    // parametric angle is atan2(-dy / ry, dx / rx); the arc runs counter-clockwise from the first to
-    // the second, and all the way round when they coincide.
-    const double cx = (box.Left + box.Right) / 2.0;
-    const double cy = (box.Top + box.Bottom) / 2.0;
-    const double rx = box.Width() / 2.0;
-    const double ry = box.Height() / 2.0;
-    const auto angle = [&](int x, int y) {
-        return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx));
-    };
-    const double start = angle(x3, y3);
-    double span = angle(x4, y4) - start;
-    while (span <= 0)
-        span += 360;
-    const QRectF rect = ShapeRect(box, Pen);
-    const int start16 = qRound(start * 16);
-    const int span16 = qRound(span * 16);
+    const TArcAngles arc = ArcAngles(box, x3, y3, x4, y4);
     if (pie)
-        painter->drawPie(rect, start16, span16);
+        painter->drawPie(ShapeRect(box, Pen), arc.Start16, arc.Span16);
     else
-        painter->drawArc(rect, start16, span16);
+        painter->drawArc(ShapeRect(box, Pen), arc.Start16, arc.Span16);
 }
 
 void TQtCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
