@@ -745,7 +745,9 @@ void TPdfCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
     const qint64 width = qint64(rect.Right) - rect.Left;
     const qint64 height = qint64(rect.Bottom) - rect.Top;
     const QSize size(int(std::min<qint64>(width, INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
-    const int resource = document_->ImageFor(qtGraphic->FrameFor(size), gray_);
+    const QImage& frame = qtGraphic->FrameFor(size);
+    if (frame.isNull()) return;
+    const int resource = document_->ImageFor(frame, gray_);
     QByteArray& out = Out();
     out += "q ";
     PdfAppendInt(out, width);
