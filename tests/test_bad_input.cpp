@@ -41,19 +41,12 @@
 
 using namespace vantrel;
 using vantrel::testing::ReportRunFixture;
+using vantrel::testing::TextsDrawn;
 
 namespace {
 
 TLoanFields Loan(const QString& amount, const QString& interest, const QString& period, const QString& term) {
     return {QDate(2023, 1, 31), amount, interest, period, term};
-}
-
-QStringList TextsDrawn(const QStringList& log) {
-    static const QRegularExpression textOut(QStringLiteral("^TextOut \\S+ '(.*)' font="));
-    QStringList texts;
-    for (const QString& line : log)
-        if (const auto match = textOut.match(line); match.hasMatch()) texts << match.captured(1);
-    return texts;
 }
 
 QStringList JobLog(const QStringList& log) {

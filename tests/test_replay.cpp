@@ -13,17 +13,9 @@
 using namespace vantrel;
 using vantrel::testing::KindNames;
 using vantrel::testing::PrintFixture;
+using vantrel::testing::TextsDrawn;
 
 namespace {
-
-// The texts a log shows drawn, in order.
-QStringList TextsDrawn(const QStringList& log) {
-    static const QRegularExpression textOut(QStringLiteral("^TextOut \\S+ '(.*)' font="));
-    QStringList texts;
-    for (const QString& line : log)
-        if (const auto match = textOut.match(line); match.hasMatch()) texts << match.captured(1);
-    return texts;
-}
 
 QStringList LinesStartingWith(const QStringList& log, const QString& prefix) {
     QStringList lines;

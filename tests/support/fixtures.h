@@ -4,6 +4,7 @@
 #include "platform/test/test_platform.h"
 #include "print/print_object.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,6 +24,15 @@ inline QStringList KindNames(const TKpPageList& page) {
 
 // The commands recorded on a page from position `from` (counted from 1) to its end.
 inline QStringList KindNamesFrom(const TKpPageList& page, int from) { return KindNames(page).mid(from - 1); }
+
+// The texts a test canvas's log shows drawn, in order.
+inline QStringList TextsDrawn(const QStringList& log) {
+    static const QRegularExpression textOut(QStringLiteral("^TextOut \\S+ '(.*)' font="));
+    QStringList texts;
+    for (const QString& line : log)
+        if (const auto match = textOut.match(line); match.hasMatch()) texts << match.captured(1);
+    return texts;
+}
 
 // A print object on its own test platform. Progress windows are off unless a test turns them on.
 class PrintFixture : public ::testing::Test {

@@ -37,6 +37,10 @@ Entry* FindFontEntry(std::vector<Entry>& entries, std::size_t& current, const TF
     return nullptr;
 }
 
+// A band far outside any device, to which coordinates are cut before Qt (whose rectangles compute their
+// far edge in int) or a PDF reader sees them; what lies on the page is the same.
+constexpr qint64 kFarEdge = qint64(1) << 28;
+
 // Device coordinates may lie anywhere in the int range, so sizes and centres are worked out in 64 bits.
 struct TBox {
     qint64 Left, Top, Right, Bottom;

@@ -24,8 +24,6 @@ constexpr std::size_t kFontsKept = 32;
 // Characters below this are looked up once per font and kept.
 constexpr char16_t kGlyphTableSize = 0x3000;
 // Coordinates are cut to a band far outside any sheet, as the Qt canvas cuts its fills.
-constexpr qint64 kFarEdge = qint64(1) << 28;
-
 qint64 Cut(qint64 v) {
     return std::clamp(v, -kFarEdge, kFarEdge);
 }
@@ -48,13 +46,6 @@ bool IsSimple(char16_t u) {
     if (u < 0x2070) return false;                // invisible operators
     if (u < 0x2E00) return u < 0x20D0 || u > 0x20FF; // symbols, but not the combining ones
     return false;
-}
-
-void AppendHex4(QByteArray& out, quint32 value) {
-    static const char digits[] = "0123456789ABCDEF";
-    const char hex[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
-                         digits[value & 0xF]};
-    out.append(hex, 4);
 }
 
 void AppendColour(QByteArray& out, TColor color, const char* rgbOp, const char* grayOp) {
@@ -331,7 +322,7 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
         for (qsizetype i = 0; i < qsizetype(measured.Glyphs.size()); ++i) {
             const quint32 glyph = measured.Glyphs[std::size_t(i)];
             document_->UseGlyph(resource, glyph, text[i].unicode());
-            AppendHex4(out, glyph);
+            PdfAppendHex4(out, glyph);
             // A kerning pair moves the next glyph by thousandths of the font size, the other way round.
             if (kerns && measured.Kerning[std::size_t(i)] != 0 && i + 1 < qsizetype(measured.Glyphs.size())) {
                 out += "> ";
@@ -369,6 +360,8 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
     if (!line.isValid()) return;
     const qreal originX = x;
     const qreal originY = baseline - line.ascent();
+    // The text and its composed form: shaping may draw a letter and its mark as one glyph.
+    const QString forms[] = {text.normalized(QString::NormalizationForm_C), text};
     const QList<QGlyphRun> runs = layout.glyphRuns();
     for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
@@ -382,10 +375,8 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
             continue;
         }
         const int resource = document_->FontFor(face);
-        // The characters each glyph of this face stands for, so the text can be copied out; the composed
-        // form too, since shaping may draw a letter and its mark as one glyph.
-        const QString composed = text.normalized(QString::NormalizationForm_C);
-        for (const QString& form : {composed, text})
+        // The characters each glyph of this face stands for, so the text can be copied out.
+        for (const QString& form : forms)
         for (qsizetype i = 0; i < form.size();) {
             const qsizetype length = form[i].isHighSurrogate() && i + 1 < form.size() ? 2 : 1;
             quint32 glyph = 0;
@@ -405,7 +396,7 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
             out += ' ';
             PdfAppendReal(out, originY + positions[i].y(), 2);
             out += " Tm <";
-            AppendHex4(out, glyphs[i]);
+            PdfAppendHex4(out, glyphs[i]);
             out += "> Tj\n";
         }
     }

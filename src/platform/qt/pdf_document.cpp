@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 namespace vantrel {
@@ -21,19 +22,9 @@ constexpr int kInfo = 4;
 // A text string in UTF-16 with its byte order mark, as hex: any title is safe in it.
 QByteArray TextString(const QString& text) {
     QByteArray out = "<FEFF";
-    for (const QChar c : text) {
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "%04X", unsigned(c.unicode()));
-        out.append(hex, 4);
-    }
+    for (const QChar c : text)
+        PdfAppendHex4(out, c.unicode());
     return out + '>';
-}
-
-void AppendHex4(QByteArray& out, quint32 value) {
-    static const char digits[] = "0123456789ABCDEF";
-    const char hex[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
-                         digits[value & 0xF]};
-    out.append(hex, 4);
 }
 
 // A six-letter tag that names a cut-down font, from the glyphs it holds.
@@ -50,6 +41,13 @@ QByteArray SubsetTag(const std::vector<bool>& used, int index) {
 }
 
 } // namespace
+
+void PdfAppendHex4(QByteArray& out, quint32 value) {
+    static const char digits[] = "0123456789ABCDEF";
+    const char hex[4] = {digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
+                         digits[value & 0xF]};
+    out.append(hex, 4);
+}
 
 void PdfAppendInt(QByteArray& out, qint64 value) {
     char text[24];
@@ -323,14 +321,14 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
         cmap += " beginbfchar\n";
         for (std::size_t k = i; k < i + n; ++k) {
             cmap += '<';
-            AppendHex4(cmap, mapped[k].first);
+            PdfAppendHex4(cmap, mapped[k].first);
             cmap += "> <";
             const char32_t u = mapped[k].second;
             if (u > 0xFFFF) {
-                AppendHex4(cmap, 0xD800 + ((u - 0x10000) >> 10));
-                AppendHex4(cmap, 0xDC00 + ((u - 0x10000) & 0x3FF));
+                PdfAppendHex4(cmap, 0xD800 + ((u - 0x10000) >> 10));
+                PdfAppendHex4(cmap, 0xDC00 + ((u - 0x10000) & 0x3FF));
             } else {
-                AppendHex4(cmap, u);
+                PdfAppendHex4(cmap, u);
             }
             cmap += ">\n";
         }

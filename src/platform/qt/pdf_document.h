@@ -20,6 +20,8 @@ namespace vantrel {
 // Number formatting for content streams: plain decimals, never exponents or locale separators.
 void PdfAppendInt(QByteArray& out, qint64 value);
 void PdfAppendReal(QByteArray& out, double value, int decimals = 3);
+// The low 16 bits as four upper-case hex digits: glyph numbers and UTF-16 units.
+void PdfAppendHex4(QByteArray& out, quint32 value);
 
 class TPdfDocument {
 public:

@@ -20,7 +20,6 @@ namespace {
 // A rectangle to fill, right and bottom exclusive. Qt computes a rectangle's far edge in int, which a
 // rectangle near the ends of the int range overflows; cut to a band far outside any device first, it
 // covers the same device pixels.
-constexpr qint64 kFarEdge = qint64(1) << 28;
 QRect FillArea(qint64 left, qint64 top, qint64 right, qint64 bottom) {
     const auto cut = [](qint64 v) { return int(std::clamp(v, -kFarEdge, kFarEdge)); };
     return QRect(QPoint(cut(left), cut(top)), QPoint(cut(right) - 1, cut(bottom) - 1));
