@@ -7,6 +7,7 @@
 #include "platform/qt/qt_printer.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QProcess>
@@ -198,6 +199,92 @@ TEST(PdfWriter, TextCopiesOutInEveryScriptItDraws) {
     EXPECT_EQ(text.count(QStringLiteral("12345.67890")), 5) << "one line in each of the five faces";
 }
 
+TEST(PdfWriter, ShapedAndAstralTextsCopyOutWhole) {
+    REQUIRE_POPPLER();
+    // Joined letters, ligatures and characters beyond U+FFFF draw glyphs that stand for no single
+    // character of the face's map.
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645")},
+        {QStringLiteral("DejaVu Serif"), QStringLiteral("office flow \u05E9\u05DC\u05D5\u05DD fifty")},
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("A\U0001D400\U0001D401 x\U0001D6FCy")},
+    };
+    for (const auto& [family, text] : cases) {
+        if (!QFontDatabase::hasFamily(family)) GTEST_SKIP() << family.toStdString() << " is not installed";
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("shaped.pdf"));
+        auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+        ASSERT_TRUE(printer->BeginDoc());
+        printer->Canvas().Brush = TBrush{clWhite, bsClear};
+        printer->Canvas().Font = TFont{family, 24, 0, clBlack};
+        printer->Canvas().TextOut(600, 600, text);
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+        const QString copied = PageText(file).normalized(QString::NormalizationForm_C);
+        // Right-to-left words come out in the order they are seen.
+        for (const QString& word : text.split(QLatin1Char(' '))) {
+            QString seen = word;
+            std::reverse(seen.begin(), seen.end());
+            EXPECT_TRUE(copied.contains(word) || copied.contains(seen))
+                << word.toStdString() << " not in: " << copied.toStdString();
+        }
+    }
+}
+
+TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
+    REQUIRE_POPPLER();
+    const QString family = QStringLiteral("DejaVu Math TeX Gyre"); // one regular face only
+    if (!QFontDatabase::hasFamily(family)) GTEST_SKIP() << "no face without bold and italic";
+    QTemporaryDir dir;
+    const auto print = [&](TQtPrinter::TPdfWriter writer, const QString& name) {
+        const QString file = dir.filePath(name);
+        auto printer = PdfPrinter(file, writer);
+        EXPECT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        canvas.Brush = TBrush{clWhite, bsClear};
+        int y = 600;
+        for (const TFontStyles style : {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsItalic),
+                                        TFontStyles(fsBold | fsItalic)}) {
+            canvas.Font = TFont{family, 20, style, clBlack};
+            canvas.TextOut(600, y, QStringLiteral("Hamburgefonstiv 0123"));
+            // The same in a stand-in face for letters this one lacks, laid out run by run.
+            canvas.TextOut(4800, y, QStringLiteral("Hamburg \u05E9\u05DC\u05D5\u05DD"));
+            y += 500;
+        }
+        EXPECT_TRUE(printer->EndDoc());
+        return Render(file, 100);
+    };
+    const QImage own = print(TQtPrinter::TPdfWriter::Own, QStringLiteral("own.pdf"));
+    const QImage qt = print(TQtPrinter::TPdfWriter::Qt, QStringLiteral("qt.pdf"));
+    ASSERT_FALSE(own.isNull());
+    ASSERT_EQ(own.size(), qt.size());
+    // The two writers may place glyphs of this face a pixel apart, so each line is compared by its
+    // ink (bold adds some) and its slant (how far right the ink of its upper part sits).
+    struct TInk {
+        double Dark = 0, Slant = 0;
+    };
+    const auto ink = [](const QImage& page, int row) {
+        const int top = (600 + row * 500) / 12, height = 400 / 12;
+        double dark = 0, upperX = 0, upper = 0, lowerX = 0, lower = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) >= 128) continue;
+                ++dark;
+                if (y < top + height / 2) upperX += x, ++upper;
+                else lowerX += x, ++lower;
+            }
+        return TInk{dark, upper && lower ? upperX / upper - lowerX / lower : 0};
+    };
+    for (int row = 0; row < 4; ++row) {
+        const TInk mine = ink(own, row), theirs = ink(qt, row);
+        EXPECT_NEAR(mine.Dark / theirs.Dark, 1.0, 0.08) << "line " << row;
+        EXPECT_NEAR(mine.Slant, theirs.Slant, 1.5) << "line " << row;
+    }
+    EXPECT_GT(ink(own, 1).Dark, 1.15 * ink(own, 0).Dark) << "bold is made up";
+    EXPECT_GT(ink(own, 2).Slant, ink(own, 0).Slant + 2) << "italic is made up";
+    // And the face is embedded once, whatever styles were made up from it.
+    const QByteArray fonts = RunTool(QStringLiteral("pdffonts"), {dir.filePath(QStringLiteral("own.pdf"))}).value_or("");
+    EXPECT_EQ(fonts.count("DejaVuMathTeXGyre"), 1) << fonts.toStdString();
+}
+
 TEST(PdfWriter, EmbedsEachFaceOnceCutDownToItsGlyphs) {
     REQUIRE_POPPLER();
     QTemporaryDir dir;
@@ -281,9 +368,8 @@ TEST(PdfWriter, RunsWithoutAFaceDrawNothing) {
     EXPECT_GT(canvas.TextWidth(text), 0);
     canvas.TextOut(100, 100, text);
     ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
-    // Placed glyph by glyph, the letters may come out spaced.
-    EXPECT_TRUE(PageText(file).contains(QRegularExpression(QStringLiteral("1Z\\s*v"))))
-        << PageText(file).toStdString();
+    // The drawn glyphs copy out as the text written, with the characters no face has.
+    EXPECT_TRUE(PageText(file).contains(text.left(4))) << PageText(file).toStdString();
 }
 
 TEST(PdfWriter, GreyOutputHasNoColour) {
@@ -335,6 +421,24 @@ TEST(PdfWriter, HatchedBrushesStayInsideTheirShape) {
     EXPECT_LT(count(ellipse, qRgb(0, 0, 255)), ellipse.width() * ellipse.height() / 2);
     EXPECT_EQ(count(corner, qRgb(0, 0, 255)), 0) << "outside the ellipse";
     EXPECT_GT(count(box, qRgb(255, 0, 0)), 0);
+}
+
+TEST(PdfWriter, APictureReachingFarOffThePageStaysInItsBand) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("far.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    ASSERT_TRUE(printer->BeginDoc());
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    printer->Canvas().StretchDraw(TRect{-(1 << 30), 3000, 1200, 3600},
+                                  *TQtGraphic::FromImage(red, TGraphicKind::Bitmap));
+    ASSERT_TRUE(printer->EndDoc());
+    const QImage page = Render(file, 100);
+    ASSERT_FALSE(page.isNull());
+    // Whether a reader draws a picture millions of pixels wide at all is up to it; it must not spill.
+    EXPECT_EQ(page.pixel(500, 275), qRgb(255, 255, 255)) << "right of the picture";
+    EXPECT_EQ(page.pixel(50, 500), qRgb(255, 255, 255)) << "below the picture";
 }
 
 TEST(PdfWriter, TitleIsStoredAsTextWhateverItHolds) {

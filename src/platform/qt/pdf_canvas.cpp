@@ -48,6 +48,43 @@ bool IsSimple(char16_t u) {
     return false;
 }
 
+quint16 TableU16(const QByteArray& table, qsizetype at) {
+    return table.size() >= at + 2 ? quint16((uchar(table[at]) << 8) | uchar(table[at + 1])) : 0;
+}
+
+// Whether the face itself is bold or italic, read from its tables as the font engine reads them (OS/2
+// selection flags, else the header's style bits). Qt makes up what a face lacks and reports the style
+// asked for, not the face's, so the raw font's own weight and style cannot tell.
+struct TFaceStyle {
+    bool Bold = false;
+    bool Italic = false;
+    bool HeavyOrFixed = false; // never made bolder: already heavy, or every glyph one width
+};
+TFaceStyle FaceStyleOf(const QRawFont& raw) {
+    TFaceStyle style;
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (os2.size() >= 64) {
+        const quint16 selection = TableU16(os2, 62);
+        style.Bold = selection & 0x20;
+        style.Italic = selection & 0x201; // italic or oblique
+        style.HeavyOrFixed = TableU16(os2, 4) >= 700;
+    } else {
+        const quint16 macStyle = TableU16(raw.fontTable("head"), 44);
+        style.Bold = macStyle & 0x1;
+        style.Italic = macStyle & 0x2;
+    }
+    const QByteArray post = raw.fontTable("post");
+    if (post.size() >= 16 && (TableU16(post, 12) | TableU16(post, 14)) != 0) style.HeavyOrFixed = true;
+    return style;
+}
+
+// What Qt makes up for a face drawn in a style it lacks.
+void SyntheticStyle(const QRawFont& raw, TFontStyles asked, bool& bold, bool& italic) {
+    const TFaceStyle face = FaceStyleOf(raw);
+    bold = (asked & fsBold) && !face.Bold && !face.HeavyOrFixed;
+    italic = (asked & fsItalic) && !face.Italic;
+}
+
 void AppendColour(QByteArray& out, TColor color, const char* rgbOp, const char* grayOp) {
     const int r = RedOf(color), g = GreenOf(color), b = BlueOf(color);
     if (r == g && g == b) {
@@ -61,6 +98,15 @@ void AppendColour(QByteArray& out, TColor color, const char* rgbOp, const char* 
     out += ' ';
     PdfAppendReal(out, b / 255.0);
     out += rgbOp;
+}
+
+// The text matrix for a glyph origin in device pixels (y down); a made-up italic slants as Qt's does.
+void AppendTextMatrix(QByteArray& out, bool italic, qreal x, qreal y) {
+    out += italic ? "1 0 0.3 -1 " : "1 0 0 -1 ";
+    PdfAppendReal(out, std::clamp<qreal>(x, -kFarEdge, kFarEdge), 2);
+    out += ' ';
+    PdfAppendReal(out, std::clamp<qreal>(y, -kFarEdge, kFarEdge), 2);
+    out += " Tm ";
 }
 
 void AppendPoint(QByteArray& out, qint64 x, qint64 y) {
@@ -169,13 +215,13 @@ QByteArray& TPdfCanvas::Text(int resource, double size) {
 
 std::shared_ptr<const TTrueTypeFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
     if (!raw.isValid()) return nullptr;
-    // A face is known by its header table (its checksum and dates) and the weight and slant it is
-    // drawn at. Not by its family name: Qt's stand-in for characters no face has has none, and asking
-    // for it crashes.
+    // A face is known by its header and OS/2 tables (checksum, dates, weight, widths), so the faces of
+    // one collection file stay apart and a face drawn at several made-up styles is embedded once. Not by
+    // its family name: Qt's stand-in for characters no face has has none, and asking for it crashes.
     const QByteArray head = raw.fontTable("head");
     if (head.isEmpty()) return nullptr;
-    const QString key = QString::fromLatin1(head.toHex()) + QLatin1Char('|') + QString::number(raw.weight()) +
-                        QLatin1Char('|') + QString::number(int(raw.style()));
+    const QString key = QString::fromLatin1(head.toHex()) + QLatin1Char('|') +
+                        QString::fromLatin1(raw.fontTable("OS/2").toHex());
     const auto found = faces_.constFind(key);
     if (found != faces_.constEnd()) return *found;
     std::shared_ptr<const TTrueTypeFace> face = TTrueTypeFace::Load(raw);
@@ -209,8 +255,8 @@ TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     if (entry.Raw.isValid()) {
         entry.Face = FaceOf(entry.Raw);
         // The face found may lack the weight or slant asked for; Qt then makes them up, and so do we.
-        entry.SyntheticBold = (Font.Style & fsBold) && entry.Raw.weight() < QFont::DemiBold;
-        entry.SyntheticItalic = (Font.Style & fsItalic) && entry.Raw.style() == QFont::StyleNormal;
+        SyntheticStyle(entry.Raw, Font.Style, entry.SyntheticBold, entry.SyntheticItalic);
+        entry.BoldOffset = 0.5 * entry.Raw.lineThickness();
     }
     fonts_.push_back(std::move(entry));
     currentFont_ = fonts_.size() - 1;
@@ -299,45 +345,47 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty()) return;
     SetFill(Font.Color);
     const qint64 baseline = qint64(y) + font.Ascent;
-    const bool bold = font.SyntheticBold;
-    if (bold) {
-        // A made-up bold strokes the outlines as well, a little under a twentieth of the height wide.
-        QByteArray& out = Out();
-        out += "q ";
-        AppendColour(out, Colour(Font.Color), " RG ", " G ");
-        PdfAppendInt(out, std::max(1, font.PixelSize / 24));
-        out += " w 2 Tr\n";
-    }
     if (measured.Simple) {
         if (font.DocumentSerial != documentSerial_) {
             font.DocumentFont = document_->FontFor(font.Face);
             font.DocumentSerial = documentSerial_;
         }
         const int resource = font.DocumentFont;
-        QByteArray& out = Text(resource, font.PixelSize);
-        out += font.SyntheticItalic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
-        AppendPoint(out, x, baseline);
         const bool kerns = !measured.Kerning.empty();
-        out += kerns ? " Tm [<" : " Tm <";
+        QByteArray show(kerns ? "[<" : "<");
         for (qsizetype i = 0; i < qsizetype(measured.Glyphs.size()); ++i) {
             const quint32 glyph = measured.Glyphs[std::size_t(i)];
             document_->UseGlyph(resource, glyph, text[i].unicode());
-            PdfAppendHex4(out, glyph);
+            PdfAppendHex4(show, glyph);
             // A kerning pair moves the next glyph by thousandths of the font size, the other way round.
             if (kerns && measured.Kerning[std::size_t(i)] != 0 && i + 1 < qsizetype(measured.Glyphs.size())) {
-                out += "> ";
-                PdfAppendReal(out, -measured.Kerning[std::size_t(i)] * 1000.0 / font.Face->UnitsPerEm(), 4);
-                out += " <";
+                show += "> ";
+                PdfAppendReal(show, -measured.Kerning[std::size_t(i)] * 1000.0 / font.Face->UnitsPerEm(), 4);
+                show += " <";
             }
         }
-        out += kerns ? ">] TJ\n" : "> Tj\n";
+        show += kerns ? ">] TJ\n" : "> Tj\n";
+        QByteArray& out = Text(resource, font.PixelSize);
+        AppendTextMatrix(out, font.SyntheticItalic, x, qreal(baseline));
+        out += show;
+        if (font.SyntheticBold) {
+            // Made-up bold, as Qt makes it: the glyphs again, half a line width to the right, in a span
+            // that copies out as nothing.
+            out += "/Span <</ActualText <>>> BDC\n";
+            AppendTextMatrix(out, font.SyntheticItalic, x + font.BoldOffset, qreal(baseline));
+            out += show;
+            out += "EMC\n";
+        }
     } else {
+        // Shaped glyphs (joined letters, ligatures) stand for no single character, so the span says
+        // what text it draws, for copying and search.
+        QByteArray& out = Out();
+        out += "/Span <</ActualText <FEFF";
+        for (const QChar c : text)
+            PdfAppendHex4(out, c.unicode());
+        out += ">>> BDC\n";
         DrawLaidOut(x, qreal(baseline), text, font);
-    }
-    if (bold) {
-        Out() += "Q\n";
-        // The font set inside the saved state is gone with it.
-        state_.TextFont = -1;
+        Out() += "EMC\n";
     }
     // Lines under and through the text, in its colour, across its measured width.
     if (font.Font.Style & (fsUnderline | fsStrikeOut)) {
@@ -379,25 +427,31 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
         for (const QString& form : forms)
         for (qsizetype i = 0; i < form.size();) {
             const qsizetype length = form[i].isHighSurrogate() && i + 1 < form.size() ? 2 : 1;
-            quint32 glyph = 0;
-            int count = 1;
-            if (raw.glyphIndexesForChars(form.constData() + i, int(length), &glyph, &count) && count == 1 &&
-                glyph != 0 && glyph < quint32(face->GlyphCount()))
-                document_->UseGlyph(resource, glyph,
+            // Qt wants room for a glyph per UTF-16 unit, even when a surrogate pair gives one.
+            quint32 glyph[2] = {};
+            int count = 2;
+            if (raw.glyphIndexesForChars(form.constData() + i, int(length), glyph, &count) && count == 1 &&
+                glyph[0] != 0 && glyph[0] < quint32(face->GlyphCount()))
+                document_->UseGlyph(resource, glyph[0],
                                     length == 2 ? QChar::surrogateToUcs4(form[i], form[i + 1]) : form[i].unicode());
             i += length;
         }
+        // A run in a stand-in face gets made up what that face lacks of the style asked for.
+        bool bold = false, italic = false;
+        SyntheticStyle(raw, font.Font.Style, bold, italic);
+        const qreal boldOffset = 0.5 * raw.lineThickness();
         QByteArray& out = Text(resource, raw.pixelSize());
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            if (glyphs[i] >= quint32(face->GlyphCount())) continue;
-            document_->UseGlyph(resource, glyphs[i], 0);
-            out += font.SyntheticItalic ? "1 0 0.2 -1 " : "1 0 0 -1 ";
-            PdfAppendReal(out, originX + positions[i].x(), 2);
-            out += ' ';
-            PdfAppendReal(out, originY + positions[i].y(), 2);
-            out += " Tm <";
-            PdfAppendHex4(out, glyphs[i]);
-            out += "> Tj\n";
+        for (const int pass : {0, 1}) {
+            if (pass == 1 && !bold) break;
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                if (glyphs[i] >= quint32(face->GlyphCount())) continue;
+                document_->UseGlyph(resource, glyphs[i], 0);
+                AppendTextMatrix(out, italic, originX + positions[i].x() + pass * boldOffset,
+                                 originY + positions[i].y());
+                out += '<';
+                PdfAppendHex4(out, glyphs[i]);
+                out += "> Tj\n";
+            }
         }
     }
 }
@@ -738,14 +792,18 @@ void TPdfCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
     const QSize size(int(std::min<qint64>(width, INT_MAX)), int(std::min<qint64>(height, INT_MAX)));
     const QImage& frame = qtGraphic->FrameFor(size);
     if (frame.isNull()) return;
+    // Placed by its corners cut to the far band, as every other shape is: a size taken from the
+    // uncut corners would stretch the picture across the page.
+    const qint64 left = Cut(rect.Left), top = Cut(rect.Top), right = Cut(rect.Right), bottom = Cut(rect.Bottom);
+    if (right <= left || bottom <= top) return;
     const int resource = document_->ImageFor(frame, gray_);
     QByteArray& out = Out();
     out += "q ";
-    PdfAppendInt(out, width);
+    PdfAppendInt(out, right - left);
     out += " 0 0 ";
-    PdfAppendInt(out, -height);
+    PdfAppendInt(out, top - bottom);
     out += ' ';
-    AppendPoint(out, rect.Left, qint64(rect.Top) + height);
+    AppendPoint(out, left, bottom);
     out += " cm /Im";
     PdfAppendInt(out, resource);
     out += " Do Q\n";

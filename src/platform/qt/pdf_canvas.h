@@ -72,6 +72,7 @@ private:
         int LineWidth = 1;
         bool SyntheticBold = false;
         bool SyntheticItalic = false;
+        qreal BoldOffset = 0; // how far a made-up bold draws its glyphs again to the right
         int DocumentFont = -1;  // resource number in the current document
         int DocumentSerial = 0; // the document DocumentFont belongs to
         // Glyphs of characters below U+3000, looked up once: -1 not yet, 0 missing.
