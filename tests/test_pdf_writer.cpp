@@ -5,6 +5,7 @@
 #include "platform/qt/pdf_font.h"
 #include "platform/qt/qt_graphic.h"
 #include "platform/qt/qt_printer.h"
+#include "support/pdf_tools.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -23,37 +24,9 @@
 #include <sys/resource.h>
 
 using namespace vantrel;
+using namespace vantrel::testing;
 
 namespace {
-
-// A poppler tool's standard output; nothing when the tool is not installed.
-std::optional<QByteArray> RunTool(const QString& tool, const QStringList& arguments, QByteArray* errors = nullptr) {
-    const QString path = QStandardPaths::findExecutable(tool);
-    if (path.isEmpty()) return std::nullopt;
-    QProcess process;
-    process.start(path, arguments);
-    if (!process.waitForFinished(60000)) return std::nullopt;
-    if (errors) *errors = process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
-
-#define REQUIRE_POPPLER()                                                                                     \
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())                                 \
-    GTEST_SKIP() << "poppler-utils is not installed"
-
-// Page 1 of a PDF file as pixels at this resolution.
-QImage Render(const QString& pdf, int dpi) {
-    const QString stem = pdf + QStringLiteral(".render");
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
-    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-QString PageText(const QString& pdf) {
-    const auto out = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    return out ? QString::fromUtf8(*out) : QString();
-}
 
 std::unique_ptr<TQtPrinter> PdfPrinter(const QString& file, TQtPrinter::TPdfWriter writer) {
     auto printer = std::make_unique<TQtPrinter>();

@@ -1,5 +1,6 @@
 // A TrueType face as a PDF file embeds it: its advances, its box and metrics, and a font program cut down
-// to the glyphs a document used.
+// to the glyphs a document used. A face with CFF outlines is embedded the same way, its outlines made
+// TrueType ones, so that one kind of font program serves every face.
 #pragma once
 
 #include <QByteArray>
@@ -12,17 +13,18 @@ namespace vantrel {
 
 class TTrueTypeFace {
 public:
-    // The face of a raw font; nothing when it has no TrueType outlines (CFF, bitmap faces) or its
-    // licence forbids embedding. Those are drawn as outlines instead.
+    // The face of a raw font with TrueType or CFF outlines; nothing for other faces (bitmap ones, or
+    // without the tables) or when its licence forbids embedding. Those are drawn as outlines instead.
     static std::shared_ptr<const TTrueTypeFace> Load(const QRawFont& font);
 
     int UnitsPerEm() const { return unitsPerEm_; }
     int GlyphCount() const { return glyphCount_; }
     // Advance of a glyph in font units; 0 for a glyph the face does not have.
     int Advance(quint32 glyph) const;
-    // Kerning between two glyphs in font units (the kern table's horizontal pairs); 0 for none.
+    // Kerning between two glyphs in font units: the kern table's horizontal pairs or, for a face without
+    // one, the pair adjustments of its GPOS kern feature; 0 for none.
     int Kerning(quint32 left, quint32 right) const;
-    bool HasKerning() const { return kernPairs_ > 0; }
+    bool HasKerning() const { return kernPairs_ > 0 || !pairSubtables_.empty(); }
     int Ascender() const { return ascender_; }
     int Descender() const { return descender_; } // negative below the baseline
     int XMin() const { return xMin_; }
@@ -46,8 +48,12 @@ private:
     QByteArray kern_;
     qsizetype kernPairsAt_ = 0; // where the sorted pairs of the horizontal subtable start
     int kernPairs_ = 0;
+    QByteArray gpos_;
+    // The pair adjustment subtables of the kern feature, in the order they apply: (lookup, offset).
+    std::vector<std::pair<int, qsizetype>> pairSubtables_;
     QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_;
     bool longLoca_ = false;
+    QRawFont outlines_; // a CFF face rebuilt from its tables, one pixel per font unit; else invalid
     int glyphCount_ = 0;
     int hMetrics_ = 0;
     int unitsPerEm_ = 1000;
