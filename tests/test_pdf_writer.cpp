@@ -253,6 +253,9 @@ TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
     }
     EXPECT_GT(ink(own, 1).Dark, 1.15 * ink(own, 0).Dark) << "bold is made up";
     EXPECT_GT(ink(own, 2).Slant, ink(own, 0).Slant + 2) << "italic is made up";
+    // The second pass of a made-up bold copies out as nothing.
+    const QString copied = PageText(dir.filePath(QStringLiteral("own.pdf")));
+    EXPECT_EQ(copied.count(QStringLiteral("Hamburgefonstiv 0123")), 4) << copied.toStdString();
     // And the face is embedded once, whatever styles were made up from it.
     const QByteArray fonts = RunTool(QStringLiteral("pdffonts"), {dir.filePath(QStringLiteral("own.pdf"))}).value_or("");
     EXPECT_EQ(fonts.count("DejaVuMathTeXGyre"), 1) << fonts.toStdString();
