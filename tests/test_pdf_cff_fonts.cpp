@@ -1,5 +1,6 @@
-// Faces with CFF outlines (OpenType .otf) in the printer's own PDF writer: they are embedded as TrueType
-// programs made from their outlines, so their text copies out and their pages look as Qt draws them.
+// Faces with CFF outlines (OpenType .otf) and Type 1 faces in the printer's own PDF writer: they are
+// embedded as TrueType programs made from their outlines, so their text copies out and their pages look
+// as Qt draws them.
 #include "platform/qt/pdf_font.h"
 #include "platform/qt/qt_printer.h"
 #include "support/pdf_tools.h"
@@ -15,6 +16,7 @@
 #include <QTextLayout>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 using namespace vantrel;
@@ -44,8 +46,32 @@ QString CffFamily() {
     const QString family = CffFamily();                                                                      \
     if (family.isEmpty()) GTEST_SKIP() << "no face with CFF outlines is installed"
 
-// The sample in a CFF face at several sizes and styles, written by one of the two writers.
-QString PrintSample(QTemporaryDir& dir, const QString& family, TQtPrinter::TPdfWriter writer) {
+// The first installed family whose regular face has no sfnt tables (a Type 1 face) and every letter of
+// the sample, with faces of its own for other styles or, with oneStyle, a single face, so that Qt makes
+// up the others. Named as one asks for it, without the foundry Qt adds to a name found in two files.
+QString Type1Family(bool oneStyle = false) {
+    QStringList families = QFontDatabase::families();
+    families.sort();
+    for (const QString& family : families) {
+        if ((QFontDatabase::styles(family).size() == 1) != oneStyle) continue;
+        const QString name = family.section(QLatin1String(" ["), 0, 0);
+        QFont font(name);
+        font.setPixelSize(100);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (raw.familyName() != name || !raw.fontTable("head").isEmpty() || !QFontDatabase::isScalable(family))
+            continue;
+        const QList<quint32> glyphs = raw.glyphIndexesForString(kSample);
+        if (!glyphs.isEmpty() && !glyphs.contains(0u)) return name;
+    }
+    return {};
+}
+
+#define REQUIRE_TYPE1_FAMILY(family, ...)                                                                    \
+    const QString family = Type1Family(__VA_ARGS__);                                                         \
+    if (family.isEmpty()) GTEST_SKIP() << "no Type 1 face is installed"
+
+// The sample in each font, written by one of the two writers.
+QString PrintFonts(QTemporaryDir& dir, const std::vector<TFont>& fonts, TQtPrinter::TPdfWriter writer) {
     const QString file = dir.filePath(writer == TQtPrinter::TPdfWriter::Own ? QStringLiteral("own.pdf")
                                                                             : QStringLiteral("qt.pdf"));
     TQtPrinter printer;
@@ -57,8 +83,7 @@ QString PrintSample(QTemporaryDir& dir, const QString& family, TQtPrinter::TPdfW
     TCanvas& canvas = printer.Canvas();
     canvas.Brush = TBrush{clWhite, bsClear};
     int y = 600;
-    for (const TFont& font : {TFont{family, 9, 0, clBlack}, TFont{family, 14, fsUnderline, clNavy},
-                              TFont{family, 28, 0, clMaroon}}) {
+    for (const TFont& font : fonts) {
         canvas.Font = font;
         canvas.TextOut(600, y, kSample);
         y += canvas.TextHeight(kSample) + 100;
@@ -67,16 +92,35 @@ QString PrintSample(QTemporaryDir& dir, const QString& family, TQtPrinter::TPdfW
     return file;
 }
 
-} // namespace
+// The sample at several sizes and styles.
+std::vector<TFont> SampleFonts(const QString& family) {
+    return {TFont{family, 9, 0, clBlack}, TFont{family, 14, fsUnderline, clNavy}, TFont{family, 28, 0, clMaroon}};
+}
+
+// Of the pixels Qt's page inks, only edges may come out a shade apart on the own writer's.
+void ExpectSamePixels(const QString& own, const QString& qt) {
+    const QImage ownPage = Render(own, 100);
+    const QImage qtPage = Render(qt, 100);
+    ASSERT_FALSE(ownPage.isNull());
+    ASSERT_EQ(ownPage.size(), qtPage.size());
+    qint64 inked = 0, differing = 0;
+    for (int y = 0; y < qtPage.height(); ++y)
+        for (int x = 0; x < qtPage.width(); ++x) {
+            const QRgb a = ownPage.pixel(x, y), b = qtPage.pixel(x, y);
+            inked += qGray(b) < 128;
+            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 96;
+        }
+    ASSERT_GT(inked, 1000);
+    EXPECT_LT(double(differing) / double(inked), 0.01) << differing << " of " << inked;
+}
 
 // What a reader sees of the page: the text, the face embedded once as a subset with a map back to
 // text, and the same pixels as Qt's PDF engine draws.
-TEST(PdfCffFont, TextInACffFaceIsEmbeddedTextAndLooksAsQtDrawsIt) {
-    REQUIRE_POPPLER();
-    REQUIRE_CFF_FAMILY(family);
+void ExpectEmbeddedTextAsQtDraws(const std::vector<TFont>& sample) {
     QTemporaryDir dir;
-    const QString own = PrintSample(dir, family, TQtPrinter::TPdfWriter::Own);
-    const QString qt = PrintSample(dir, family, TQtPrinter::TPdfWriter::Qt);
+    const QString own = PrintFonts(dir, sample, TQtPrinter::TPdfWriter::Own);
+    const QString qt = PrintFonts(dir, sample, TQtPrinter::TPdfWriter::Qt);
 
     const QString text =
         QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {own, QStringLiteral("-")}).value());
@@ -89,22 +133,15 @@ TEST(PdfCffFont, TextInACffFaceIsEmbeddedTextAndLooksAsQtDrawsIt) {
     EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID TrueType\\b.*"
                                                                     "yes\\s+yes\\s+yes"))))
         << lines[0].toStdString();
+    ExpectSamePixels(own, qt);
+}
 
-    const QImage ownPage = Render(own, 100);
-    const QImage qtPage = Render(qt, 100);
-    ASSERT_FALSE(ownPage.isNull());
-    ASSERT_EQ(ownPage.size(), qtPage.size());
-    // Of the pixels Qt inks, only edges may come out a shade apart.
-    qint64 inked = 0, differing = 0;
-    for (int y = 0; y < qtPage.height(); ++y)
-        for (int x = 0; x < qtPage.width(); ++x) {
-            const QRgb a = ownPage.pixel(x, y), b = qtPage.pixel(x, y);
-            inked += qGray(b) < 128;
-            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                   std::abs(qBlue(a) - qBlue(b))}) > 96;
-        }
-    ASSERT_GT(inked, 1000);
-    EXPECT_LT(double(differing) / double(inked), 0.01) << differing << " of " << inked;
+} // namespace
+
+TEST(PdfCffFont, TextInACffFaceIsEmbeddedTextAndLooksAsQtDrawsIt) {
+    REQUIRE_POPPLER();
+    REQUIRE_CFF_FAMILY(family);
+    ExpectEmbeddedTextAsQtDraws(SampleFonts(family));
 }
 
 // The program made for a CFF face: a sound TrueType file with the used glyphs' outlines where the face
@@ -237,4 +274,116 @@ TEST(PdfCffFont, OutlinesAreTheFacesOwnWhateverStyleQtMakesUp) {
         return;
     }
     GTEST_SKIP() << "no face with CFF outlines that Qt slants is installed";
+}
+
+TEST(PdfType1Font, TextInAType1FaceIsEmbeddedTextAndLooksAsQtDrawsIt) {
+    REQUIRE_POPPLER();
+    REQUIRE_TYPE1_FAMILY(family);
+    // Not underlined: the canvas draws the line of such a face a pixel thicker than Qt does.
+    std::vector<TFont> fonts = SampleFonts(family);
+    fonts[1].Style = 0;
+    ExpectEmbeddedTextAsQtDraws(fonts);
+}
+
+// Bold and italic of a Type 1 family, as its own faces and as Qt makes them up for a family of one face:
+// neither left out nor made up twice. The writers may place such glyphs a pixel apart.
+TEST(PdfType1Font, OwnAndMadeUpStylesLookAsQtDrawsThem) {
+    REQUIRE_POPPLER();
+    REQUIRE_TYPE1_FAMILY(family);
+    const QString single = Type1Family(true);
+    std::vector<TFont> fonts;
+    for (const QString& name : {family, single}) {
+        if (name.isEmpty()) continue;
+        for (const int style : {0, int(fsBold), int(fsItalic), fsBold | fsItalic})
+            fonts.push_back(TFont{name, 20, TFontStyles(style), clBlack});
+    }
+    QTemporaryDir dir;
+    const QString own = PrintFonts(dir, fonts, TQtPrinter::TPdfWriter::Own);
+    const QImage mine = Render(own, 200);
+    const QImage theirs = Render(PrintFonts(dir, fonts, TQtPrinter::TPdfWriter::Qt), 200);
+    ASSERT_FALSE(mine.isNull());
+    ASSERT_EQ(mine.size(), theirs.size());
+    // Each of Qt's lines (told apart by the blank rows between them) against the same rows of the own
+    // page: as much ink (a made-up bold adds some), and the same shape give or take a pixel's shift and
+    // the edges (a slant made up twice leans the whole line away).
+    const auto inked = [](const QImage& page, int x, int y) {
+        return x >= 0 && y >= 0 && x < page.width() && y < page.height() && qGray(page.pixel(x, y)) < 128;
+    };
+    int top = -1;
+    std::size_t line = 0;
+    for (int y = 0; y <= theirs.height(); ++y) {
+        bool any = false;
+        for (int x = 0; x < theirs.width() && y < theirs.height() && !any; ++x)
+            any = inked(theirs, x, y);
+        if (any && top < 0) top = y;
+        if (any || top < 0) continue;
+        ASSERT_LT(line, fonts.size());
+        qint64 ours = 0, ink = 0, apart = std::numeric_limits<qint64>::max();
+        for (int row = top; row < y; ++row)
+            for (int x = 0; x < theirs.width(); ++x)
+                ours += inked(mine, x, row), ink += inked(theirs, x, row);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                qint64 differing = 0;
+                for (int row = top; row < y; ++row)
+                    for (int x = 0; x < theirs.width(); ++x)
+                        differing += inked(theirs, x, row) != inked(mine, x + dx, row + dy);
+                apart = std::min(apart, differing);
+            }
+        const std::string what = fonts[line].Name.toStdString() + " style " + std::to_string(int(fonts[line].Style));
+        EXPECT_NEAR(double(ours) / double(ink), 1.0, 0.08) << what;
+        EXPECT_LT(double(apart) / double(ink), 0.3) << what;
+        ++line;
+        top = -1;
+    }
+    EXPECT_EQ(line, fonts.size());
+    // Every line is drawn as text, once: the family's own styles and those made up alike.
+    const QString text = PageText(own);
+    EXPECT_EQ(text.count(kSample), qsizetype(fonts.size())) << text.toStdString();
+}
+
+// What the face made for a Type 1 face tells: Qt's advances in font units, glyph numbers up to the
+// highest a character reaches, the style of the face itself, and a program with upright outlines.
+TEST(PdfType1Font, FaceHasQtsMetricsAndTheFacesOwnOutlines) {
+    REQUIRE_TYPE1_FAMILY(family);
+    QFont font(family);
+    font.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(font);
+    font.setItalic(true);
+    font.setBold(true);
+    const QRawFont styled = QRawFont::fromFont(font);
+    const auto face = TTrueTypeFace::Load(raw);
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(face->Italic());
+    EXPECT_FALSE(face->Bold());
+    EXPECT_EQ(face->UnitsPerEm(), qRound(raw.unitsPerEm()));
+    EXPECT_FALSE(face->PostScriptName().isEmpty());
+    EXPECT_GT(face->Ascender(), 0);
+    EXPECT_LT(face->Descender(), 0);
+    const QList<quint32> used = raw.glyphIndexesForString(kSample);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(used);
+    for (qsizetype i = 0; i < used.size(); ++i) {
+        EXPECT_LT(used[i], quint32(face->GlyphCount()));
+        EXPECT_NEAR(face->Advance(used[i]), advances[i].x() * face->UnitsPerEm() / 100, 0.5) << used[i];
+    }
+    if (const auto styledFace = TTrueTypeFace::Load(styled); styledFace && styled.fontTable("head").isEmpty()) {
+        // The family's own bold italic face, or the regular one when Qt makes the style up.
+        EXPECT_EQ(styledFace->Italic(), QFontDatabase::italic(family, styled.styleName()));
+        EXPECT_EQ(styledFace->Bold(), QFontDatabase::weight(family, styled.styleName()) >= QFont::Bold);
+    }
+
+    std::vector<bool> marks(std::size_t(face->GlyphCount()), false);
+    for (const quint32 glyph : used)
+        marks[glyph] = true;
+    const QRawFont subset(face->Subset(marks), 100);
+    ASSERT_TRUE(subset.isValid());
+    for (const char* tag : {"glyf", "head", "hhea", "hmtx", "loca", "maxp"})
+        EXPECT_FALSE(subset.fontTable(tag).isEmpty()) << tag;
+    for (const quint32 glyph : used) {
+        const QRectF made = subset.pathForGlyph(glyph).boundingRect();
+        const QRectF expected = raw.pathForGlyph(glyph).boundingRect();
+        EXPECT_NEAR(made.left(), expected.left(), 0.2) << glyph;
+        EXPECT_NEAR(made.right(), expected.right(), 0.2) << glyph;
+        EXPECT_NEAR(made.top(), expected.top(), 0.2) << glyph;
+    }
 }

@@ -60,16 +60,22 @@ struct TFaceStyle {
     bool Italic = false;
     bool HeavyOrFixed = false; // never made bolder: already heavy, or every glyph one width
 };
-TFaceStyle FaceStyleOf(const QRawFont& raw) {
+TFaceStyle FaceStyleOf(const QRawFont& raw, const TTrueTypeFace* face) {
     TFaceStyle style;
     const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    if (os2.isEmpty() && head.isEmpty()) {
+        // A face without tables (Type 1): what its font database entry says of it.
+        if (face) style = {face->Bold(), face->Italic(), face->FixedPitch()};
+        return style;
+    }
     if (os2.size() >= 64) {
         const quint16 selection = TableU16(os2, 62);
         style.Bold = selection & 0x20;
         style.Italic = selection & 0x201; // italic or oblique
         style.HeavyOrFixed = TableU16(os2, 4) >= 700;
     } else {
-        const quint16 macStyle = TableU16(raw.fontTable("head"), 44);
+        const quint16 macStyle = TableU16(head, 44);
         style.Bold = macStyle & 0x1;
         style.Italic = macStyle & 0x2;
     }
@@ -79,8 +85,8 @@ TFaceStyle FaceStyleOf(const QRawFont& raw) {
 }
 
 // What Qt makes up for a face drawn in a style it lacks.
-void SyntheticStyle(const QRawFont& raw, TFontStyles asked, bool& bold, bool& italic) {
-    const TFaceStyle face = FaceStyleOf(raw);
+void SyntheticStyle(const QRawFont& raw, const TTrueTypeFace* known, TFontStyles asked, bool& bold, bool& italic) {
+    const TFaceStyle face = FaceStyleOf(raw, known);
     bold = (asked & fsBold) && !face.Bold && !face.HeavyOrFixed;
     italic = (asked & fsItalic) && !face.Italic;
 }
@@ -218,15 +224,16 @@ std::shared_ptr<const TTrueTypeFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
     // A face is known by its header and OS/2 tables (checksum, dates, weight, widths), so the faces of
     // one collection file stay apart and a face drawn at several made-up styles is embedded once. Not by
     // its family name: Qt's stand-in for characters no face has has none, and asking for it crashes.
+    // A face without tables (a Type 1 one) is known by its names and glyph numbers instead, once it is
+    // sure not to be that stand-in.
     const QByteArray head = raw.fontTable("head");
-    if (head.isEmpty()) return nullptr;
-    const QString key = QString::fromLatin1(head.toHex()) + QLatin1Char('|') +
-                        QString::fromLatin1(raw.fontTable("OS/2").toHex());
-    const auto found = faces_.constFind(key);
-    if (found != faces_.constEnd()) return *found;
-    std::shared_ptr<const TTrueTypeFace> face = TTrueTypeFace::Load(raw);
-    faces_.insert(key, face);
-    return face;
+    const QString key = head.isEmpty() ? TTrueTypeFace::KeyWithoutTables(raw)
+                                       : QString::fromLatin1(head.toHex()) + QLatin1Char('|') +
+                                             QString::fromLatin1(raw.fontTable("OS/2").toHex());
+    if (key.isEmpty()) return nullptr;
+    auto found = faces_.constFind(key);
+    if (found == faces_.constEnd()) found = faces_.insert(key, TTrueTypeFace::Load(raw));
+    return *found;
 }
 
 TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
@@ -255,7 +262,7 @@ TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     if (entry.Raw.isValid()) {
         entry.Face = FaceOf(entry.Raw);
         // The face found may lack the weight or slant asked for; Qt then makes them up, and so do we.
-        SyntheticStyle(entry.Raw, Font.Style, entry.SyntheticBold, entry.SyntheticItalic);
+        SyntheticStyle(entry.Raw, entry.Face.get(), Font.Style, entry.SyntheticBold, entry.SyntheticItalic);
         entry.BoldOffset = 0.5 * entry.Raw.lineThickness();
     }
     fonts_.push_back(std::move(entry));
@@ -369,10 +376,10 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
         AppendTextMatrix(out, font.SyntheticItalic, x, qreal(baseline));
         out += show;
         if (font.SyntheticBold) {
-            // Made-up bold, as Qt makes it: the glyphs again, half a line width to the right, in a span
+            // Made-up bold, as Qt makes it: the glyphs again, half a line width to the left, in a span
             // that copies out as nothing.
             out += "/Span <</ActualText <>>> BDC\n";
-            AppendTextMatrix(out, font.SyntheticItalic, x + font.BoldOffset, qreal(baseline));
+            AppendTextMatrix(out, font.SyntheticItalic, x - font.BoldOffset, qreal(baseline));
             out += show;
             out += "EMC\n";
         }
@@ -438,7 +445,7 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
         }
         // A run in a stand-in face gets made up what that face lacks of the style asked for.
         bool bold = false, italic = false;
-        SyntheticStyle(raw, font.Font.Style, bold, italic);
+        SyntheticStyle(raw, face.get(), font.Font.Style, bold, italic);
         const qreal boldOffset = 0.5 * raw.lineThickness();
         QByteArray& out = Text(resource, raw.pixelSize());
         for (const int pass : {0, 1}) {
@@ -446,7 +453,7 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
             for (qsizetype i = 0; i < glyphs.size(); ++i) {
                 if (glyphs[i] >= quint32(face->GlyphCount())) continue;
                 document_->UseGlyph(resource, glyphs[i], 0);
-                AppendTextMatrix(out, italic, originX + positions[i].x() + pass * boldOffset,
+                AppendTextMatrix(out, italic, originX + positions[i].x() - pass * boldOffset,
                                  originY + positions[i].y());
                 out += '<';
                 PdfAppendHex4(out, glyphs[i]);

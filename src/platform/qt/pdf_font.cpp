@@ -1,7 +1,9 @@
 // TrueType tables read from a raw font, and the cut-down font program a PDF file embeds: a TrueType one,
-// made from the outlines of a face that has CFF ones.
+// made from the outlines of a face that has CFF ones or, for a face without tables (Type 1), from what
+// Qt tells of it.
 #include "platform/qt/pdf_font.h"
 
+#include <QFontDatabase>
 #include <QPainterPath>
 #include <QtEndian>
 #include <algorithm>
@@ -368,8 +370,144 @@ QByteArray TrueTypeGlyph(const QPainterPath& path, TGlyphBox& box, int& points, 
 
 } // namespace
 
+QString TTrueTypeFace::KeyWithoutTables(const QRawFont& font) {
+    // Qt's stand-in for characters no face has is sized by no request and has no style name; asking it
+    // for its family name crashes.
+    if (!font.isValid() || font.pixelSize() <= 0 || font.styleName().isEmpty()) return {};
+    QString key = font.familyName() + QLatin1Char('|') + font.styleName() + QLatin1Char('|') +
+                  QString::number(font.unitsPerEm());
+    // Glyph numbers differ between faces that a family and style name alike (two foundries' files).
+    for (const quint32 glyph : font.glyphIndexesForString(QStringLiteral("AZaz09.")))
+        key += QLatin1Char('|') + QString::number(glyph);
+    return key;
+}
+
+std::shared_ptr<const TTrueTypeFace> TTrueTypeFace::LoadWithoutTables(const QRawFont& font) {
+    const QString key = KeyWithoutTables(font);
+    if (key.isEmpty()) return nullptr;
+    const QString family = font.familyName(), style = font.styleName();
+    const int unitsPerEm = qRound(font.unitsPerEm());
+    if (unitsPerEm < 16 || unitsPerEm > 16384 || !QFontDatabase::isScalable(family, style)) return nullptr;
+    std::shared_ptr<TTrueTypeFace> face(new TTrueTypeFace);
+    // The face asked for in its own style, one pixel per unit: the raw font may be slanted by Qt, which
+    // the canvas makes up itself. A family found in two files (Type 1 and OpenType) is asked for by the
+    // name Qt gives each, its foundry added; the one with this face's style, units and glyph numbers is it.
+    QString base = family;
+    if (const qsizetype foundry = base.indexOf(QLatin1String(" ["), 1); foundry > 0) base.truncate(foundry);
+    QStringList candidates{family};
+    for (const QString& other : QFontDatabase::families())
+        if (other != family && other.startsWith(base + QLatin1String(" ["))) candidates.append(other);
+    const QString wanted = key.section(QLatin1Char('|'), 1);
+    for (const QString& candidate : candidates) {
+        QFont plain(candidate);
+        plain.setStyleName(style);
+        plain.setPixelSize(unitsPerEm);
+        plain.setHintingPreference(QFont::PreferNoHinting);
+        plain.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont outlines = QRawFont::fromFont(plain);
+        if (outlines.isValid() && outlines.fontTable("head").isEmpty() &&
+            KeyWithoutTables(outlines).section(QLatin1Char('|'), 1) == wanted) {
+            face->outlines_ = outlines;
+            break;
+        }
+    }
+    const QRawFont& outlines = face->outlines_;
+    if (!outlines.isValid()) return nullptr;
+
+    // Qt does not tell how many glyphs a face has: as many as reach the highest one a character maps to,
+    // which is as far as text can use.
+    QList<QChar> chars;
+    chars.reserve(0x10000 - 0x800);
+    for (char16_t c = 1; c < 0xFFFF; ++c)
+        if (!QChar::isSurrogate(c)) chars.append(QChar(c));
+    QList<quint32> mapped(chars.size());
+    int count = int(mapped.size());
+    if (!outlines.glyphIndexesForChars(chars.constData(), int(chars.size()), mapped.data(), &count)) return nullptr;
+    mapped.resize(count);
+    const quint32 highest = mapped.isEmpty() ? 0 : *std::max_element(mapped.cbegin(), mapped.cend());
+    if (highest < 1 || highest >= 0xFFFF) return nullptr;
+    face->glyphCount_ = face->hMetrics_ = int(highest) + 1;
+    face->unitsPerEm_ = unitsPerEm;
+
+    QList<quint32> glyphs(face->glyphCount_);
+    for (int g = 0; g < face->glyphCount_; ++g)
+        glyphs[g] = quint32(g);
+    const QList<QPointF> advances =
+        outlines.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+    if (advances.size() != glyphs.size()) return nullptr;
+    TGlyphBox fontBox;
+    int advanceMax = 0, minLsb = INT_MAX, minRsb = INT_MAX, maxExtent = INT_MIN, pitch = -1;
+    face->fixedPitch_ = true;
+    for (int g = 0; g < face->glyphCount_; ++g) {
+        const int advance = qBound(0, qRound(advances[g].x()), 0xFFFF);
+        const QRectF rect = outlines.pathForGlyph(quint32(g)).boundingRect();
+        const int left = qBound(-16000, qRound(rect.left()), 16000);
+        PutU16(face->hmtx_, quint16(advance));
+        PutU16(face->hmtx_, quint16(qint16(rect.isEmpty() ? 0 : left)));
+        advanceMax = std::max(advanceMax, advance);
+        // Every glyph one width (blank ones aside) makes a fixed-pitch face.
+        if (advance > 0) {
+            if (pitch >= 0 && pitch != advance) face->fixedPitch_ = false;
+            pitch = advance;
+        }
+        if (rect.isEmpty()) continue;
+        const int right = qBound(-16000, qRound(rect.right()), 16000);
+        fontBox.Add(left, qBound(-16000, qRound(-rect.bottom()), 16000));
+        fontBox.Add(right, qBound(-16000, qRound(-rect.top()), 16000));
+        minLsb = std::min(minLsb, left);
+        minRsb = std::min(minRsb, advance - right);
+        maxExtent = std::max(maxExtent, right);
+    }
+    // Nothing drawable: a bitmap face, which is drawn as Qt draws it.
+    if (fontBox.Empty()) return nullptr;
+    face->xMin_ = fontBox.XMin;
+    face->yMin_ = fontBox.YMin;
+    face->xMax_ = fontBox.XMax;
+    face->yMax_ = fontBox.YMax;
+    face->ascender_ = qRound(outlines.ascent());
+    face->descender_ = -qRound(outlines.descent());
+    face->italic_ = QFontDatabase::italic(family, style);
+    face->bold_ = QFontDatabase::weight(family, style) >= QFont::Bold;
+
+    PutU32(face->head_, 0x00010000); // version
+    PutU32(face->head_, 0x00010000); // fontRevision
+    PutU32(face->head_, 0);          // checkSumAdjustment, set for the file
+    PutU32(face->head_, 0x5F0F3CF5); // magicNumber
+    PutU16(face->head_, 0x0003);     // baseline and left side bearing at 0; sizes not rounded
+    PutU16(face->head_, quint16(unitsPerEm));
+    face->head_.append(16, '\0'); // created, modified
+    for (const int v : {fontBox.XMin, fontBox.YMin, fontBox.XMax, fontBox.YMax})
+        PutU16(face->head_, quint16(qint16(v)));
+    PutU16(face->head_, quint16((face->bold_ ? 0x1 : 0) | (face->italic_ ? 0x2 : 0))); // macStyle
+    PutU16(face->head_, 8); // lowestRecPPEM
+    PutU16(face->head_, 2); // fontDirectionHint
+    PutU16(face->head_, 1); // indexToLocFormat
+    PutU16(face->head_, 0); // glyphDataFormat
+
+    PutU32(face->hhea_, 0x00010000);
+    PutU16(face->hhea_, quint16(qint16(face->ascender_)));
+    PutU16(face->hhea_, quint16(qint16(face->descender_)));
+    PutU16(face->hhea_, quint16(qint16(std::max(0, qRound(outlines.leading())))));
+    PutU16(face->hhea_, quint16(advanceMax));
+    for (const int v : {minLsb, minRsb, maxExtent})
+        PutU16(face->hhea_, quint16(qint16(qBound(-16000, v, 16000))));
+    PutU16(face->hhea_, 1); // caretSlopeRise: upright
+    face->hhea_.append(14, '\0'); // caretSlopeRun, caretOffset, reserved, metricDataFormat
+    PutU16(face->hhea_, quint16(face->hMetrics_));
+    // Version 0.5 with the glyph count; the subset gets a full one.
+    PutU32(face->maxp_, 0x00005000);
+    PutU16(face->maxp_, quint16(face->glyphCount_));
+
+    // The PostScript name is not told either: the family (without the foundry) and the style, as such
+    // faces are named.
+    face->psName_ = SanitizedName((base + QLatin1Char('-') + style).toLatin1());
+    if (face->psName_.isEmpty()) face->psName_ = "Font";
+    return face;
+}
+
 std::shared_ptr<const TTrueTypeFace> TTrueTypeFace::Load(const QRawFont& font) {
     if (!font.isValid()) return nullptr;
+    if (font.fontTable("head").isEmpty()) return LoadWithoutTables(font);
     std::shared_ptr<TTrueTypeFace> face(new TTrueTypeFace);
     face->head_ = font.fontTable("head");
     face->hhea_ = font.fontTable("hhea");

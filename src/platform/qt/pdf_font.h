@@ -1,6 +1,7 @@
 // A TrueType face as a PDF file embeds it: its advances, its box and metrics, and a font program cut down
 // to the glyphs a document used. A face with CFF outlines is embedded the same way, its outlines made
-// TrueType ones, so that one kind of font program serves every face.
+// TrueType ones, so that one kind of font program serves every face; so is a face without any of these
+// tables (a Type 1 one), whose tables are made from what Qt tells of it.
 #pragma once
 
 #include <QByteArray>
@@ -13,9 +14,13 @@ namespace vantrel {
 
 class TTrueTypeFace {
 public:
-    // The face of a raw font with TrueType or CFF outlines; nothing for other faces (bitmap ones, or
-    // without the tables) or when its licence forbids embedding. Those are drawn as outlines instead.
+    // The face of a raw font with TrueType or CFF outlines, or of a scalable face without tables;
+    // nothing for other faces (bitmap ones, Qt's stand-in that draws boxes) or when its licence forbids
+    // embedding. Those are drawn as outlines instead.
     static std::shared_ptr<const TTrueTypeFace> Load(const QRawFont& font);
+    // What tells a face without a header table from others: its family, style, units and glyph
+    // numbers. Empty for a raw font that is no installed face, such as Qt's stand-in that draws boxes.
+    static QString KeyWithoutTables(const QRawFont& font);
 
     int UnitsPerEm() const { return unitsPerEm_; }
     int GlyphCount() const { return glyphCount_; }
@@ -32,6 +37,8 @@ public:
     int XMax() const { return xMax_; }
     int YMax() const { return yMax_; }
     bool Italic() const { return italic_; }
+    // Bold by its own design; told only for a face without tables, where no table says so.
+    bool Bold() const { return bold_; }
     bool FixedPitch() const { return fixedPitch_; }
     // The PostScript name, letters, digits and hyphens only.
     const QByteArray& PostScriptName() const { return psName_; }
@@ -42,6 +49,7 @@ public:
 
 private:
     TTrueTypeFace() = default;
+    static std::shared_ptr<const TTrueTypeFace> LoadWithoutTables(const QRawFont& font);
     // Byte range of a glyph's outline in glyf; empty for a glyph without one.
     std::pair<quint32, quint32> GlyphRange(quint32 glyph) const;
 
@@ -53,13 +61,16 @@ private:
     std::vector<std::pair<int, qsizetype>> pairSubtables_;
     QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_, cvt_, fpgm_, prep_, os2_;
     bool longLoca_ = false;
-    QRawFont outlines_; // a CFF face rebuilt from its tables, one pixel per font unit; else invalid
+    // A CFF face rebuilt from its tables, or a face without tables loaded in its own style, one pixel per
+    // font unit; else invalid.
+    QRawFont outlines_;
     int glyphCount_ = 0;
     int hMetrics_ = 0;
     int unitsPerEm_ = 1000;
     int ascender_ = 0, descender_ = 0;
     int xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
     bool italic_ = false;
+    bool bold_ = false;
     bool fixedPitch_ = false;
     QByteArray psName_;
 };
