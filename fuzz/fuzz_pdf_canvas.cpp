@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!printer.BeginDoc()) Fail("a PDF job in a temporary folder does not start");
 
     TCanvas& canvas = printer.Canvas();
-    static const char* const faces[] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans", "", "No Such Face"};
+    static const char* const faces[] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans", "Helvetica", "Courier",
+                                        "Nimbus Roman", "P052", "DejaVu Math TeX Gyre", "", "No Such Face"};
     std::vector<TPointI> points;
     while (in.remaining_bytes() > 0) {
         switch (in.ConsumeIntegralInRange<int>(0, 12)) {
