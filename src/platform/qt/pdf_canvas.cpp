@@ -142,6 +142,13 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
     gray_ = gray;
     ++documentSerial_;
     state_ = {};
+    if (!document) {
+        // Faces hold Qt font engines, which must not outlive the application (a printer kept in a
+        // static would free them after Qt's teardown); the next job finds them again.
+        measured_ = {};
+        fonts_.clear();
+        faces_.clear();
+    }
 }
 
 void TPdfCanvas::BeginPage() {
