@@ -48,47 +48,11 @@ bool IsSimple(char16_t u) {
     return false;
 }
 
-quint16 TableU16(const QByteArray& table, qsizetype at) {
-    return table.size() >= at + 2 ? quint16((uchar(table[at]) << 8) | uchar(table[at + 1])) : 0;
-}
-
-// Whether the face itself is bold or italic, read from its tables as the font engine reads them (OS/2
-// selection flags, else the header's style bits). Qt makes up what a face lacks and reports the style
-// asked for, not the face's, so the raw font's own weight and style cannot tell.
-struct TFaceStyle {
-    bool Bold = false;
-    bool Italic = false;
-    bool HeavyOrFixed = false; // never made bolder: already heavy, or every glyph one width
-};
-TFaceStyle FaceStyleOf(const QRawFont& raw, const TTrueTypeFace* face) {
-    TFaceStyle style;
-    const QByteArray os2 = raw.fontTable("OS/2");
-    const QByteArray head = raw.fontTable("head");
-    if (os2.isEmpty() && head.isEmpty()) {
-        // A face without tables (Type 1): what its font database entry says of it.
-        if (face) style = {face->Bold(), face->Italic(), face->FixedPitch()};
-        return style;
-    }
-    if (os2.size() >= 64) {
-        const quint16 selection = TableU16(os2, 62);
-        style.Bold = selection & 0x20;
-        style.Italic = selection & 0x201; // italic or oblique
-        style.HeavyOrFixed = TableU16(os2, 4) >= 700;
-    } else {
-        const quint16 macStyle = TableU16(head, 44);
-        style.Bold = macStyle & 0x1;
-        style.Italic = macStyle & 0x2;
-    }
-    const QByteArray post = raw.fontTable("post");
-    if (post.size() >= 16 && (TableU16(post, 12) | TableU16(post, 14)) != 0) style.HeavyOrFixed = true;
-    return style;
-}
-
-// What Qt makes up for a face drawn in a style it lacks.
-void SyntheticStyle(const QRawFont& raw, const TTrueTypeFace* known, TFontStyles asked, bool& bold, bool& italic) {
-    const TFaceStyle face = FaceStyleOf(raw, known);
-    bold = (asked & fsBold) && !face.Bold && !face.HeavyOrFixed;
-    italic = (asked & fsItalic) && !face.Italic;
+// What Qt makes up for a face drawn in a style it lacks: bolder unless already heavy or fixed-pitch,
+// slanted unless italic. Only faces that are embedded need to know; the rest are drawn as Qt's outlines.
+void SyntheticStyle(const TTrueTypeFace* face, TFontStyles asked, bool& bold, bool& italic) {
+    bold = face && (asked & fsBold) && !face->Bold() && !face->Heavy() && !face->FixedPitch();
+    italic = face && (asked & fsItalic) && !face->Italic();
 }
 
 void AppendColour(QByteArray& out, TColor color, const char* rgbOp, const char* grayOp) {
@@ -269,7 +233,7 @@ TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     if (entry.Raw.isValid()) {
         entry.Face = FaceOf(entry.Raw);
         // The face found may lack the weight or slant asked for; Qt then makes them up, and so do we.
-        SyntheticStyle(entry.Raw, entry.Face.get(), Font.Style, entry.SyntheticBold, entry.SyntheticItalic);
+        SyntheticStyle(entry.Face.get(), Font.Style, entry.SyntheticBold, entry.SyntheticItalic);
         entry.BoldOffset = 0.5 * entry.Raw.lineThickness();
     }
     fonts_.push_back(std::move(entry));
@@ -394,10 +358,7 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
         // Shaped glyphs (joined letters, ligatures) stand for no single character, so the span says
         // what text it draws, for copying and search.
         QByteArray& out = Out();
-        out += "/Span <</ActualText <FEFF";
-        for (const QChar c : text)
-            PdfAppendHex4(out, c.unicode());
-        out += ">>> BDC\n";
+        out += "/Span <</ActualText " + PdfTextString(text) + ">> BDC\n";
         DrawLaidOut(x, qreal(baseline), text, font);
         Out() += "EMC\n";
     }
@@ -452,7 +413,7 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
         }
         // A run in a stand-in face gets made up what that face lacks of the style asked for.
         bool bold = false, italic = false;
-        SyntheticStyle(raw, face.get(), font.Font.Style, bold, italic);
+        SyntheticStyle(face.get(), font.Font.Style, bold, italic);
         const qreal boldOffset = 0.5 * raw.lineThickness();
         QByteArray& out = Text(resource, raw.pixelSize());
         for (const int pass : {0, 1}) {

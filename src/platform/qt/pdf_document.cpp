@@ -19,14 +19,6 @@ constexpr int kPages = 2;
 constexpr int kResources = 3;
 constexpr int kInfo = 4;
 
-// A text string in UTF-16 with its byte order mark, as hex: any title is safe in it.
-QByteArray TextString(const QString& text) {
-    QByteArray out = "<FEFF";
-    for (const QChar c : text)
-        PdfAppendHex4(out, c.unicode());
-    return out + '>';
-}
-
 // A six-letter tag that names a cut-down font, from the glyphs it holds.
 QByteArray SubsetTag(const std::vector<bool>& used, int index) {
     quint32 hash = 2166136261u + quint32(index);
@@ -41,6 +33,13 @@ QByteArray SubsetTag(const std::vector<bool>& used, int index) {
 }
 
 } // namespace
+
+QByteArray PdfTextString(const QString& text) {
+    QByteArray out = "<FEFF";
+    for (const QChar c : text)
+        PdfAppendHex4(out, c.unicode());
+    return out + '>';
+}
 
 void PdfAppendHex4(QByteArray& out, quint32 value) {
     static const char digits[] = "0123456789ABCDEF";
@@ -437,7 +436,7 @@ bool TPdfDocument::Close() {
 
     StartObject(kInfo);
     const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
-    Write("<< /Title " + TextString(title_) + " /Producer " + TextString(QStringLiteral("Vantrel Preview")) +
+    Write("<< /Title " + PdfTextString(title_) + " /Producer " + PdfTextString(QStringLiteral("Vantrel Preview")) +
           " /CreationDate (D:" + now + "Z) >>\nendobj\n");
 
     const qint64 xref = written_;

@@ -22,6 +22,8 @@ void PdfAppendInt(QByteArray& out, qint64 value);
 void PdfAppendReal(QByteArray& out, double value, int decimals = 3);
 // The low 16 bits as four upper-case hex digits: glyph numbers and UTF-16 units.
 void PdfAppendHex4(QByteArray& out, quint32 value);
+// A text string in UTF-16 with its byte order mark, as hex: any text is safe in it.
+QByteArray PdfTextString(const QString& text);
 
 class TPdfDocument {
 public:

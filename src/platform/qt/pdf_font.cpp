@@ -534,7 +534,16 @@ std::shared_ptr<const TTrueTypeFace> TTrueTypeFace::Load(const QRawFont& font) {
     face->yMin_ = S16(face->head_, 38);
     face->xMax_ = S16(face->head_, 40);
     face->yMax_ = S16(face->head_, 42);
-    face->italic_ = U16(face->head_, 44) & 0x2;
+    // The face's own style, as the font engine reads it: OS/2 selection flags, else the header's bits.
+    if (face->os2_.size() >= 64) {
+        const quint16 selection = U16(face->os2_, 62);
+        face->bold_ = selection & 0x20;
+        face->italic_ = selection & 0x201; // italic or oblique
+        face->heavy_ = U16(face->os2_, 4) >= 700;
+    } else {
+        face->bold_ = U16(face->head_, 44) & 0x1;
+        face->italic_ = U16(face->head_, 44) & 0x2;
+    }
     face->longLoca_ = S16(face->head_, 50) != 0;
     face->glyphCount_ = U16(face->maxp_, 4);
     face->ascender_ = S16(face->hhea_, 4);

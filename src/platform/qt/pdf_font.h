@@ -36,9 +36,11 @@ public:
     int YMin() const { return yMin_; }
     int XMax() const { return xMax_; }
     int YMax() const { return yMax_; }
+    // The face's own style, whatever Qt makes up when it is drawn in another.
     bool Italic() const { return italic_; }
-    // Bold by its own design; told only for a face without tables, where no table says so.
     bool Bold() const { return bold_; }
+    // Weighted bold or heavier, whatever its style bits say.
+    bool Heavy() const { return heavy_; }
     bool FixedPitch() const { return fixedPitch_; }
     // The PostScript name, letters, digits and hyphens only.
     const QByteArray& PostScriptName() const { return psName_; }
@@ -71,6 +73,7 @@ private:
     int xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
     bool italic_ = false;
     bool bold_ = false;
+    bool heavy_ = false;
     bool fixedPitch_ = false;
     QByteArray psName_;
 };
