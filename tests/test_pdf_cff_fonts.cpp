@@ -103,14 +103,11 @@ void ExpectSamePixels(const QString& own, const QString& qt) {
     const QImage qtPage = Render(qt, 100);
     ASSERT_FALSE(ownPage.isNull());
     ASSERT_EQ(ownPage.size(), qtPage.size());
-    qint64 inked = 0, differing = 0;
+    qint64 inked = 0;
     for (int y = 0; y < qtPage.height(); ++y)
-        for (int x = 0; x < qtPage.width(); ++x) {
-            const QRgb a = ownPage.pixel(x, y), b = qtPage.pixel(x, y);
-            inked += qGray(b) < 128;
-            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                   std::abs(qBlue(a) - qBlue(b))}) > 96;
-        }
+        for (int x = 0; x < qtPage.width(); ++x)
+            inked += qGray(qtPage.pixel(x, y)) < 128;
+    const qint64 differing = DifferingPixels(ownPage, qtPage);
     ASSERT_GT(inked, 1000);
     EXPECT_LT(double(differing) / double(inked), 0.01) << differing << " of " << inked;
 }

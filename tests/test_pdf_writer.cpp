@@ -109,17 +109,7 @@ void DrawScene(TCanvas& canvas) {
 // Pixels that differ clearly between two renderings of a page.
 double DifferingShare(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return 1;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                    std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-            if (d > 96) ++differing;
-        }
-    }
-    return double(differing) / (double(a.width()) * a.height());
+    return double(DifferingPixels(a, b)) / (double(a.width()) * a.height());
 }
 
 QString PrintScene(QTemporaryDir& dir, const QString& name, TQtPrinter::TPdfWriter writer) {

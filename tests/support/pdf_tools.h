@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace vantrel::testing {
@@ -34,6 +36,22 @@ inline QImage Render(const QString& pdf, int dpi) {
                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of two renderings of the same size that differ clearly (by more than 96 in any channel), not
+// just at a glyph edge's shade.
+inline qint64 DifferingPixels(const QImage& a, const QImage& b) {
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                    std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            if (d > 96) ++differing;
+        }
+    }
+    return differing;
 }
 
 // The text of a PDF file as pdftotext lays it out.
