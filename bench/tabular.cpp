@@ -102,8 +102,8 @@ int PrintPdf(const QString& file, int pages) {
         printed = timer.nsecsElapsed();
     }
     if (phases)
-        std::fprintf(stderr, "record_s=%.3f print_s=%.3f free_s=%.3f\n", recorded / 1e9, (printed - recorded) / 1e9,
-                     (timer.nsecsElapsed() - printed) / 1e9);
+        std::fprintf(stderr, "record_s=%.3f print_s=%.3f free_s=%.3f\n", recorded / 1e9,
+                     (printed - recorded) / 1e9, (timer.nsecsElapsed() - printed) / 1e9);
     SetCurrentPlatform(nullptr);
     return platform.MessageCount == 0 ? 0 : 1;
 }

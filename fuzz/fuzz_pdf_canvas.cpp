@@ -78,21 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!printer.BeginDoc()) Fail("a PDF job in a temporary folder does not start");
 
     TCanvas& canvas = printer.Canvas();
-    static const char* const faces[] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans", "Helvetica", "Courier",
-                                        "Nimbus Roman", "P052", "DejaVu Math TeX Gyre", "", "No Such Face"};
+    static const char* const faces[] = {
+        "Arial",       "Times New Roman", "Courier New", "DejaVu Sans",          "Helvetica",
+        "Courier",     "Nimbus Roman",    "P052",        "DejaVu Math TeX Gyre", "",
+        "No Such Face"};
     std::vector<TPointI> points;
     while (in.remaining_bytes() > 0) {
         switch (in.ConsumeIntegralInRange<int>(0, 12)) {
         case 0:
-            canvas.Font = TFont{QString::fromLatin1(in.PickValueInArray(faces)), in.ConsumeIntegralInRange<int>(-300, 300),
-                                in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<TColor>()};
+            canvas.Font = TFont{QString::fromLatin1(in.PickValueInArray(faces)),
+                                in.ConsumeIntegralInRange<int>(-300, 300), in.ConsumeIntegral<std::uint8_t>(),
+                                in.ConsumeIntegral<TColor>()};
             break;
         case 1:
             canvas.Pen = TPen{in.ConsumeIntegralInRange<int>(-5, 200), in.ConsumeIntegral<TColor>(),
-                              TPenStyle(in.ConsumeIntegralInRange<int>(0, 6)), TPenMode(in.ConsumeIntegralInRange<int>(0, 15))};
+                              TPenStyle(in.ConsumeIntegralInRange<int>(0, 6)),
+                              TPenMode(in.ConsumeIntegralInRange<int>(0, 15))};
             break;
         case 2:
-            canvas.Brush = TBrush{in.ConsumeIntegral<TColor>(), TBrushStyle(in.ConsumeIntegralInRange<int>(0, 7))};
+            canvas.Brush =
+                TBrush{in.ConsumeIntegral<TColor>(), TBrushStyle(in.ConsumeIntegralInRange<int>(0, 7))};
             break;
         case 3: {
             const QString text = Text(in);
@@ -140,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             image.fill(QColor::fromRgba(in.ConsumeIntegral<QRgb>()));
             const auto graphic =
                 TQtGraphic::FromImage(image, in.ConsumeBool() ? TGraphicKind::Icon : TGraphicKind::Bitmap);
-            canvas.StretchDraw(TRect{Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in)}, *graphic);
+            canvas.StretchDraw(TRect{Coordinate(in), Coordinate(in), Coordinate(in), Coordinate(in)},
+                               *graphic);
             break;
         }
         case 11:

@@ -5,10 +5,10 @@
 // what Quit and Abort promise is checked: nothing left open and the printer's settings given back.
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_graphic.h"
-#include "qt_fuzz_init.h"
 #include "platform/test/test_platform.h"
 #include "print/arith.h"
 #include "print/print_object.h"
+#include "qt_fuzz_init.h"
 
 #include <cfloat>
 #include <cmath>

@@ -9,6 +9,13 @@ bash scripts/setup.sh
 source scripts/env.sh
 export QT_QPA_PLATFORM=offscreen
 
+# The tree keeps the committed .clang-format; a file that drifts fails here, before the long build.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.cpp' '*.h'
+else
+    find src tests bench fuzz examples \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 clang-format --dry-run --Werror
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 600)

@@ -22,7 +22,7 @@ template <class C> const C& At(const TKpPageList& page, int position) {
 }
 
 class BoxesTest : public PrintFixture {
-  protected:
+protected:
     void PrintRecording() {
         Log().clear();
         prn->Preview = false;

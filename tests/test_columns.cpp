@@ -41,7 +41,7 @@ template <class C> const C& At(const TKpPageList& page, int position) {
 }
 
 class ColumnsTest : public PrintFixture {
-  protected:
+protected:
     // A direct run on a 96-pixel-per-inch Letter canvas (816 x 1056) that logs what it draws.
     TTestCanvas& StartDirect(int ppi = 96, float widthInches = 8.5f) {
         direct = std::make_unique<TTestCanvas>(ppi, ppi, Platform().Log);
@@ -209,7 +209,7 @@ TEST_F(ColumnsTest, WrappedColumnTextBreaksWithinTheColumnWithoutInset) {
 }
 
 class ColumnArrayTest : public ColumnsTest {
-  protected:
+protected:
     void SetUp() override {
         StartRecording();
         prn->SetDetailTopBottom(1.0f, 10.0f);

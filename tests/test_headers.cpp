@@ -48,7 +48,7 @@ template <class C> const C& At(const TKpPageList& page, int position) {
 }
 
 class HeadersTest : public PrintFixture {
-  protected:
+protected:
     void SetLine(int line, float y, const QString& text, Word alignment = 0) {
         prn->SetHeaderInformation(line, y, text, alignment, "Arial", 10, 0);
     }

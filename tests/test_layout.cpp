@@ -14,7 +14,7 @@ namespace {
 // A 96-ppi preview of a Letter sheet (816 x 1056, no gutters) whose font is 24 pixels high: lines of
 // 0.25 inch.
 class LayoutTest : public PrintFixture {
-  protected:
+protected:
     void SetUp() override { StartRecording(); }
     QStringList KindsSince(int count) const { return KindNames(Page(prn->PageCount)).mid(count); }
     int Count() const { return Page(prn->PageCount).Count(); }

@@ -81,8 +81,10 @@ TEST(PageStore, SharedClassesDifferOnlyInKind) {
     store.StorePolyLine(values);
     store.StorePolygon(values);
     const TKpPageList& page = *store.Get(1);
-    const std::vector<CommandSet> kinds = {commMoveTo, commLineTo, commArc, commPie, commPolyLine, commPolygon};
-    for (int i = 0; i < int(kinds.size()); ++i) EXPECT_EQ(page.Get(i + 1)->Command(), kinds[std::size_t(i)]);
+    const std::vector<CommandSet> kinds = {commMoveTo, commLineTo,   commArc,
+                                           commPie,    commPolyLine, commPolygon};
+    for (int i = 0; i < int(kinds.size()); ++i)
+        EXPECT_EQ(page.Get(i + 1)->Command(), kinds[std::size_t(i)]);
     EXPECT_EQ(static_cast<const TKpGraphicPoint*>(page.Get(2))->X1(), 3.0f);
     EXPECT_EQ(static_cast<const TKpPieArc*>(page.Get(4))->Y4(), 8.0f);
 }
@@ -124,7 +126,8 @@ TEST(PageStore, PictureOfAnotherKindIsRecordedEmptyWithoutAMessage) {
     TTestPlatformScope platform;
     TKpPages store;
     store.NewPage();
-    store.StoreGraphic(0, 0, 1, 1, TImage::FromGraphic(std::make_unique<CountingGraphic>(TGraphicKind::Other)));
+    store.StoreGraphic(0, 0, 1, 1,
+                       TImage::FromGraphic(std::make_unique<CountingGraphic>(TGraphicKind::Other)));
     const auto& graphic = static_cast<const TKpGraphic&>(*store.Get(1)->Get(1));
     EXPECT_FALSE(graphic.BitMap().Graphic);
     EXPECT_EQ(graphic.ImageType(), 0);
@@ -203,11 +206,15 @@ TEST(PageStore, TextAndFontCommandsKeepTheirOwnCopies) {
 TEST(PageStore, TextsKeepEveryCharacterWhetherLatin1OrNot) {
     TKpPages store;
     store.NewPage();
-    const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("12345.67890123456"),
-                             QStringLiteral("Tabla de Amortización ñ"), QStringLiteral("€ 1.000 – Ωμέγα"),
+    const QString texts[] = {QString(),
+                             QStringLiteral(""),
+                             QStringLiteral("12345.67890123456"),
+                             QStringLiteral("Tabla de Amortización ñ"),
+                             QStringLiteral("€ 1.000 – Ωμέγα"),
                              QString(QChar(0xD83D)) + QChar(0xDE00) + QStringLiteral(" x"),
                              QString(5000, QChar(u'y'))};
-    for (const QString& text : texts) store.StoreText(1, 2, text, clWhite);
+    for (const QString& text : texts)
+        store.StoreText(1, 2, text, clWhite);
     // Each also made outside the store, where the command owns its characters.
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         const auto* recorded = static_cast<const TKpText*>(store.Get(1)->Get(int(i) + 1));
@@ -235,7 +242,8 @@ TEST(PageStore, RepeatedCommandsAreKeptOnceAndDifferentValuesNeverMix) {
     }
     const TKpPageList& first = *store.Get(1);
     const TKpPageList& last = *store.Get(3);
-    for (int n = 1; n <= first.Count(); ++n) EXPECT_EQ(first.Get(n), last.Get(n)) << "command " << n;
+    for (int n = 1; n <= first.Count(); ++n)
+        EXPECT_EQ(first.Get(n), last.Get(n)) << "command " << n;
     EXPECT_EQ(KindNames(first), QStringList({"commTab", "commSetY", "commSetY", "commMeasure", "commNewLine",
                                              "commSaveY", "commMoveTo", "commLineTo"}));
     EXPECT_NE(first.Get(2), first.Get(3)) << "0 and -0 are different values";
@@ -248,7 +256,8 @@ TEST(PageStore, ARunOfDistinctValuesBeyondTheSharedTableIsStillRecordedExactly) 
     TKpPages store;
     store.NewPage();
     constexpr int kValues = 70000; // more distinct values than the store shares
-    for (int i = 0; i < kValues; ++i) store.StoreSetY(float(i));
+    for (int i = 0; i < kValues; ++i)
+        store.StoreSetY(float(i));
     const TKpPageList& page = *store.Get(1);
     ASSERT_EQ(page.Count(), kValues);
     for (int i = 0; i < kValues; i += 997)

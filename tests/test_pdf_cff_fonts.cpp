@@ -58,7 +58,8 @@ QString Type1Family(bool oneStyle = false) {
         QFont font(name);
         font.setPixelSize(100);
         const QRawFont raw = QRawFont::fromFont(font);
-        if (raw.familyName() != name || !raw.fontTable("head").isEmpty() || !QFontDatabase::isScalable(family))
+        if (raw.familyName() != name || !raw.fontTable("head").isEmpty() ||
+            !QFontDatabase::isScalable(family))
             continue;
         const QList<quint32> glyphs = raw.glyphIndexesForString(kSample);
         if (!glyphs.isEmpty() && !glyphs.contains(0u)) return name;
@@ -94,7 +95,8 @@ QString PrintFonts(QTemporaryDir& dir, const std::vector<TFont>& fonts, TQtPrint
 
 // The sample at several sizes and styles.
 std::vector<TFont> SampleFonts(const QString& family) {
-    return {TFont{family, 9, 0, clBlack}, TFont{family, 14, fsUnderline, clNavy}, TFont{family, 28, 0, clMaroon}};
+    return {TFont{family, 9, 0, clBlack}, TFont{family, 14, fsUnderline, clNavy},
+            TFont{family, 28, 0, clMaroon}};
 }
 
 // Of the pixels Qt's page inks, only edges may come out a shade apart on the own writer's.
@@ -327,7 +329,8 @@ TEST(PdfType1Font, OwnAndMadeUpStylesLookAsQtDrawsThem) {
                         differing += inked(theirs, x, row) != inked(mine, x + dx, row + dy);
                 apart = std::min(apart, differing);
             }
-        const std::string what = fonts[line].Name.toStdString() + " style " + std::to_string(int(fonts[line].Style));
+        const std::string what =
+            fonts[line].Name.toStdString() + " style " + std::to_string(int(fonts[line].Style));
         EXPECT_NEAR(double(ours) / double(ink), 1.0, 0.08) << what;
         EXPECT_LT(double(apart) / double(ink), 0.3) << what;
         ++line;
@@ -363,7 +366,8 @@ TEST(PdfType1Font, FaceHasQtsMetricsAndTheFacesOwnOutlines) {
         EXPECT_LT(used[i], quint32(face->GlyphCount()));
         EXPECT_NEAR(face->Advance(used[i]), advances[i].x() * face->UnitsPerEm() / 100, 0.5) << used[i];
     }
-    if (const auto styledFace = TTrueTypeFace::Load(styled); styledFace && styled.fontTable("head").isEmpty()) {
+    if (const auto styledFace = TTrueTypeFace::Load(styled);
+        styledFace && styled.fontTable("head").isEmpty()) {
         // The family's own bold italic face, or the regular one when Qt makes the style up.
         EXPECT_EQ(styledFace->Italic(), QFontDatabase::italic(family, styled.styleName()));
         EXPECT_EQ(styledFace->Bold(), QFontDatabase::weight(family, styled.styleName()) >= QFont::Bold);

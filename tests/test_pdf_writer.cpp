@@ -16,8 +16,8 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <optional>
 #include <random>
 #include <span>
@@ -73,7 +73,8 @@ void DrawScene(TCanvas& canvas) {
     }
     canvas.Font = TFont{QStringLiteral("Arial"), 11, 0, clBlack};
     canvas.Brush = TBrush{RGBColor(240, 185, 155), bsSolid}; // an opaque text cell
-    canvas.TextOut(800, 2000, QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u039A\u03B1\u03BB\u03B7"));
+    canvas.TextOut(800, 2000,
+                   QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \u039A\u03B1\u03BB\u03B7"));
     canvas.Brush = TBrush{clWhite, bsClear};
     canvas.TextOut(800, 2400, QStringLiteral("e\u0301te\u0301 \u05E2\u05D1\u05E8\u05D9\u05EA fi"));
 
@@ -167,7 +168,8 @@ TEST(PdfWriter, ShapedAndAstralTextsCopyOutWhole) {
     // Joined letters, ligatures and characters beyond U+FFFF draw glyphs that stand for no single
     // character of the face's map.
     const std::vector<std::pair<QString, QString>> cases{
-        {QStringLiteral("DejaVu Sans"), QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645")},
+        {QStringLiteral("DejaVu Sans"),
+         QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645")},
         {QStringLiteral("DejaVu Serif"), QStringLiteral("office flow \u05E9\u05DC\u05D5\u05DD fifty")},
         {QStringLiteral("DejaVu Sans"), QStringLiteral("A\U0001D400\U0001D401 x\U0001D6FCy")},
     };
@@ -204,8 +206,8 @@ TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
         TCanvas& canvas = printer->Canvas();
         canvas.Brush = TBrush{clWhite, bsClear};
         int y = 600;
-        for (const TFontStyles style : {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsItalic),
-                                        TFontStyles(fsBold | fsItalic)}) {
+        for (const TFontStyles style :
+             {TFontStyles(0), TFontStyles(fsBold), TFontStyles(fsItalic), TFontStyles(fsBold | fsItalic)}) {
             canvas.Font = TFont{family, 20, style, clBlack};
             canvas.TextOut(600, y, QStringLiteral("Hamburgefonstiv 0123"));
             // The same in a stand-in face for letters this one lacks, laid out run by run.
@@ -231,8 +233,10 @@ TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
             for (int x = 0; x < page.width(); ++x) {
                 if (qGray(page.pixel(x, y)) >= 128) continue;
                 ++dark;
-                if (y < top + height / 2) upperX += x, ++upper;
-                else lowerX += x, ++lower;
+                if (y < top + height / 2)
+                    upperX += x, ++upper;
+                else
+                    lowerX += x, ++lower;
             }
         return TInk{dark, upper && lower ? upperX / upper - lowerX / lower : 0};
     };
@@ -247,7 +251,8 @@ TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
     const QString copied = PageText(dir.filePath(QStringLiteral("own.pdf")));
     EXPECT_EQ(copied.count(QStringLiteral("Hamburgefonstiv 0123")), 4) << copied.toStdString();
     // And the face is embedded once, whatever styles were made up from it.
-    const QByteArray fonts = RunTool(QStringLiteral("pdffonts"), {dir.filePath(QStringLiteral("own.pdf"))}).value_or("");
+    const QByteArray fonts =
+        RunTool(QStringLiteral("pdffonts"), {dir.filePath(QStringLiteral("own.pdf"))}).value_or("");
     EXPECT_EQ(fonts.count("DejaVuMathTeXGyre"), 1) << fonts.toStdString();
 }
 
@@ -255,13 +260,15 @@ TEST(PdfWriter, EmbedsEachFaceOnceCutDownToItsGlyphs) {
     REQUIRE_POPPLER();
     QTemporaryDir dir;
     const QString file = PrintScene(dir, QStringLiteral("scene.pdf"), TQtPrinter::TPdfWriter::Own);
-    const QString fonts = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {file}).value_or(QByteArray()));
+    const QString fonts =
+        QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {file}).value_or(QByteArray()));
     const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty()) << fonts.toStdString();
     QStringList names;
     for (const QString& line : lines) {
         // name, type, encoding, then embedded / subset / unicode map
-        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("yes\\s+yes\\s+yes")))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("yes\\s+yes\\s+yes"))))
+            << line.toStdString();
         names << line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), 1);
     }
     names.sort();
@@ -328,8 +335,9 @@ TEST(PdfWriter, RunsWithoutAFaceDrawNothing) {
     ASSERT_TRUE(printer->BeginDoc());
     TCanvas& canvas = printer->Canvas();
     canvas.Font = TFont{QStringLiteral("Arial"), -110, fsBold | fsItalic, clBlack};
-    const char16_t uncovered[] = {0x31, 0x5a, 0xade7, 0x76, 0x5faf, 0x9d65, 0xa0, 0x21f6, 0x60dd, 0x8a,
-                                  0x2f, 0x334b, 0x276a, 0xe66a, 0xf50a, 0xf3f3, 0xca9a, 0x0c8a, 0x15d6, 0xf87a};
+    const char16_t uncovered[] = {0x31,   0x5a,   0xade7, 0x76,   0x5faf, 0x9d65, 0xa0,
+                                  0x21f6, 0x60dd, 0x8a,   0x2f,   0x334b, 0x276a, 0xe66a,
+                                  0xf50a, 0xf3f3, 0xca9a, 0x0c8a, 0x15d6, 0xf87a};
     const QString text = QString::fromUtf16(uncovered, std::size(uncovered));
     EXPECT_GT(canvas.TextWidth(text), 0);
     canvas.TextOut(100, 100, text);

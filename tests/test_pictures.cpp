@@ -21,7 +21,7 @@ TImage Picture(TGraphicKind kind, int width, int height) {
 }
 
 class PicturesTest : public PrintFixture {
-  protected:
+protected:
     void PrintRecording() {
         Log().clear();
         prn->Preview = false;

@@ -325,7 +325,7 @@ TEST(QtCanvas, FloodFillOnAHighDensityImageStartsAtTheLogicalSeed) {
 // ---- Pictures ----------------------------------------------------------------------------------------
 
 class QtGraphicFiles : public ::testing::Test {
-  protected:
+protected:
     QTemporaryDir dir;
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString Save(const QImage& image, const QString& name) const {

@@ -109,8 +109,9 @@ TEST(QtTextNumbers, MeasureAsTheFontMetricsInEveryFaceAndSize) {
     const QString characters = QStringLiteral("0123456789.,/-:+ ");
     quint32 seed = 12345;
     const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-    std::vector<QString> texts{QStringLiteral("11"), QStringLiteral("1/1/2000"), QStringLiteral("-1.00"),
-                               QStringLiteral("  7"), QStringLiteral("7  "), QStringLiteral("12345.00000040503")};
+    std::vector<QString> texts{QStringLiteral("11"),    QStringLiteral("1/1/2000"),
+                               QStringLiteral("-1.00"), QStringLiteral("  7"),
+                               QStringLiteral("7  "),   QStringLiteral("12345.00000040503")};
     for (int i = 0; i < 300; ++i) {
         QString text;
         const int length = 2 + int(next() % 24);
@@ -118,11 +119,13 @@ TEST(QtTextNumbers, MeasureAsTheFontMetricsInEveryFaceAndSize) {
             text += characters[qsizetype(next() % quint32(characters.size()))];
         texts.push_back(text);
     }
-    const std::vector<TFont> fonts{
-        {QStringLiteral("Times New Roman"), 10, 0, clBlack},  {QStringLiteral("Arial"), 8, fsBold, clBlack},
-        {QStringLiteral("Arial"), 13, fsItalic, clBlack},     {QStringLiteral("Courier New"), 9, 0, clBlack},
-        {QStringLiteral("DejaVu Sans"), 11, 0, clBlack},      {QStringLiteral("Times New Roman"), 7, fsBold | fsItalic, clBlack},
-        {QStringLiteral("Arial"), 10, fsUnderline, clBlack}};
+    const std::vector<TFont> fonts{{QStringLiteral("Times New Roman"), 10, 0, clBlack},
+                                   {QStringLiteral("Arial"), 8, fsBold, clBlack},
+                                   {QStringLiteral("Arial"), 13, fsItalic, clBlack},
+                                   {QStringLiteral("Courier New"), 9, 0, clBlack},
+                                   {QStringLiteral("DejaVu Sans"), 11, 0, clBlack},
+                                   {QStringLiteral("Times New Roman"), 7, fsBold | fsItalic, clBlack},
+                                   {QStringLiteral("Arial"), 10, fsUnderline, clBlack}};
     for (const int ppi : {96, 49, 120, 144}) {
         TQtImagePage page(10, 10, ppi);
         TQtCanvas& canvas = page.Canvas();
@@ -130,8 +133,8 @@ TEST(QtTextNumbers, MeasureAsTheFontMetricsInEveryFaceAndSize) {
             canvas.Font = font;
             for (const QString& text : texts)
                 ASSERT_EQ(canvas.TextWidth(text), canvas.Metrics().horizontalAdvance(text))
-                    << font.Name.toStdString() << " " << font.Size << " at " << ppi << ": \"" << text.toStdString()
-                    << '"';
+                    << font.Name.toStdString() << " " << font.Size << " at " << ppi << ": \""
+                    << text.toStdString() << '"';
         }
     }
 }

@@ -30,7 +30,8 @@ TEST_F(RunTest, NPagesFireOnNewPageNTimesAndAfterNewPageNMinusOneTimes) {
         toPageSeen = window.Prn->ReportPages()->ToPage;
     };
     StartRecording();
-    for (int i = 0; i < 3; ++i) prn->NewPage();
+    for (int i = 0; i < 3; ++i)
+        prn->NewPage();
     EXPECT_EQ(prn->PageCount, 4);
     prn->Quit();
     EXPECT_EQ(onNewPage, 4) << "the last OnNewPage comes from Quit";

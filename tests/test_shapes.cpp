@@ -26,7 +26,7 @@ template <class C> const C& LastCommand(const TKpPageList& page) {
 }
 
 class ShapesTest : public PrintFixture {
-  protected:
+protected:
     // Ends the recorded run by printing it (no preview, no dialog); the printer's draw calls are in Log().
     void PrintRecording() {
         Log().clear();

@@ -32,7 +32,7 @@ QStringList TextsWithY(const TKpPageList& page) {
 // Draws straight onto a 96-ppi test canvas whose margins are 0.5 and 8.0 inches across and 0 and 11 down
 // (so its sheet is 768 x 1056); lines are 24 pixels (0.25 inch) high.
 class TextImageTest : public PrintFixture {
-  protected:
+protected:
     void SetUp() override {
         canvas.FixedWidths.insert(QStringLiteral("wide"), 96);
         canvas.FixedWidths.insert(QStringLiteral("hundred"), 100);
@@ -55,7 +55,7 @@ class TextImageTest : public PrintFixture {
 
 // The same sheet while a run records: the preview page at 96 ppi with margins at 0.5 and 8.0 inches.
 class TextRecordTest : public PrintFixture {
-  protected:
+protected:
     void SetUp() override {
         StartRecording();
         PreviewPage().FixedWidths.insert(QStringLiteral("hundred"), 100);
@@ -333,7 +333,7 @@ TEST(TextOutsideARun, OperationsWithoutACanvasDoNothing) {
 // 100 ppi, every character 10 pixels (0.1 inch) wide and 25 high; band from 1.0 to 1.75 inches unless
 // the case widens it.
 class BreakTest : public PrintFixture {
-  protected:
+protected:
     void SetUp() override {
         Platform().ScreenPpi = 100;
         Restart();

@@ -13,7 +13,7 @@ using vantrel::testing::PrintFixture;
 namespace {
 
 class UnitsTest : public PrintFixture {
-  protected:
+protected:
     // A recording run whose preview canvas has `ppi` pixels per inch both ways.
     void StartAt(int ppi) {
         Platform().ScreenPpi = ppi;

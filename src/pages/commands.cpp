@@ -12,8 +12,8 @@ namespace vantrel {
 
 const char* CommandName(CommandSet kind) {
     switch (kind) {
-#define VANTREL_NAME_CASE(ord, name, cls)                                                                      \
-    case name:                                                                                                 \
+#define VANTREL_NAME_CASE(ord, name, cls)                                                                    \
+    case name:                                                                                               \
         return #name;
         VANTREL_COMMAND_KINDS(VANTREL_NAME_CASE)
 #undef VANTREL_NAME_CASE
@@ -58,7 +58,8 @@ TKpText::TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor bru
     : TKpPrintCommand(commText), fLatin1(FitsLatin1(text)), xTop(x), yTop(y), bColor(brushColor),
       fLength(std::uint32_t(text.size())), fChars(chars) {
     if (fLatin1) {
-        for (qsizetype i = 0; i < text.size(); ++i) chars[i] = char(text[i].unicode());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            chars[i] = char(text[i].unicode());
     } else if (!text.isEmpty()) {
         std::memcpy(chars, text.data(), std::size_t(text.size()) * sizeof(QChar));
     }
@@ -81,7 +82,8 @@ QString TKpText::Text() const {
 }
 
 CommandSet TKpGraphicPoint::CheckKind(CommandSet kind) {
-    if (kind != commMoveTo && kind != commLineTo) throw std::invalid_argument("TKpGraphicPoint: not a point kind");
+    if (kind != commMoveTo && kind != commLineTo)
+        throw std::invalid_argument("TKpGraphicPoint: not a point kind");
     return kind;
 }
 
@@ -91,9 +93,11 @@ CommandSet TKpPieArc::CheckKind(CommandSet kind) {
 }
 
 TKpPolygon::TKpPolygon(std::span<const float> iPoints, CommandSet gType) : TKpPrintCommand(gType) {
-    if (gType != commPolyLine && gType != commPolygon) throw std::invalid_argument("TKpPolygon: not a polygon kind");
+    if (gType != commPolyLine && gType != commPolygon)
+        throw std::invalid_argument("TKpPolygon: not a polygon kind");
     if (iPoints.size() > std::size_t(Capacity)) throw std::out_of_range("Range check error");
-    for (const float v : iPoints) Points[std::size_t(Num++)] = v;
+    for (const float v : iPoints)
+        Points[std::size_t(Num++)] = v;
 }
 
 } // namespace vantrel

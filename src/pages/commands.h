@@ -58,52 +58,52 @@ class TKpPMode;
 // The one list of kinds: ordinal, name, the class that carries it (TKpNoCommand: never stored).
 // The enum, the names and the dispatch are all generated from it.
 class TKpNoCommand;
-#define VANTREL_COMMAND_KINDS(X)                                                                               \
-    X(0, commLine, TKpLine)                                                                                    \
-    X(1, commNewLine, TKpPrintCommand)                                                                         \
-    X(2, commNewPage, TKpNoCommand)                                                                            \
-    X(3, commGraphic, TKpGraphic)                                                                              \
-    X(4, commWritePage, TKpPrintCommand)                                                                       \
-    X(5, commDetailArea, TKpDetail)                                                                            \
-    X(6, commFont, TKpFont)                                                                                    \
-    X(7, commFooterDim, TKpFooterDim)                                                                          \
-    X(8, commFooterInf, TKpFooterInf)                                                                          \
-    X(9, commGraphicFile, TKpNoCommand)                                                                        \
-    X(10, commHeaderDim, TKpHeaderDim)                                                                         \
-    X(11, commHeaderInf, TKpHeaderInf)                                                                         \
-    X(12, commLineWidth, TKpLineWidth)                                                                         \
-    X(13, commMargins, TKpMargins)                                                                             \
-    X(14, commOrient, TKpOrient)                                                                               \
-    X(15, commPageNumber, TKpPageNumber)                                                                       \
-    X(16, commTab, TKpTab)                                                                                     \
-    X(17, commTopOfPage, TKpPrintCommand)                                                                      \
-    X(18, commSetY, TKpSetY)                                                                                   \
-    X(19, commText, TKpText)                                                                                   \
-    X(20, commColumn, TKpColumn)                                                                               \
-    X(21, commSetPrint, TKpNoCommand)                                                                          \
-    X(22, commGetPrint, TKpNoCommand)                                                                          \
-    X(23, commSizeLetter, TKpNoCommand)                                                                        \
-    X(24, commSizeLegal, TKpNoCommand)                                                                         \
-    X(25, commAutoPageTrue, TKpPrintCommand)                                                                   \
-    X(26, commAutoPageFalse, TKpPrintCommand)                                                                  \
-    X(27, commSaveY, TKpPrintCommand)                                                                          \
-    X(28, commRestoreY, TKpPrintCommand)                                                                       \
-    X(29, commFColor, TKpFColor)                                                                               \
-    X(30, commBColor, TKpBColor)                                                                               \
-    X(31, commPColor, TKpPColor)                                                                               \
-    X(32, commMoveTo, TKpGraphicPoint)                                                                         \
-    X(33, commLineTo, TKpGraphicPoint)                                                                         \
-    X(34, commEllipse, TKpEllipse)                                                                             \
-    X(35, commBrushStyle, TKpBrushStyle)                                                                       \
-    X(36, commFloodFill, TKpFloodFill)                                                                         \
-    X(37, commFillRect, TKpFillRect)                                                                           \
-    X(38, commFrameRect, TKpFrameRect)                                                                         \
-    X(39, commArc, TKpPieArc)                                                                                  \
-    X(40, commPie, TKpPieArc)                                                                                  \
-    X(41, commPolyLine, TKpPolygon)                                                                            \
-    X(42, commPolygon, TKpPolygon)                                                                             \
-    X(43, commMeasure, TKpMeasure)                                                                             \
-    X(44, commPStyle, TKpPStyle)                                                                               \
+#define VANTREL_COMMAND_KINDS(X)                                                                             \
+    X(0, commLine, TKpLine)                                                                                  \
+    X(1, commNewLine, TKpPrintCommand)                                                                       \
+    X(2, commNewPage, TKpNoCommand)                                                                          \
+    X(3, commGraphic, TKpGraphic)                                                                            \
+    X(4, commWritePage, TKpPrintCommand)                                                                     \
+    X(5, commDetailArea, TKpDetail)                                                                          \
+    X(6, commFont, TKpFont)                                                                                  \
+    X(7, commFooterDim, TKpFooterDim)                                                                        \
+    X(8, commFooterInf, TKpFooterInf)                                                                        \
+    X(9, commGraphicFile, TKpNoCommand)                                                                      \
+    X(10, commHeaderDim, TKpHeaderDim)                                                                       \
+    X(11, commHeaderInf, TKpHeaderInf)                                                                       \
+    X(12, commLineWidth, TKpLineWidth)                                                                       \
+    X(13, commMargins, TKpMargins)                                                                           \
+    X(14, commOrient, TKpOrient)                                                                             \
+    X(15, commPageNumber, TKpPageNumber)                                                                     \
+    X(16, commTab, TKpTab)                                                                                   \
+    X(17, commTopOfPage, TKpPrintCommand)                                                                    \
+    X(18, commSetY, TKpSetY)                                                                                 \
+    X(19, commText, TKpText)                                                                                 \
+    X(20, commColumn, TKpColumn)                                                                             \
+    X(21, commSetPrint, TKpNoCommand)                                                                        \
+    X(22, commGetPrint, TKpNoCommand)                                                                        \
+    X(23, commSizeLetter, TKpNoCommand)                                                                      \
+    X(24, commSizeLegal, TKpNoCommand)                                                                       \
+    X(25, commAutoPageTrue, TKpPrintCommand)                                                                 \
+    X(26, commAutoPageFalse, TKpPrintCommand)                                                                \
+    X(27, commSaveY, TKpPrintCommand)                                                                        \
+    X(28, commRestoreY, TKpPrintCommand)                                                                     \
+    X(29, commFColor, TKpFColor)                                                                             \
+    X(30, commBColor, TKpBColor)                                                                             \
+    X(31, commPColor, TKpPColor)                                                                             \
+    X(32, commMoveTo, TKpGraphicPoint)                                                                       \
+    X(33, commLineTo, TKpGraphicPoint)                                                                       \
+    X(34, commEllipse, TKpEllipse)                                                                           \
+    X(35, commBrushStyle, TKpBrushStyle)                                                                     \
+    X(36, commFloodFill, TKpFloodFill)                                                                       \
+    X(37, commFillRect, TKpFillRect)                                                                         \
+    X(38, commFrameRect, TKpFrameRect)                                                                       \
+    X(39, commArc, TKpPieArc)                                                                                \
+    X(40, commPie, TKpPieArc)                                                                                \
+    X(41, commPolyLine, TKpPolygon)                                                                          \
+    X(42, commPolygon, TKpPolygon)                                                                           \
+    X(43, commMeasure, TKpMeasure)                                                                           \
+    X(44, commPStyle, TKpPStyle)                                                                             \
     X(45, commPMode, TKpPMode)
 
 enum CommandSet : std::uint8_t {
@@ -169,7 +169,7 @@ private:
 class TKpDetail final : public TKpPrintCommand {
 public:
     TKpDetail(float x, float y) : TKpPrintCommand(commDetailArea), xTop(x), xBottom(y) {}
-    float X() const { return xTop; } // top of the detail area
+    float X() const { return xTop; }    // top of the detail area
     float Y() const { return xBottom; } // bottom of the detail area
 
 private:
@@ -222,8 +222,8 @@ template <CommandSet Kind> class TKpLineInf : public TKpPrintCommand {
 public:
     TKpLineInf(int line, float y, const QString& text, std::uint16_t alignment, const QString& fontName,
                std::uint16_t size, TFontStyles style, TColor color)
-        : TKpPrintCommand(Kind), iLine(line), yBottom(y), sText(text), wAlign(alignment),
-          fFont{fontName, size, style, color} {}
+        : TKpPrintCommand(Kind), iLine(line), yBottom(y), sText(text),
+          wAlign(alignment), fFont{fontName, size, style, color} {}
     int Line() const { return iLine; }
     float yPosition() const { return yBottom; }
     const QString& Text() const { return sText; }
@@ -282,10 +282,10 @@ private:
 
 class TKpPageNumber final : public TKpPrintCommand {
 public:
-    TKpPageNumber(float y, const QString& text, std::uint16_t alignment, bool pageTotal, const QString& fontName,
-                  std::uint16_t size, TFontStyles style, TColor color)
-        : TKpPrintCommand(commPageNumber), yBottom(y), sText(text), wAlign(alignment),
-          fFont{fontName, size, style, color}, DoTotal(pageTotal) {}
+    TKpPageNumber(float y, const QString& text, std::uint16_t alignment, bool pageTotal,
+                  const QString& fontName, std::uint16_t size, TFontStyles style, TColor color)
+        : TKpPrintCommand(commPageNumber), yBottom(y), sText(text),
+          wAlign(alignment), fFont{fontName, size, style, color}, DoTotal(pageTotal) {}
     float yPosition() const { return yBottom; }
     const QString& Text() const { return sText; }
     std::uint16_t Alignment() const { return wAlign; }
@@ -414,7 +414,8 @@ private:
 
 template <CommandSet Kind> class TKpTwoPoints : public TKpPrintCommand {
 public:
-    TKpTwoPoints(float x1, float y1, float x2, float y2) : TKpPrintCommand(Kind), Point1{x1, y1}, Point2{x2, y2} {}
+    TKpTwoPoints(float x1, float y1, float x2, float y2)
+        : TKpPrintCommand(Kind), Point1{x1, y1}, Point2{x2, y2} {}
     float X1() const { return Point1.X; }
     float Y1() const { return Point1.Y; }
     float X2() const { return Point2.X; }
@@ -459,7 +460,8 @@ private:
 
 class TKpPieArc final : public TKpPrintCommand {
 public:
-    TKpPieArc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, CommandSet gType)
+    TKpPieArc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+              CommandSet gType)
         : TKpPrintCommand(CheckKind(gType)), Point1{x1, y1}, Point2{x2, y2}, Point3{x3, y3}, Point4{x4, y4} {}
     float X1() const { return Point1.X; }
     float Y1() const { return Point1.Y; }

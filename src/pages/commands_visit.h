@@ -17,16 +17,16 @@ public:
 
 template <class Visitor> bool VisitCommand(const TKpPrintCommand& command, Visitor&& visitor) {
     switch (command.Command()) {
-#define VANTREL_VISIT_CASE(ord, name, cls)                                                                    \
-    case name:                                                                                                 \
-        if constexpr (std::is_same_v<cls, TKpNoCommand>) {                                                     \
-            return false;                                                                                      \
-        } else {                                                                                               \
-            if constexpr (!std::is_same_v<cls, TKpPrintCommand>) {                                             \
-                if (typeid(command) != typeid(cls)) throw CommandClassError(name);                             \
-            }                                                                                                  \
-            visitor(KindTag<name>{}, static_cast<const cls&>(command));                                        \
-            return true;                                                                                       \
+#define VANTREL_VISIT_CASE(ord, name, cls)                                                                   \
+    case name:                                                                                               \
+        if constexpr (std::is_same_v<cls, TKpNoCommand>) {                                                   \
+            return false;                                                                                    \
+        } else {                                                                                             \
+            if constexpr (!std::is_same_v<cls, TKpPrintCommand>) {                                           \
+                if (typeid(command) != typeid(cls)) throw CommandClassError(name);                           \
+            }                                                                                                \
+            visitor(KindTag<name>{}, static_cast<const cls&>(command));                                      \
+            return true;                                                                                     \
         }
         VANTREL_COMMAND_KINDS(VANTREL_VISIT_CASE)
 #undef VANTREL_VISIT_CASE

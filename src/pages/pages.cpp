@@ -127,7 +127,8 @@ const TKpPageList* TKpPages::Get(int number) const {
 }
 
 void TKpPages::ClearAll() {
-    while (!PageList.empty()) PageList.pop_back();
+    while (!PageList.empty())
+        PageList.pop_back();
     shared_.clear();
     // The texts and sealed lists in the arena own nothing else: their memory goes with it.
     arena_.Release();
@@ -152,19 +153,24 @@ void TKpPages::StoreGeneral(CommandSet command) {
     Store<TKpPrintCommand>(command);
 }
 
-void TKpPages::StoreLine(float x, float y, float x1, float y1, std::uint16_t width) { Store<TKpLine>(x, y, x1, y1, width); }
+void TKpPages::StoreLine(float x, float y, float x1, float y1, std::uint16_t width) {
+    Store<TKpLine>(x, y, x1, y1, width);
+}
 
 void TKpPages::StoreGraphic(float x, float y, float h, float w, const TImage& bitmap) {
     Store<TKpGraphic>(x, y, h, w, bitmap, 1);
 }
 
-void TKpPages::StoreDetailArea(float x, float x1) { Store<TKpDetail>(x, x1); }
+void TKpPages::StoreDetailArea(float x, float x1) {
+    Store<TKpDetail>(x, x1);
+}
 
 void TKpPages::StoreFontChange(const QString& name, std::uint16_t size, TFontStyles style, TColor color) {
     Store<TKpFont>(name, int(size), style, color);
 }
 
-void TKpPages::StoreFooterDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width, TColor shading) {
+void TKpPages::StoreFooterDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
+                              TColor shading) {
     Store<TKpFooterDim>(x, y, x1, y1, boxed, width, shading);
 }
 
@@ -174,7 +180,8 @@ void TKpPages::StoreFooterInf(int line, float y, const QString& text, std::uint1
     Store<TKpFooterInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
 }
 
-void TKpPages::StoreHeaderDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width, TColor shading) {
+void TKpPages::StoreHeaderDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
+                              TColor shading) {
     Store<TKpHeaderDim>(x, y, x1, y1, boxed, width, shading);
 }
 
@@ -184,9 +191,15 @@ void TKpPages::StoreHeaderInf(int line, float y, const QString& text, std::uint1
     Store<TKpHeaderInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
 }
 
-void TKpPages::StoreLineWidth(std::uint16_t width) { Store<TKpLineWidth>(width); }
-void TKpPages::StoreMargins(float t, float b, float l, float r) { Store<TKpMargins>(t, b, l, r); }
-void TKpPages::StoreOrient(TPrinterOrientation orient) { Store<TKpOrient>(orient); }
+void TKpPages::StoreLineWidth(std::uint16_t width) {
+    Store<TKpLineWidth>(width);
+}
+void TKpPages::StoreMargins(float t, float b, float l, float r) {
+    Store<TKpMargins>(t, b, l, r);
+}
+void TKpPages::StoreOrient(TPrinterOrientation orient) {
+    Store<TKpOrient>(orient);
+}
 
 void TKpPages::StorePageNumber(float y, const QString& text, std::uint16_t alignment, bool totalPage,
                                const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
@@ -194,8 +207,12 @@ void TKpPages::StorePageNumber(float y, const QString& text, std::uint16_t align
     Store<TKpPageNumber>(y, text, alignment, totalPage, fontName, fontSize, fontStyle, fontColor);
 }
 
-void TKpPages::StoreTab(float inches) { Store<TKpTab>(inches); }
-void TKpPages::StoreSetY(float y) { Store<TKpSetY>(y); }
+void TKpPages::StoreTab(float inches) {
+    Store<TKpTab>(inches);
+}
+void TKpPages::StoreSetY(float y) {
+    Store<TKpSetY>(y);
+}
 void TKpPages::StoreText(float x, float y, const QString& text, TColor brushColor) {
     if (currentPage_ == 0 || PageList.empty()) return;
     const std::size_t charBytes = TKpText::CharBytes(text);
@@ -206,17 +223,39 @@ void TKpPages::StoreText(float x, float y, const QString& text, TColor brushColo
 void TKpPages::StoreColumn(std::uint16_t number, float position, float length) {
     Store<TKpColumn>(number, position, length);
 }
-void TKpPages::StoreFColor(TColor color) { Store<TKpFColor>(color); }
-void TKpPages::StoreBColor(TColor color) { Store<TKpBColor>(color); }
-void TKpPages::StorePColor(TColor color) { Store<TKpPColor>(color); }
-void TKpPages::StoreBStyle(TBrushStyle style) { Store<TKpBrushStyle>(style); }
-void TKpPages::StorePStyle(TPenStyle style) { Store<TKpPStyle>(style); }
-void TKpPages::StorePMode(TPenMode mode) { Store<TKpPMode>(mode); }
-void TKpPages::StoreMoveTo(float x, float y) { Store<TKpGraphicPoint>(x, y, commMoveTo); }
-void TKpPages::StoreLineTo(float x, float y) { Store<TKpGraphicPoint>(x, y, commLineTo); }
-void TKpPages::StoreEllipse(float x1, float y1, float x2, float y2) { Store<TKpEllipse>(x1, y1, x2, y2); }
-void TKpPages::StoreFillRect(float x1, float y1, float x2, float y2) { Store<TKpFillRect>(x1, y1, x2, y2); }
-void TKpPages::StoreFrameRect(float x1, float y1, float x2, float y2) { Store<TKpFrameRect>(x1, y1, x2, y2); }
+void TKpPages::StoreFColor(TColor color) {
+    Store<TKpFColor>(color);
+}
+void TKpPages::StoreBColor(TColor color) {
+    Store<TKpBColor>(color);
+}
+void TKpPages::StorePColor(TColor color) {
+    Store<TKpPColor>(color);
+}
+void TKpPages::StoreBStyle(TBrushStyle style) {
+    Store<TKpBrushStyle>(style);
+}
+void TKpPages::StorePStyle(TPenStyle style) {
+    Store<TKpPStyle>(style);
+}
+void TKpPages::StorePMode(TPenMode mode) {
+    Store<TKpPMode>(mode);
+}
+void TKpPages::StoreMoveTo(float x, float y) {
+    Store<TKpGraphicPoint>(x, y, commMoveTo);
+}
+void TKpPages::StoreLineTo(float x, float y) {
+    Store<TKpGraphicPoint>(x, y, commLineTo);
+}
+void TKpPages::StoreEllipse(float x1, float y1, float x2, float y2) {
+    Store<TKpEllipse>(x1, y1, x2, y2);
+}
+void TKpPages::StoreFillRect(float x1, float y1, float x2, float y2) {
+    Store<TKpFillRect>(x1, y1, x2, y2);
+}
+void TKpPages::StoreFrameRect(float x1, float y1, float x2, float y2) {
+    Store<TKpFrameRect>(x1, y1, x2, y2);
+}
 void TKpPages::StoreFloodFill(float x1, float y1, TColor color, TFillStyle fillStyle) {
     Store<TKpFloodFill>(x1, y1, color, fillStyle);
 }
@@ -226,8 +265,14 @@ void TKpPages::StoreArc(float x1, float y1, float x2, float y2, float x3, float 
 void TKpPages::StorePie(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
     Store<TKpPieArc>(x1, y1, x2, y2, x3, y3, x4, y4, commPie);
 }
-void TKpPages::StorePolyLine(std::span<const float> points) { Store<TKpPolygon>(points, commPolyLine); }
-void TKpPages::StorePolygon(std::span<const float> points) { Store<TKpPolygon>(points, commPolygon); }
-void TKpPages::StoreMeasure(int meas) { Store<TKpMeasure>(meas); }
+void TKpPages::StorePolyLine(std::span<const float> points) {
+    Store<TKpPolygon>(points, commPolyLine);
+}
+void TKpPages::StorePolygon(std::span<const float> points) {
+    Store<TKpPolygon>(points, commPolygon);
+}
+void TKpPages::StoreMeasure(int meas) {
+    Store<TKpMeasure>(meas);
+}
 
 } // namespace vantrel

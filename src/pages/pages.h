@@ -94,17 +94,22 @@ public:
     void StoreGraphic(float x, float y, float h, float w, const TImage& bitmap);
     void StoreDetailArea(float x, float x1);
     void StoreFontChange(const QString& name, std::uint16_t size, TFontStyles style, TColor color);
-    void StoreFooterDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width, TColor shading);
-    void StoreFooterInf(int line, float y, const QString& text, std::uint16_t alignment, const QString& fontName,
-                        std::uint16_t fontSize, TFontStyles fontStyle, TColor fontColor);
-    void StoreHeaderDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width, TColor shading);
-    void StoreHeaderInf(int line, float y, const QString& text, std::uint16_t alignment, const QString& fontName,
-                        std::uint16_t fontSize, TFontStyles fontStyle, TColor fontColor);
+    void StoreFooterDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
+                        TColor shading);
+    void StoreFooterInf(int line, float y, const QString& text, std::uint16_t alignment,
+                        const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
+                        TColor fontColor);
+    void StoreHeaderDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
+                        TColor shading);
+    void StoreHeaderInf(int line, float y, const QString& text, std::uint16_t alignment,
+                        const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
+                        TColor fontColor);
     void StoreLineWidth(std::uint16_t width);
     void StoreMargins(float t, float b, float l, float r);
     void StoreOrient(TPrinterOrientation orient);
     void StorePageNumber(float y, const QString& text, std::uint16_t alignment, bool totalPage,
-                         const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle, TColor fontColor);
+                         const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
+                         TColor fontColor);
     void StoreTab(float inches);
     void StoreSetY(float y);
     void StoreText(float x, float y, const QString& text, TColor brushColor);
@@ -151,7 +156,8 @@ private:
     static constexpr std::size_t kMaxShared = 1 << 16;
 
     template <class C, class... Args> void Store(Args&&... args) {
-        if constexpr (((std::is_arithmetic_v<std::decay_t<Args>> || std::is_enum_v<std::decay_t<Args>>) && ...)) {
+        if constexpr (((std::is_arithmetic_v<std::decay_t<Args>> ||
+                        std::is_enum_v<std::decay_t<Args>>)&&...)) {
             static_assert(sizeof...(Args) <= std::tuple_size_v<decltype(TSharedKey::Words)>);
             TSharedKey key;
             key.Class = &ClassTag<C>;

@@ -14,6 +14,8 @@ TPlatform& CurrentPlatform() {
     return *g_platform;
 }
 
-void SetCurrentPlatform(TPlatform* platform) { g_platform = platform; }
+void SetCurrentPlatform(TPlatform* platform) {
+    g_platform = platform;
+}
 
 } // namespace vantrel

@@ -18,6 +18,7 @@ namespace vantrel {
 
 using Word = std::uint16_t;
 
+// clang-format off
 enum PaperSizes : std::uint8_t {
     PAPER_LETTER, PAPER_LETTERSMALL, PAPER_TABLOID, PAPER_LEDGER, PAPER_LEGAL, PAPER_STATEMENT,
     PAPER_EXECUTIVE, PAPER_A3, PAPER_A4, TBA1, PAPER_A5, PAPER_B4, PAPER_B5, PAPER_FOLIO, PAPER_QUARTO,
@@ -26,6 +27,7 @@ enum PaperSizes : std::uint8_t {
     PAPER_ENV_C65, PAPER_ENV_B4, PAPER_ENV_B5, PAPER_ENV_B6, PAPER_ENV_ITALY, PAPER_ENV_MONARCH,
     PAPER_ENV_PERSONAL
 };
+// clang-format on
 constexpr int PaperSizeCount = 38;
 
 struct TPaperSizeRow {
@@ -308,7 +310,7 @@ protected:
     virtual void DoAfterNewPage();
 
     int TopMargin = 0, BottomMargin = 0, LeftMargin = 0, RightMargin = 0; // canvas pixels
-    float DetailTop = 0, DetailBottom = 0;                                  // inches
+    float DetailTop = 0, DetailBottom = 0;                                // inches
 
 private:
     // Writes `text` at device pixel `p` across, in the caller's unit, with no tab in force.

@@ -12,20 +12,34 @@ TKpPrintObject* ActivePrintObject = nullptr;
 
 QString KpString(int id) {
     switch (id) {
-    case 1001: return QStringLiteral("Print Preview");
-    case 1002: return QStringLiteral("Cancel");
-    case 1003: return QStringLiteral("&Close");
-    case 1004: return QStringLiteral("close preview");
-    case 1005: return QStringLiteral("&Print");
-    case 1006: return QStringLiteral("print document");
-    case 1007: return QStringLiteral("ZOOM");
-    case 1008: return QStringLiteral("first page");
-    case 1009: return QStringLiteral("previous page");
-    case 1010: return QStringLiteral("next page");
-    case 1011: return QStringLiteral("last page");
-    case 1012: return QStringLiteral("Printing Report.......");
-    case 1013: return QStringLiteral("Preparing Report.......");
-    default: return {};
+    case 1001:
+        return QStringLiteral("Print Preview");
+    case 1002:
+        return QStringLiteral("Cancel");
+    case 1003:
+        return QStringLiteral("&Close");
+    case 1004:
+        return QStringLiteral("close preview");
+    case 1005:
+        return QStringLiteral("&Print");
+    case 1006:
+        return QStringLiteral("print document");
+    case 1007:
+        return QStringLiteral("ZOOM");
+    case 1008:
+        return QStringLiteral("first page");
+    case 1009:
+        return QStringLiteral("previous page");
+    case 1010:
+        return QStringLiteral("next page");
+    case 1011:
+        return QStringLiteral("last page");
+    case 1012:
+        return QStringLiteral("Printing Report.......");
+    case 1013:
+        return QStringLiteral("Preparing Report.......");
+    default:
+        return {};
     }
 }
 
@@ -69,8 +83,9 @@ void TKpPrintObject::Start() {
 
     if (!ImagePrinting) {
         PreviewForm = platform_.CreatePreviewWindow();
-        PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005), KpString(1006),
-                                  KpString(1007), KpString(1008), KpString(1009), KpString(1010), KpString(1011)});
+        PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
+                                  KpString(1006), KpString(1007), KpString(1008), KpString(1009),
+                                  KpString(1010), KpString(1011)});
     }
 
     ReadPrinterSpecs(true);
@@ -124,12 +139,15 @@ void TKpPrintObject::Start() {
     // The printable area, in inches whatever unit the caller has chosen.
     const MeasureType callerUnit = Measurement;
     Measurement = mtInches;
-    SetMargins(PixelsToInchesVertical(GutterTop), TotalPageHeightInches - PixelsToInchesVertical(GutterBottom),
-               PixelsToInchesHorizontal(GutterLeft), TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
+    SetMargins(
+        PixelsToInchesVertical(GutterTop), TotalPageHeightInches - PixelsToInchesVertical(GutterBottom),
+        PixelsToInchesHorizontal(GutterLeft), TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
     Measurement = callerUnit;
 
-    for (TTextLineRecord& line : Header) line.Text.clear();
-    for (TTextLineRecord& line : Footer) line.Text.clear();
+    for (TTextLineRecord& line : Header)
+        line.Text.clear();
+    for (TTextLineRecord& line : Footer)
+        line.Text.clear();
     HeaderCoordinates.Boxed = false;
     HeaderCoordinates.Shading = 0;
     FooterCoordinates.Boxed = false;
@@ -334,7 +352,9 @@ void TKpPrintObject::IncBar(int x) {
     if (!ImagePrinting && PrintingOK && ShowProgress && ProgressBar) ProgressBar->IncBar(x);
 }
 
-void TKpPrintObject::Increment() { IncBar(ProgressBarInc); }
+void TKpPrintObject::Increment() {
+    IncBar(ProgressBarInc);
+}
 
 void TKpPrintObject::SetProgressMax(int max) {
     if (max < 0 || max > 65535)
@@ -348,11 +368,17 @@ void TKpPrintObject::SetAutoPaging(bool value) {
     AutomaticPaging = value;
 }
 
-void TKpPrintObject::SetOrientation(TPrinterOrientation orient) { Orientation = orient; }
+void TKpPrintObject::SetOrientation(TPrinterOrientation orient) {
+    Orientation = orient;
+}
 
-void TKpPrintObject::SetPaperSize(PaperSizes size) { PaperSize = size; }
+void TKpPrintObject::SetPaperSize(PaperSizes size) {
+    PaperSize = size;
+}
 
-void TKpPrintObject::SetPrnPrinter(TCanvas* current) { TheCanvas = current; }
+void TKpPrintObject::SetPrnPrinter(TCanvas* current) {
+    TheCanvas = current;
+}
 
 void TKpPrintObject::SetScale(float scaleFactor) {
     // Every pixel measure is divided by the scale, so only a positive finite factor makes sense.

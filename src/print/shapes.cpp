@@ -21,7 +21,7 @@ constexpr std::size_t MaxDrawnPoints = 100;
 // canvas. Shapes record pixels of the recording canvas (screen pixels), so the device needs the ratio of
 // its resolution to the screen's on top of the scale.
 class TShapeMap {
-  public:
+public:
     TShapeMap(const TKpPrintObject& prn, int gutterLeft, int gutterTop, const char* operation)
         : prn_(prn), operation_(operation), gutterLeft_(gutterLeft), gutterTop_(gutterTop),
           converts_(prn.IsDryRun() || prn.IsImagePrinting()) {
@@ -67,7 +67,7 @@ class TShapeMap {
     int DeviceY(float value) const { return Device(value, gutterTop_); }
     const char* Operation() const { return operation_; }
 
-  private:
+private:
     int Device(float value, int gutter) const {
         const int scaled = CheckedTruncToInt((long double)value * factor_, operation_);
         return CheckedTruncToInt((long double)scaled - gutter, operation_);

@@ -72,13 +72,13 @@ int InchesToPixels(float inches, int ppi, float scale) {
 
 // Restores PrintingOK on every way out of GetPrinterSpecs and SetPrinterSpecs.
 class TFlagRestore {
-  public:
+public:
     TFlagRestore(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
     ~TFlagRestore() { flag_ = saved_; }
     TFlagRestore(const TFlagRestore&) = delete;
     TFlagRestore& operator=(const TFlagRestore&) = delete;
 
-  private:
+private:
     bool& flag_;
     bool saved_;
 };

@@ -11,19 +11,24 @@
 #include <ostream>
 
 // Readable QStrings in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace vantrel::testing {
 
 // The kinds of a page's commands, by name, in recorded order.
 inline QStringList KindNames(const TKpPageList& page) {
     QStringList names;
-    for (const auto& command : page.Commands()) names << QString::fromLatin1(CommandName(command->Command()));
+    for (const auto& command : page.Commands())
+        names << QString::fromLatin1(CommandName(command->Command()));
     return names;
 }
 
 // The commands recorded on a page from position `from` (counted from 1) to its end.
-inline QStringList KindNamesFrom(const TKpPageList& page, int from) { return KindNames(page).mid(from - 1); }
+inline QStringList KindNamesFrom(const TKpPageList& page, int from) {
+    return KindNames(page).mid(from - 1);
+}
 
 // The texts a test canvas's log shows drawn, in order.
 inline QStringList TextsDrawn(const QStringList& log) {

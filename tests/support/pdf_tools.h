@@ -25,8 +25,8 @@ inline std::optional<QByteArray> RunTool(const QString& tool, const QStringList&
     return process.readAllStandardOutput();
 }
 
-#define REQUIRE_POPPLER()                                                                                     \
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())                                 \
+#define REQUIRE_POPPLER()                                                                                    \
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())                                \
     GTEST_SKIP() << "poppler-utils is not installed"
 
 // Page 1 of a PDF file as pixels at this resolution.
@@ -46,8 +46,9 @@ inline qint64 DifferingPixels(const QImage& a, const QImage& b) {
         const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                    std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            const int d =
+                std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
             if (d > 96) ++differing;
         }
     }
@@ -56,7 +57,8 @@ inline qint64 DifferingPixels(const QImage& a, const QImage& b) {
 
 // The text of a PDF file as pdftotext lays it out.
 inline QString PageText(const QString& pdf) {
-    const auto out = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const auto out =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     return out ? QString::fromUtf8(*out) : QString();
 }
 

@@ -42,7 +42,9 @@ TArcAngles ArcAngles(const TBox& box, int x3, int y3, int x4, int y4) {
     const double cy = (box.Top + box.Bottom) / 2.0;
     const double rx = box.Width() / 2.0;
     const double ry = box.Height() / 2.0;
-    const auto angle = [&](int x, int y) { return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx)); };
+    const auto angle = [&](int x, int y) {
+        return qRadiansToDegrees(std::atan2(-(y - cy) / ry, (x - cx) / rx));
+    };
     const double start = angle(x3, y3);
     double span = angle(x4, y4) - start;
     while (span <= 0)

@@ -33,17 +33,17 @@ qint64 Cut(qint64 v) {
 bool IsSimple(char16_t u) {
     if (u < 0x20 || (u >= 0x7F && u <= 0xA0) || u == 0xAD) return u == 0xA0;
     if (u < 0x0300) return true;
-    if (u < 0x0370) return false;                // combining marks
-    if (u < 0x0483) return true;                 // Greek, Cyrillic
-    if (u < 0x048A) return false;                // Cyrillic marks
-    if (u < 0x0590) return true;                 // Cyrillic, Armenian
-    if (u < 0x1E00) return false;                // right-to-left and shaped scripts
-    if (u < 0x2000) return true;                 // Latin and Greek extended
+    if (u < 0x0370) return false; // combining marks
+    if (u < 0x0483) return true;  // Greek, Cyrillic
+    if (u < 0x048A) return false; // Cyrillic marks
+    if (u < 0x0590) return true;  // Cyrillic, Armenian
+    if (u < 0x1E00) return false; // right-to-left and shaped scripts
+    if (u < 0x2000) return true;  // Latin and Greek extended
     if (u < 0x2010) return u == 0x2002 || u == 0x2003 || u == 0x2009;
-    if (u < 0x2028) return true;                 // dashes, quotes, bullets
-    if (u < 0x2030) return false;                // separators and direction marks
+    if (u < 0x2028) return true;  // dashes, quotes, bullets
+    if (u < 0x2030) return false; // separators and direction marks
     if (u < 0x2060) return true;
-    if (u < 0x2070) return false;                // invisible operators
+    if (u < 0x2070) return false;                    // invisible operators
     if (u < 0x2E00) return u < 0x20D0 || u > 0x20FF; // symbols, but not the combining ones
     return false;
 }
@@ -394,23 +394,25 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
         const QList<QPointF> positions = run.positions();
         const std::shared_ptr<const TTrueTypeFace> face = FaceOf(raw);
         if (!face) {
-            DrawGlyphOutlines(raw, glyphs.constData(), positions.constData(), glyphs.size(), originX, originY);
+            DrawGlyphOutlines(raw, glyphs.constData(), positions.constData(), glyphs.size(), originX,
+                              originY);
             continue;
         }
         const int resource = document_->FontFor(face);
         // The characters each glyph of this face stands for, so the text can be copied out.
         for (const QString& form : forms)
-        for (qsizetype i = 0; i < form.size();) {
-            const qsizetype length = form[i].isHighSurrogate() && i + 1 < form.size() ? 2 : 1;
-            // Qt wants room for a glyph per UTF-16 unit, even when a surrogate pair gives one.
-            quint32 glyph[2] = {};
-            int count = 2;
-            if (raw.glyphIndexesForChars(form.constData() + i, int(length), glyph, &count) && count == 1 &&
-                glyph[0] != 0 && glyph[0] < quint32(face->GlyphCount()))
-                document_->UseGlyph(resource, glyph[0],
-                                    length == 2 ? QChar::surrogateToUcs4(form[i], form[i + 1]) : form[i].unicode());
-            i += length;
-        }
+            for (qsizetype i = 0; i < form.size();) {
+                const qsizetype length = form[i].isHighSurrogate() && i + 1 < form.size() ? 2 : 1;
+                // Qt wants room for a glyph per UTF-16 unit, even when a surrogate pair gives one.
+                quint32 glyph[2] = {};
+                int count = 2;
+                if (raw.glyphIndexesForChars(form.constData() + i, int(length), glyph, &count) &&
+                    count == 1 && glyph[0] != 0 && glyph[0] < quint32(face->GlyphCount()))
+                    document_->UseGlyph(resource, glyph[0],
+                                        length == 2 ? QChar::surrogateToUcs4(form[i], form[i + 1])
+                                                    : form[i].unicode());
+                i += length;
+            }
         // A run in a stand-in face gets made up what that face lacks of the style asked for.
         bool bold = false, italic = false;
         SyntheticStyle(face.get(), font.Font.Style, bold, italic);
@@ -619,9 +621,12 @@ void TPdfCanvas::FillAndStroke(const QByteArray& path, const QRectF& bounds, boo
         ApplyPen();
     }
     out += path;
-    if (fill && stroke) out += evenOdd ? "B*\n" : "B\n";
-    else if (fill) out += evenOdd ? "f*\n" : "f\n";
-    else out += "S\n";
+    if (fill && stroke)
+        out += evenOdd ? "B*\n" : "B\n";
+    else if (fill)
+        out += evenOdd ? "f*\n" : "f\n";
+    else
+        out += "S\n";
 }
 
 // ---- shapes ----
@@ -751,8 +756,8 @@ void TPdfCanvas::Polygon(std::span<const TPointI> points) {
         bottom = std::max<qint64>(bottom, points[i].Y);
     }
     scratch_ += "h\n";
-    FillAndStroke(scratch_, QRectF(QPointF(Cut(left), Cut(top)), QPointF(Cut(right), Cut(bottom))), true, true,
-                  true);
+    FillAndStroke(scratch_, QRectF(QPointF(Cut(left), Cut(top)), QPointF(Cut(right), Cut(bottom))), true,
+                  true, true);
 }
 
 void TPdfCanvas::FloodFill(int, int, TColor, TFillStyle) {
@@ -769,7 +774,8 @@ void TPdfCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
     if (frame.isNull()) return;
     // Placed by its corners cut to the far band, as every other shape is: a size taken from the
     // uncut corners would stretch the picture across the page.
-    const qint64 left = Cut(rect.Left), top = Cut(rect.Top), right = Cut(rect.Right), bottom = Cut(rect.Bottom);
+    const qint64 left = Cut(rect.Left), top = Cut(rect.Top), right = Cut(rect.Right),
+                 bottom = Cut(rect.Bottom);
     if (right <= left || bottom <= top) return;
     const int resource = document_->ImageFor(frame, gray_);
     QByteArray& out = Out();

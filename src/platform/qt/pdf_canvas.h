@@ -72,7 +72,7 @@ private:
         int LineWidth = 1;
         bool SyntheticBold = false;
         bool SyntheticItalic = false;
-        qreal BoldOffset = 0; // how far a made-up bold draws its glyphs again to the right
+        qreal BoldOffset = 0;   // how far a made-up bold draws its glyphs again to the right
         int DocumentFont = -1;  // resource number in the current document
         int DocumentSerial = 0; // the document DocumentFont belongs to
         // Glyphs of characters below U+3000, looked up once: -1 not yet, 0 missing.
@@ -94,8 +94,8 @@ private:
     const TMeasured& Measure(const QString& text);
     quint32 GlyphOf(TFontEntry& font, char16_t c);
     void DrawLaidOut(int x, qreal baseline, const QString& text, const TFontEntry& font);
-    void DrawGlyphOutlines(const QRawFont& raw, const quint32* glyphs, const QPointF* positions, qsizetype count,
-                           qreal x, qreal y);
+    void DrawGlyphOutlines(const QRawFont& raw, const quint32* glyphs, const QPointF* positions,
+                           qsizetype count, qreal x, qreal y);
 
     // The content stream for path and image operators: ends an open text object first.
     QByteArray& Out();

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 namespace vantrel {
 
@@ -66,9 +66,9 @@ void PdfAppendReal(QByteArray& out, double value, int decimals) {
         return;
     }
     char text[40];
-    const auto end = std::to_chars(text, text + sizeof text, double(scaled) / scale, std::chars_format::fixed,
-                                   decimals)
-                         .ptr;
+    const auto end =
+        std::to_chars(text, text + sizeof text, double(scaled) / scale, std::chars_format::fixed, decimals)
+            .ptr;
     // Trailing zeros say nothing.
     const char* last = end;
     while (last > text && last[-1] == '0')
@@ -168,12 +168,14 @@ void TPdfDocument::Fail(const QString& reason) {
     if (error_.isEmpty()) error_ = reason.isEmpty() ? QStringLiteral("write error") : reason;
 }
 
-void TPdfDocument::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data, bool compress) {
+void TPdfDocument::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data,
+                               bool compress) {
     StartObject(object);
     const char* bytes = data.constData();
     qsizetype size = data.size();
     // Streams under 4 GiB (zlib counts in 32 bits) are compressed; a failure writes the data as it is.
-    if (compress && level_ > 0 && !data.isEmpty() && data.size() < (qsizetype(1) << 32) - 1024 && Deflate(data)) {
+    if (compress && level_ > 0 && !data.isEmpty() && data.size() < (qsizetype(1) << 32) - 1024 &&
+        Deflate(data)) {
         bytes = packed_.constData();
         size = qsizetype(zlib_->total_out);
     }
@@ -240,8 +242,8 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
     const int program = NewObject();
     const int toUnicode = NewObject();
 
-    QByteArray type0 = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
-                       " /Encoding /Identity-H /DescendantFonts [";
+    QByteArray type0 =
+        "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";
     PdfAppendInt(type0, descendant);
     type0 += " 0 R] /ToUnicode ";
     PdfAppendInt(type0, toUnicode);
@@ -435,9 +437,10 @@ bool TPdfDocument::Close() {
     Write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
 
     StartObject(kInfo);
-    const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
-    Write("<< /Title " + PdfTextString(title_) + " /Producer " + PdfTextString(QStringLiteral("Vantrel Preview")) +
-          " /CreationDate (D:" + now + "Z) >>\nendobj\n");
+    const QByteArray now =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    Write("<< /Title " + PdfTextString(title_) + " /Producer " +
+          PdfTextString(QStringLiteral("Vantrel Preview")) + " /CreationDate (D:" + now + "Z) >>\nendobj\n");
 
     const qint64 xref = written_;
     QByteArray table = "xref\n0 ";
@@ -445,7 +448,8 @@ bool TPdfDocument::Close() {
     table += "\n0000000000 65535 f \n";
     for (std::size_t i = 1; i < offsets_.size(); ++i) {
         char entry[32];
-        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(std::max<qint64>(0, offsets_[i])));
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n",
+                      static_cast<long long>(std::max<qint64>(0, offsets_[i])));
         table.append(entry, 20);
     }
     table += "trailer\n<< /Size ";

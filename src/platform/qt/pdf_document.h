@@ -97,7 +97,7 @@ private:
     std::unique_ptr<z_stream_s> zlib_; // set up at Open, reset for every stream
     std::vector<TFontUse> fonts_;
     std::map<const TTrueTypeFace*, int> fontIndex_;
-    std::vector<int> images_;                    // image objects by resource number
+    std::vector<int> images_;                           // image objects by resource number
     std::map<std::pair<qint64, bool>, int> imageIndex_; // by image cache key and colour mode
 };
 

@@ -422,7 +422,8 @@ std::shared_ptr<const TTrueTypeFace> TTrueTypeFace::LoadWithoutTables(const QRaw
         if (!QChar::isSurrogate(c)) chars.append(QChar(c));
     QList<quint32> mapped(chars.size());
     int count = int(mapped.size());
-    if (!outlines.glyphIndexesForChars(chars.constData(), int(chars.size()), mapped.data(), &count)) return nullptr;
+    if (!outlines.glyphIndexesForChars(chars.constData(), int(chars.size()), mapped.data(), &count))
+        return nullptr;
     mapped.resize(count);
     const quint32 highest = mapped.isEmpty() ? 0 : *std::max_element(mapped.cbegin(), mapped.cend());
     if (highest < 1 || highest >= 0xFFFF) return nullptr;
@@ -479,10 +480,10 @@ std::shared_ptr<const TTrueTypeFace> TTrueTypeFace::LoadWithoutTables(const QRaw
     for (const int v : {fontBox.XMin, fontBox.YMin, fontBox.XMax, fontBox.YMax})
         PutU16(face->head_, quint16(qint16(v)));
     PutU16(face->head_, quint16((face->bold_ ? 0x1 : 0) | (face->italic_ ? 0x2 : 0))); // macStyle
-    PutU16(face->head_, 8); // lowestRecPPEM
-    PutU16(face->head_, 2); // fontDirectionHint
-    PutU16(face->head_, 1); // indexToLocFormat
-    PutU16(face->head_, 0); // glyphDataFormat
+    PutU16(face->head_, 8);                                                            // lowestRecPPEM
+    PutU16(face->head_, 2);                                                            // fontDirectionHint
+    PutU16(face->head_, 1);                                                            // indexToLocFormat
+    PutU16(face->head_, 0);                                                            // glyphDataFormat
 
     PutU32(face->hhea_, 0x00010000);
     PutU16(face->hhea_, quint16(qint16(face->ascender_)));
@@ -491,7 +492,7 @@ std::shared_ptr<const TTrueTypeFace> TTrueTypeFace::LoadWithoutTables(const QRaw
     PutU16(face->hhea_, quint16(advanceMax));
     for (const int v : {minLsb, minRsb, maxExtent})
         PutU16(face->hhea_, quint16(qint16(qBound(-16000, v, 16000))));
-    PutU16(face->hhea_, 1); // caretSlopeRise: upright
+    PutU16(face->hhea_, 1);       // caretSlopeRise: upright
     face->hhea_.append(14, '\0'); // caretSlopeRun, caretOffset, reserved, metricDataFormat
     PutU16(face->hhea_, quint16(face->hMetrics_));
     // Version 0.5 with the glyph count; the subset gets a full one.
@@ -635,8 +636,10 @@ int TTrueTypeFace::Kerning(quint32 left, quint32 right) const {
         const qsizetype at = kernPairsAt_ + qsizetype(middle) * 6;
         const quint32 pair = U32(kern_, at);
         if (pair == key) return S16(kern_, at + 4);
-        if (pair < key) low = middle + 1;
-        else high = middle - 1;
+        if (pair < key)
+            low = middle + 1;
+        else
+            high = middle - 1;
     }
     return 0;
 }
@@ -680,9 +683,12 @@ QByteArray TTrueTypeFace::Subset(const std::vector<bool>& used) const {
             const quint16 flags = U16(glyf_, at);
             mark(U16(glyf_, at + 2));
             at += 4 + ((flags & 0x1) ? 4 : 2);
-            if (flags & 0x8) at += 2;
-            else if (flags & 0x40) at += 4;
-            else if (flags & 0x80) at += 8;
+            if (flags & 0x8)
+                at += 2;
+            else if (flags & 0x40)
+                at += 4;
+            else if (flags & 0x80)
+                at += 8;
             if (!(flags & 0x20)) break;
         }
     }

@@ -182,7 +182,8 @@ int TQtCanvas::MetricsWidth(TFontEntry& font, const QString& text) {
             if (pair < 0) {
                 const QChar pairChars[2] = {QLatin1Char(kNumberCharacters[std::size_t(previous)]), c};
                 const QString both(pairChars, 2);
-                const qint32 together = qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(both) * 64);
+                const qint32 together =
+                    qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(both) * 64);
                 pair = together == font.NumberAdvances[std::size_t(previous)] + advance ? 1 : 0;
             }
             if (pair == 0) return font.Metrics->horizontalAdvance(text);

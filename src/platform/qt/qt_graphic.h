@@ -14,7 +14,7 @@
 namespace vantrel {
 
 class TQtGraphic : public TGraphic {
-  public:
+public:
     // frames must hold at least one image; an icon's first frame gives its size.
     TQtGraphic(TGraphicKind kind, std::vector<QImage> frames);
     static std::unique_ptr<TQtGraphic> FromImage(const QImage& image,
@@ -30,7 +30,7 @@ class TQtGraphic : public TGraphic {
     const QImage& FrameFor(QSize target) const;
     int FrameCount() const { return int(frames_.size()); }
 
-  private:
+private:
     TGraphicKind kind_;
     std::vector<QImage> frames_;
 };

@@ -15,7 +15,7 @@ namespace vantrel {
 // A preview that only holds the page image: 2000 x 2000 pixels at the screen's resolution, sized for
 // the paper in GetWidth/GetHeight, and shown nowhere.
 class TQtImagePreview : public TKpPreviewWindow {
-  public:
+public:
     explicit TQtImagePreview(int screenPpi);
     void SetCaptions(const TPreviewCaptions&) override {}
     TCanvas& GetCurrentPage() override { return page_.Canvas(); }
@@ -31,7 +31,7 @@ class TQtImagePreview : public TKpPreviewWindow {
 
     const TQtImagePage& Page() const { return page_; }
 
-  private:
+private:
     int ppi_;
     TQtImagePage page_;
     TPrinterOrientation orient_ = poPortrait;
@@ -40,7 +40,7 @@ class TQtImagePreview : public TKpPreviewWindow {
 
 // A progress window that keeps its numbers and shows nothing; updates still let events run.
 class TQtSilentProgress : public TKpProgressWindow {
-  public:
+public:
     void SetPanelColor(TColor) override {}
     void SetTextColor(TColor) override {}
     void SetCancelVisible(bool) override {}
@@ -56,13 +56,13 @@ class TQtSilentProgress : public TKpProgressWindow {
     void IncBar(int step) override;
     void SetDisplayText(const QString& text) override;
 
-  private:
+private:
     int max_ = 100;
     int position_ = 0;
 };
 
 class TQtPlatform : public TPlatform {
-  public:
+public:
     using TPreviewFactory = std::function<std::unique_ptr<TKpPreviewWindow>()>;
     using TProgressFactory = std::function<std::unique_ptr<TKpProgressWindow>()>;
 
@@ -90,7 +90,7 @@ class TQtPlatform : public TPlatform {
     std::unique_ptr<TKpPreviewWindow> CreatePreviewWindow() override;
     std::unique_ptr<TKpProgressWindow> CreateProgressWindow() override;
 
-  private:
+private:
     TQtPrinter printer_;
     bool interactive_ = true;
     bool busy_ = false;

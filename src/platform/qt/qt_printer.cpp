@@ -139,7 +139,8 @@ bool TQtPrinter::BeginDoc() {
     if (PrintsToPdf() && pdfWriter_ == TPdfWriter::Own) {
         auto document = std::make_unique<TPdfDocument>();
         if (!document->Open(jobPdfFile_, Title)) {
-            lastError_ = QStringLiteral("Cannot write the PDF file \"%1\" (%2).").arg(jobPdfFile_, document->Error());
+            lastError_ =
+                QStringLiteral("Cannot write the PDF file \"%1\" (%2).").arg(jobPdfFile_, document->Error());
             jobPdfFile_.clear();
             return false;
         }
@@ -179,7 +180,8 @@ bool TQtPrinter::EndDoc() {
         pdfCanvas_.SetDocument(nullptr, false);
         const bool ok = pdf_->Close();
         if (!ok)
-            lastError_ = QStringLiteral("The PDF file \"%1\" could not be written (%2).").arg(jobPdfFile_, pdf_->Error());
+            lastError_ = QStringLiteral("The PDF file \"%1\" could not be written (%2).")
+                             .arg(jobPdfFile_, pdf_->Error());
         pdf_.reset();
         jobPdfFile_.clear();
         return ok;

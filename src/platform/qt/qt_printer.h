@@ -15,7 +15,7 @@
 namespace vantrel {
 
 class TQtPrinter : public TPrinter {
-  public:
+public:
     // Starts on the system's default queue, or on PDF output when there is none.
     TQtPrinter();
     ~TQtPrinter() override;
@@ -64,7 +64,7 @@ class TQtPrinter : public TPrinter {
     static std::int16_t PaperCodeOf(const QPageSize& size);
     static std::optional<QPageSize> PageSizeOfCode(int code);
 
-  private:
+private:
     QRect PaintRect() const;
     bool WritesOwnPdf() const;
 

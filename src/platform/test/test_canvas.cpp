@@ -3,7 +3,9 @@
 
 namespace vantrel {
 
-QString ColorText(TColor color) { return QStringLiteral("#%1").arg(color, 6, 16, QLatin1Char('0')); }
+QString ColorText(TColor color) {
+    return QStringLiteral("#%1").arg(color, 6, 16, QLatin1Char('0'));
+}
 
 TTestCanvas::TTestCanvas(int ppiX, int ppiY, std::shared_ptr<TDrawLog> log)
     : Log(log ? std::move(log) : std::make_shared<TDrawLog>()), ppiX_(ppiX), ppiY_(ppiY) {}
@@ -23,7 +25,11 @@ void TTestCanvas::Emit(const QString& line) {
 }
 
 QString TTestCanvas::PenText() const {
-    return QStringLiteral("pen=%1/%2/%3/%4").arg(Pen.Width).arg(ColorText(Pen.Color)).arg(Pen.Style).arg(Pen.Mode);
+    return QStringLiteral("pen=%1/%2/%3/%4")
+        .arg(Pen.Width)
+        .arg(ColorText(Pen.Color))
+        .arg(Pen.Style)
+        .arg(Pen.Mode);
 }
 
 QString TTestCanvas::BrushText() const {
@@ -53,30 +59,62 @@ void TTestCanvas::LineTo(int x, int y) {
 }
 
 void TTestCanvas::FillRect(const TRect& r) {
-    Emit(QStringLiteral("FillRect %1,%2,%3,%4 %5").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom).arg(BrushText()));
+    Emit(QStringLiteral("FillRect %1,%2,%3,%4 %5")
+             .arg(r.Left)
+             .arg(r.Top)
+             .arg(r.Right)
+             .arg(r.Bottom)
+             .arg(BrushText()));
 }
 
 void TTestCanvas::FrameRect(const TRect& r) {
-    Emit(QStringLiteral("FrameRect %1,%2,%3,%4 %5").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom).arg(BrushText()));
+    Emit(QStringLiteral("FrameRect %1,%2,%3,%4 %5")
+             .arg(r.Left)
+             .arg(r.Top)
+             .arg(r.Right)
+             .arg(r.Bottom)
+             .arg(BrushText()));
 }
 
 void TTestCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    Emit(QStringLiteral("Ellipse %1,%2,%3,%4 %5 %6").arg(x1).arg(y1).arg(x2).arg(y2).arg(PenText(), BrushText()));
+    Emit(QStringLiteral("Ellipse %1,%2,%3,%4 %5 %6")
+             .arg(x1)
+             .arg(y1)
+             .arg(x2)
+             .arg(y2)
+             .arg(PenText(), BrushText()));
 }
 
 void TTestCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     Emit(QStringLiteral("Arc %1,%2,%3,%4,%5,%6,%7,%8 %9")
-             .arg(x1).arg(y1).arg(x2).arg(y2).arg(x3).arg(y3).arg(x4).arg(y4).arg(PenText()));
+             .arg(x1)
+             .arg(y1)
+             .arg(x2)
+             .arg(y2)
+             .arg(x3)
+             .arg(y3)
+             .arg(x4)
+             .arg(y4)
+             .arg(PenText()));
 }
 
 void TTestCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     Emit(QStringLiteral("Pie %1,%2,%3,%4,%5,%6,%7,%8 %9 %10")
-             .arg(x1).arg(y1).arg(x2).arg(y2).arg(x3).arg(y3).arg(x4).arg(y4).arg(PenText(), BrushText()));
+             .arg(x1)
+             .arg(y1)
+             .arg(x2)
+             .arg(y2)
+             .arg(x3)
+             .arg(y3)
+             .arg(x4)
+             .arg(y4)
+             .arg(PenText(), BrushText()));
 }
 
 static QString PointsText(std::span<const TPointI> points) {
     QStringList parts;
-    for (const TPointI& p : points) parts << QStringLiteral("%1,%2").arg(p.X).arg(p.Y);
+    for (const TPointI& p : points)
+        parts << QStringLiteral("%1,%2").arg(p.X).arg(p.Y);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -100,9 +138,12 @@ void TTestCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
 void TTestCanvas::StretchDraw(const TRect& r, const TGraphic& graphic) {
     const char* kind = graphic.Kind() == TGraphicKind::Bitmap ? "bitmap"
                        : graphic.Kind() == TGraphicKind::Icon ? "icon"
-                                                               : "other";
+                                                              : "other";
     Emit(QStringLiteral("StretchDraw %1,%2,%3,%4 %5 %6x%7")
-             .arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)
+             .arg(r.Left)
+             .arg(r.Top)
+             .arg(r.Right)
+             .arg(r.Bottom)
              .arg(QLatin1String(kind))
              .arg(graphic.Width())
              .arg(graphic.Height()));

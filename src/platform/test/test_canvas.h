@@ -35,7 +35,10 @@ public:
 
     int PixelsPerInchX() const override { return ppiX_; }
     int PixelsPerInchY() const override { return ppiY_; }
-    void SetResolution(int ppiX, int ppiY) { ppiX_ = ppiX; ppiY_ = ppiY; }
+    void SetResolution(int ppiX, int ppiY) {
+        ppiX_ = ppiX;
+        ppiY_ = ppiY;
+    }
 
     int TextWidth(const QString& text) override;
     int TextHeight(const QString& text) override;

@@ -45,7 +45,8 @@ void TTestPrinter::Abort() {
 
 void TTestPrinter::SetDevMode(const TDevMode& mode) {
     DevMode = mode;
-    log_->Add(QStringLiteral("Printer.SetDevMode paper=%1 orient=%2").arg(mode.PaperSize).arg(mode.Orientation));
+    log_->Add(
+        QStringLiteral("Printer.SetDevMode paper=%1 orient=%2").arg(mode.PaperSize).arg(mode.Orientation));
 }
 
 TTestPreviewWindow::TTestPreviewWindow(TTestPlatform& platform)
@@ -61,7 +62,9 @@ TTestPreviewWindow::~TTestPreviewWindow() {
     if (platform_.LivePreview == this) platform_.LivePreview = nullptr;
 }
 
-void TTestPreviewWindow::CopyCurrentCanvas() { platform_.Log->Add(QStringLiteral("Preview.Show %1").arg(CurrentPage)); }
+void TTestPreviewWindow::CopyCurrentCanvas() {
+    platform_.Log->Add(QStringLiteral("Preview.Show %1").arg(CurrentPage));
+}
 
 void TTestPreviewWindow::Abort() {
     CurrentPage = 0;
@@ -92,9 +95,15 @@ TTestProgressWindow::~TTestProgressWindow() {
     if (platform_.LiveProgress == this) platform_.LiveProgress = nullptr;
 }
 
-void TTestProgressWindow::Show() { Visible = true; }
-void TTestProgressWindow::Hide() { Visible = false; }
-void TTestProgressWindow::Close() { Visible = false; }
+void TTestProgressWindow::Show() {
+    Visible = true;
+}
+void TTestProgressWindow::Hide() {
+    Visible = false;
+}
+void TTestProgressWindow::Close() {
+    Visible = false;
+}
 
 void TTestProgressWindow::UpdateBar(int position) {
     position_ = position;
@@ -150,7 +159,9 @@ void TTestPlatform::ProcessMessages() {
     }
 }
 
-void TTestPlatform::SetBusyCursor(bool busy) { Log->Add(busy ? QStringLiteral("Cursor busy") : QStringLiteral("Cursor normal")); }
+void TTestPlatform::SetBusyCursor(bool busy) {
+    Log->Add(busy ? QStringLiteral("Cursor busy") : QStringLiteral("Cursor normal"));
+}
 
 std::unique_ptr<TKpPreviewWindow> TTestPlatform::CreatePreviewWindow() {
     return std::make_unique<TTestPreviewWindow>(*this);

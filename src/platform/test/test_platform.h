@@ -26,7 +26,9 @@ public:
     void Abort() override;
     bool Printing() const override { return printing_; }
     int PageNumber() const override { return page_; }
-    QString LastError() const override { return FailBeginDoc ? QStringLiteral("printer refused the job") : QString(); }
+    QString LastError() const override {
+        return FailBeginDoc ? QStringLiteral("printer refused the job") : QString();
+    }
     TCanvas& Canvas() override { return canvas_; }
     int PageWidth() override { return printableWidth_; }
     int PageHeight() override { return printableHeight_; }
