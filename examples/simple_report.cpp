@@ -1,8 +1,8 @@
 // A program using the library: records a two-page report with a header, a boxed heading and page numbers,
 // and prints it into a PDF file without showing a window.
 // Usage: simple_report [FILE.pdf]   (default simple_report.pdf)
-#include "platform/qt/qt_platform.h"
-#include "print/print_object.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/print/print_object.h>
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,0 +1,30 @@
+# The public headers: what a program outside the tree may include, as <vantrel/LAYER/NAME.h>. The
+# build tree reaches them through small forwarding headers under VANTREL_INCLUDE_DIR, so code in the
+# tree and an installed program write the same paths; the rest of src/ stays private.
+set(VANTREL_PUBLIC_HEADERS
+  pages/commands.h
+  pages/commands_visit.h
+  pages/dump.h
+  pages/pages.h
+  platform/canvas.h
+  platform/picture.h
+  platform/platform.h
+  platform/printer.h
+  platform/types.h
+  platform/qt/heap_tuning.h
+  platform/qt/qt_canvas.h
+  platform/qt/qt_graphic.h
+  platform/qt/qt_platform.h
+  platform/qt/qt_printer.h
+  print/page_number_format.h
+  print/print_object.h
+  preview/preview_window.h
+  preview/progress_window.h)
+
+set(VANTREL_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
+foreach(header ${VANTREL_PUBLIC_HEADERS})
+  # Written only when it changes, so a new configure rebuilds nothing.
+  file(CONFIGURE OUTPUT ${VANTREL_INCLUDE_DIR}/vantrel/${header}
+    CONTENT "#include \"${CMAKE_SOURCE_DIR}/src/${header}\"\n" @ONLY)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${VANTREL_INCLUDE_DIR}/vantrel/version.h @ONLY)

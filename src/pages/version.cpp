@@ -1,0 +1,9 @@
+#include <vantrel/version.h>
+
+namespace vantrel {
+
+const char* LibraryVersion() {
+    return VANTREL_VERSION_STRING;
+}
+
+} // namespace vantrel
