@@ -5,7 +5,7 @@
 #
 # Environment (all optional):
 #   BENCH_PEERS         the peers' folder (default: ../shared/bench-peers beside the repository)
-#   BENCH_N             page counts (default: "100 1000 10000")
+#   BENCH_N             page counts (default: "100 1000 10000"; add 100000 for the long curve)
 #   BENCH_ROUNDS        rounds per page count up to 1000 pages (default: 3)
 #   BENCH_ROUNDS_LARGE  rounds per page count above 1000 pages (default: 1)
 #   BENCH_RENDERS       page flips per flip measurement (default: 1000)
@@ -33,9 +33,12 @@ if [[ ! -f $PEERS/report_rl.py || ! -f $PEERS/perfqt.cpp || ! -f $PEERS/check.py
 fi
 PEERS=$(cd "$PEERS" && pwd)
 
-# What the run needs beyond the build: ReportLab for its peers, poppler for check.py, GNU time.
+# What the run needs beyond the build: ReportLab for its peers, cairo and libharu for the C peers,
+# poppler for check.py, GNU time.
 missing=""
 $PY -c 'import reportlab' 2>/dev/null || missing="$missing python3-reportlab"
+pkg-config --exists cairo 2>/dev/null || missing="$missing libcairo2-dev"
+[[ -e /usr/include/hpdf.h ]] || missing="$missing libhpdf-dev"
 command -v pdftotext >/dev/null 2>&1 || missing="$missing poppler-utils"
 [[ -x $TIME ]] || missing="$missing time"
 if [[ -n $missing ]]; then
@@ -62,10 +65,15 @@ cmake -S "$REPO" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DVANT
 cmake --build "$BUILD" --target bench-tabular -j"$(nproc)" >"$WORK/build.log" 2>&1 ||
     { cat "$WORK/build.log" >&2; exit 1; }
 OURS=$BUILD/bench/bench-tabular
-echo "== building the peers' perfqt" >&2
-cmake -S "$PEERS" -B "$WORK/perfqt" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release >"$WORK/perfqt.log" 2>&1 &&
-    cmake --build "$WORK/perfqt" -j"$(nproc)" >>"$WORK/perfqt.log" 2>&1 || { cat "$WORK/perfqt.log" >&2; exit 1; }
-PERFQT=$WORK/perfqt/perfqt
+echo "== building the peers (perfqt, report_cairo, report_hpdf)" >&2
+cmake -S "$PEERS" -B "$WORK/peers" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release >"$WORK/peers.log" 2>&1 &&
+    cmake --build "$WORK/peers" -j"$(nproc)" >>"$WORK/peers.log" 2>&1 || { cat "$WORK/peers.log" >&2; exit 1; }
+PERFQT=$WORK/peers/perfqt
+CAIRO=$WORK/peers/report_cairo
+HPDF=$WORK/peers/report_hpdf
+for peer in "$CAIRO" "$HPDF"; do
+    [[ -x $peer ]] || { echo "compare.sh: $(basename "$peer") was not built (see $WORK/peers.log)" >&2; exit 1; }
+done
 
 RESULTS=$WORK/results.tsv
 FAILED=0
@@ -85,13 +93,15 @@ run() {
         sed 's/^/    /' "$WORK/check.log" >&2
     fi
     [[ $status == ok ]] || FAILED=1
-    local wall cpu rss
+    local wall cpu rss size
+    size=$(stat -c %s "$pdf" 2>/dev/null || echo 0)
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$stats")
     cpu=$(awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} END {print u + s}' "$stats")
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$stats")
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' pdf "$name" "$n" "$round" "$wall" "$cpu $rss" "$status" >>"$RESULTS"
-    printf '  %-7s N=%-6s round %s: %6.2f s wall, %6.2f s CPU, %5.0f MiB  %s\n' "$name" "$n" "$round" "$wall" \
-        "$cpu" "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$status" >&2
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' pdf "$name" "$n" "$round" "$wall" "$cpu $rss $size" "$status" >>"$RESULTS"
+    printf '  %-7s N=%-6s round %s: %6.2f s wall, %6.2f s CPU, %5.0f MiB, %7.2f MB  %s\n' "$name" "$n" "$round" \
+        "$wall" "$cpu" "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$(awk -v b="$size" 'BEGIN {print b / 1e6}')" \
+        "$status" >&2
     rm -f "$pdf"
 }
 
@@ -118,6 +128,8 @@ for n in $NS; do
         run rl-std "$n" "$round" "$PY" "$PEERS/report_rl.py" @PDF@ "$n" std
         run rl-ttf "$n" "$round" "$PY" "$PEERS/report_rl.py" @PDF@ "$n" ttf
         run qt-raw "$n" "$round" "$PERFQT" pdf @PDF@ "$n" 1200 writer rect
+        run cairo "$n" "$round" "$CAIRO" @PDF@ "$n"
+        run hpdf "$n" "$round" "$HPDF" @PDF@ "$n"
     done
 done
 
@@ -139,34 +151,36 @@ rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
 pdf, flips = {}, {}
 for kind, name, n, _round, a, b, status in rows:
     if kind == "pdf":
-        cpu, rss = b.split()
-        pdf.setdefault((int(n), name), []).append((float(a), float(cpu), float(rss) / 1024, status))
+        cpu, rss, size = b.split()
+        pdf.setdefault((int(n), name), []).append((float(a), float(cpu), float(rss) / 1024, float(size) / 1e6,
+                                                   status))
     else:
         flips.setdefault((float(n), name), []).append(float(a))
 
 def med(values):
     return statistics.median(values) if values else float("nan")
 
-peers = ["rl-std", "rl-ttf", "qt-raw"]
+peers = ["cairo", "hpdf", "rl-std", "rl-ttf", "qt-raw"]
 print()
 print("record + PDF (medians of the rounds)")
-print("%-7s %-7s %9s %9s %9s   %s" % ("N", "impl", "wall s", "CPU s", "peak MiB", "ours/peer: wall  CPU  peak"))
+print("%-7s %-7s %9s %9s %9s %9s   %s" % ("N", "impl", "wall s", "CPU s", "peak MiB", "file MB",
+                                         "ours/peer: wall  CPU  peak  file"))
 for n in sorted({k[0] for k in pdf}):
     stats = {}
     for name in ["ours"] + peers:
         runs = pdf.get((n, name), [])
         if not runs:
             continue
-        stats[name] = tuple(med([r[i] for r in runs]) for i in range(3))
-        bad = [r[3] for r in runs if r[3] != "ok"]
-        wall, cpu, peak = stats[name]
+        stats[name] = tuple(med([r[i] for r in runs]) for i in range(4))
+        bad = [r[4] for r in runs if r[4] != "ok"]
+        wall, cpu, peak, size = stats[name]
         ratio = ""
         if name != "ours" and "ours" in stats:
             o = stats["ours"]
-            ratio = "%5.2f  %5.2f  %5.2f" % (o[0] / wall if wall else float("nan"),
-                                             o[1] / cpu if cpu else float("nan"), o[2] / peak)
-        print("%-7d %-7s %9.2f %9.2f %9.1f   %s%s" % (n, name, wall, cpu, peak, ratio,
-                                                   "  (" + ",".join(bad) + ")" if bad else ""))
+            ratio = "%5.2f  %5.2f  %5.2f  %5.2f" % tuple(
+                mine / theirs if theirs else float("nan") for mine, theirs in zip(o, stats[name]))
+        print("%-7d %-7s %9.2f %9.2f %9.1f %9.2f   %s%s" % (n, name, wall, cpu, peak, size, ratio,
+                                                          "  (" + ",".join(bad) + ")" if bad else ""))
 print()
 print("page flip, in-process, us per page (medians)")
 print("%-6s %10s %10s %8s" % ("zoom", "ours", "qt-raw", "ratio"))
