@@ -358,6 +358,46 @@ TEST(PdfFace, ShapesWithTheFacesKerningAndLigatures) {
     EXPECT_FALSE(face->Shape(u"A\u4E2D", glyphs)) << "a character the face lacks";
 }
 
+// Most report texts are set without a full shaping pass, from the character map, when HarfBuzz's lookups
+// say shaping would change nothing. Random texts of the characters that shortcut serves come out glyph
+// for glyph and advance for advance as Qt's shaping sets them.
+TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
+    std::mt19937 random(11);
+    const QString alphabet = QStringLiteral("0123456789.,/-:+ AVTWYLPfilo\u00E9\u00F1\u00C5\u0141");
+    for (const char* family : {"Liberation Serif", "Liberation Sans", "DejaVu Sans", "C059"}) {
+        QFont font{QString::fromLatin1(family)};
+        font.setPixelSize(1000);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const auto face = TPdfFace::Load(raw);
+        ASSERT_TRUE(face) << family;
+        font.setPixelSize(face->UnitsPerEm());
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int length = 1 + int(random() % 12);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[qsizetype(random() % std::size_t(alphabet.size()))];
+            std::vector<TPdfFace::TGlyph> glyphs;
+            ASSERT_TRUE(face->Shape(text, glyphs)) << family << " " << text.toStdString();
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            QList<quint32> qtGlyphs;
+            for (const QGlyphRun& run : layout.glyphRuns())
+                qtGlyphs += run.glyphIndexes();
+            QList<quint32> own;
+            int width = 0;
+            for (const TPdfFace::TGlyph& glyph : glyphs) {
+                own.append(glyph.Glyph);
+                width += glyph.Advance;
+            }
+            EXPECT_EQ(own, qtGlyphs) << family << " \"" << text.toStdString() << '"';
+            EXPECT_NEAR(width, line.horizontalAdvance(), 1.0) << family << " \"" << text.toStdString() << '"';
+        }
+    }
+}
+
 // The printer measures what it draws: a kerned text is narrower than its letters apart, and a text it
 // cannot set from the face alone (marks, right to left) measures as Qt lays it out.
 TEST(PdfWriter, MeasuresWithKerningAndShaping) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace vantrel {
 
@@ -344,25 +345,41 @@ void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TF
     const double toThousandths = 1000.0 / face.UnitsPerEm();
     const bool raised = std::any_of(glyphs.cbegin(), glyphs.cend(),
                                     [](const TPdfFace::TGlyph& glyph) { return glyph.OffsetY != 0; });
-    QByteArray show;
+    // The operators are put together in a plain string first: a report draws hundreds of thousands of
+    // glyphs, and appending four hex digits to a QByteArray costs several times more.
+    std::string& show = show_;
+    show.clear();
     if (!raised) {
-        // One array: where the shaping puts a glyph (its pen position and offset) differs from where
-        // the reader puts it (after the widths of those before) by the numbers between them, in
-        // thousandths of the font size, the other way round.
-        show = "[<";
+        // One string of glyphs, or an array where the shaping puts a glyph (its pen position and
+        // offset) elsewhere than the reader would (after the widths of those before): the number
+        // between them moves it, in thousandths of the font size, the other way round.
+        static const char kDigits[] = "0123456789ABCDEF";
+        bool moved = false;
+        show += '<';
         qint64 pen = 0, reader = 0;
         for (const TPdfFace::TGlyph& glyph : glyphs) {
             const qint64 target = pen + glyph.OffsetX;
             if (target != reader) {
+                scratch_.clear();
+                PdfAppendReal(scratch_, -double(target - reader) * toThousandths, 4);
                 show += "> ";
-                PdfAppendReal(show, -double(target - reader) * toThousandths, 4);
+                show.append(scratch_.constData(), std::size_t(scratch_.size()));
                 show += " <";
+                moved = true;
             }
-            PdfAppendHex4(show, glyph.Glyph);
+            const quint32 g = glyph.Glyph;
+            const char hex[4] = {kDigits[(g >> 12) & 0xF], kDigits[(g >> 8) & 0xF], kDigits[(g >> 4) & 0xF],
+                                 kDigits[g & 0xF]};
+            show.append(hex, 4);
             reader = target + face.Advance(glyph.Glyph);
             pen += glyph.Advance;
         }
-        show += ">] TJ\n";
+        if (moved) {
+            show.insert(0, 1, '[');
+            show += ">] TJ\n";
+        } else {
+            show += "> Tj\n";
+        }
     }
     const double scale = double(font.PixelSize) / face.UnitsPerEm();
     QByteArray& out = Text(resource, font.PixelSize);
@@ -374,7 +391,7 @@ void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TF
         const qreal left = x - pass * font.BoldOffset;
         if (!raised) {
             AppendTextMatrix(out, font.SyntheticItalic, left, baseline);
-            out += show;
+            out.append(show.data(), qsizetype(show.size()));
         } else {
             // Marks moved up or down: each glyph placed by itself.
             qint64 pen = 0;

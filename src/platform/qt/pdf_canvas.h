@@ -16,6 +16,7 @@
 #include <QRawFont>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPainterPath;
@@ -147,6 +148,7 @@ private:
     bool textOpen_ = false;
     TState state_;
     QByteArray scratch_;
+    std::string show_; // a text's glyphs as operators, made once for both passes of a made-up bold
 };
 
 } // namespace vantrel

@@ -28,6 +28,13 @@ constexpr const char* kDroppedTables[] = {"GSUB", "GPOS", "GDEF", "BASE", "JSTF"
                                           "cmap", "OS/2", "gasp", "hdmx", "VDMX", "LTSH", "DSIG",
                                           "PCLT", "vhea", "vmtx", "VORG", "STAT", "meta"};
 
+// Characters whose text may be set without a full shaping pass (Latin-1 and Latin Extended-A), and
+// the features HarfBuzz applies to left-to-right text of simple scripts by default.
+constexpr char16_t kQuietChars = 0x180;
+constexpr const char* kDefaultSubstitutions[] = {"ccmp", "locl", "rlig", "rclt", "calt", "clig", "liga",
+                                                 "rvrn", "ltra", "ltrm", "frac", "numr", "dnom"};
+constexpr const char* kDefaultPositioning[] = {"mark", "mkmk", "curs", "dist", "abvm", "blwm"};
+
 hb_tag_t Tag(const char* tag) {
     return hb_tag_from_string(tag, 4);
 }
@@ -180,7 +187,101 @@ std::shared_ptr<TPdfFace> TPdfFace::FromTables(const QRawFont& raw) {
     hb_ot_name_get_utf8(face->face_, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, name);
     face->psName_ = SanitizedName(QByteArray(name));
     if (face->psName_.isEmpty()) face->psName_ = "Font";
+    face->FindQuietGlyphs();
     return face;
+}
+
+void TPdfFace::FindQuietGlyphs() {
+    // Faces shaped by Apple's tables are shaped otherwise: always in full.
+    if (TTable(face_, "morx").Size() > 0 || TTable(face_, "kerx").Size() > 0) return;
+    hb_set_t* touched = hb_set_create();
+    hb_set_t* context = hb_set_create();
+    const auto collect = [&](hb_tag_t table, const std::vector<hb_tag_t>& features, bool pairsOnly) {
+        hb_set_t* lookups = hb_set_create();
+        hb_ot_layout_collect_lookups(face_, table, nullptr, nullptr, features.data(), lookups);
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+            hb_set_t* input = hb_set_create();
+            hb_set_clear(context);
+            hb_ot_layout_lookup_collect_glyphs(face_, table, lookup, context, input, context, nullptr);
+            // Kerning of neighbours is found pair by pair; kerning in context is not.
+            if (!pairsOnly || !hb_set_is_empty(context)) {
+                hb_set_union(touched, input);
+                hb_set_union(touched, context);
+            }
+            hb_set_destroy(input);
+        }
+        hb_set_destroy(lookups);
+    };
+    const auto tags = [](const auto& names) {
+        std::vector<hb_tag_t> out;
+        for (const char* name : names)
+            out.push_back(Tag(name));
+        out.push_back(HB_TAG_NONE);
+        return out;
+    };
+    constexpr const char* kKerning[] = {"kern"};
+    collect(HB_OT_TAG_GSUB, tags(kDefaultSubstitutions), false);
+    collect(HB_OT_TAG_GPOS, tags(kDefaultPositioning), false);
+    collect(HB_OT_TAG_GPOS, tags(kKerning), true);
+    quiet_.assign(advances_.size(), true);
+    for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(touched, &glyph);)
+        if (glyph < quiet_.size()) quiet_[glyph] = false;
+    hb_set_destroy(context);
+    hb_set_destroy(touched);
+    glyphOf_.assign(kQuietChars, -1);
+    pairs_.assign(std::size_t(kQuietChars) * kQuietChars, 0);
+    quietShaping_ = true;
+}
+
+void TPdfFace::Run(QStringView text) const {
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf16(buffer_, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
+                        int(text.size()));
+    hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer_);
+    // The whole text is one run, as Qt's shaping sees a text of one script and one face.
+    hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+    hb_shape(font_, buffer_, nullptr, 0);
+}
+
+quint32 TPdfFace::CachedGlyph(char16_t c) const {
+    qint32& known = glyphOf_[c];
+    if (known < 0) {
+        hb_codepoint_t glyph = 0;
+        known = hb_font_get_nominal_glyph(font_, c, &glyph) && glyph < advances_.size() ? qint32(glyph) : 0;
+    }
+    return quint32(known);
+}
+
+bool TPdfFace::PairIsPlain(char16_t left, char16_t right) const {
+    quint8& known = pairs_[std::size_t(left) * kQuietChars + right];
+    if (known == 0) {
+        // The pair shaped alone: plain when it comes out as its two glyphs at their advances.
+        const char16_t pair[2] = {left, right};
+        Run(QStringView(pair, 2));
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, nullptr);
+        bool plain = count == 2;
+        for (unsigned i = 0; i < count && plain; ++i)
+            plain = infos[i].codepoint == CachedGlyph(pair[i]) &&
+                    positions[i].x_advance == Advance(infos[i].codepoint) && positions[i].x_offset == 0 &&
+                    positions[i].y_offset == 0 && positions[i].y_advance == 0;
+        known = plain ? 1 : 2;
+    }
+    return known == 1;
+}
+
+bool TPdfFace::ShapeQuietly(QStringView text, std::vector<TGlyph>& out) const {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= kQuietChars) return false;
+        const quint32 glyph = CachedGlyph(c);
+        if (glyph == 0 || !quiet_[glyph]) return false;
+        if (i > 0 && !PairIsPlain(text[i - 1].unicode(), c)) return false;
+        out.push_back(TGlyph{glyph, advances_[glyph], 0, 0, int(i)});
+    }
+    return true;
 }
 
 std::shared_ptr<const TPdfFace> TPdfFace::Load(const QRawFont& font) {
@@ -234,14 +335,9 @@ bool TPdfFace::Shape(QStringView text, std::vector<TGlyph>& out) const {
         }
         return true;
     }
-    hb_buffer_clear_contents(buffer_);
-    hb_buffer_add_utf16(buffer_, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
-                        int(text.size()));
-    hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-    hb_buffer_guess_segment_properties(buffer_);
-    // The whole text is one run, as Qt's shaping sees a text of one script and one face.
-    hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
-    hb_shape(font_, buffer_, nullptr, 0);
+    if (quietShaping_ && ShapeQuietly(text, out)) return true;
+    out.clear();
+    Run(text);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, nullptr);

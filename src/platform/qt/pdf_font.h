@@ -86,6 +86,15 @@ public:
 private:
     TPdfFace() = default;
     static std::shared_ptr<TPdfFace> FromTables(const QRawFont& font);
+    // The glyphs no substitution or positioning but pair kerning can touch, from HarfBuzz's lists of
+    // what each lookup of the default features reads.
+    void FindQuietGlyphs();
+    // Sets the text from the character map when that is all shaping would do: every glyph quiet and no
+    // pair of neighbours shaped otherwise than apart. False when it cannot tell.
+    bool ShapeQuietly(QStringView text, std::vector<TGlyph>& out) const;
+    quint32 CachedGlyph(char16_t c) const;
+    bool PairIsPlain(char16_t left, char16_t right) const;
+    void Run(QStringView text) const;
 
     hb_face_t* face_ = nullptr;
     hb_font_t* font_ = nullptr;
@@ -95,6 +104,14 @@ private:
     bool plain_ = false;
     std::vector<quint32> qtGlyphs_;
     std::vector<int> advances_;
+    // Shaping without HarfBuzz's full pass for texts of the first kQuietChars characters, which is
+    // most report text (a shaping pass costs about a microsecond): glyphs of the character map
+    // (-1: not looked up yet), glyphs no lookup but pair kerning reads, and what shaping does to each
+    // pair of characters (0: not known yet, 1: nothing, 2: something).
+    bool quietShaping_ = false;
+    std::vector<bool> quiet_;
+    mutable std::vector<qint32> glyphOf_;
+    mutable std::vector<quint8> pairs_;
     int unitsPerEm_ = 1000;
     int ascender_ = 0, descender_ = 0, capHeight_ = 0;
     int xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
