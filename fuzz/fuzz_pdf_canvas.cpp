@@ -1,7 +1,8 @@
 // Fuzz target: the printer's own PDF writer. Any sequence of canvas calls (texts of any UTF-16, including
 // lone surrogates and control characters, in several faces and styles; shapes and lines at any
 // coordinates; pens, brushes and hatches; pictures with and without transparency; new pages) is drawn
-// into a PDF file, and the file must come out whole: its cross-reference table points at every object.
+// into a PDF file, plain or PDF/A-1b, and the file must come out whole: its cross-reference table points
+// at every object.
 #include "platform/qt/qt_graphic.h"
 #include "platform/qt/qt_printer.h"
 #include "qt_fuzz_init.h"
@@ -74,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     printer.SetPdfFile(path);
     printer.SetPdfWriter(TQtPrinter::TPdfWriter::Own);
     printer.QtPrinter().setColorMode(in.ConsumeBool() ? QPrinter::Color : QPrinter::GrayScale);
+    // Plain files and PDF/A-1b ones (hard masks for pictures, metadata with the title in XML).
+    printer.QtPrinter().setPdfVersion(in.ConsumeBool() ? QPagedPaintDevice::PdfVersion_1_4
+                                                       : QPagedPaintDevice::PdfVersion_A1b);
     printer.Title = Text(in);
     if (!printer.BeginDoc()) Fail("a PDF job in a temporary folder does not start");
 

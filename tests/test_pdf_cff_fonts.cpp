@@ -1,6 +1,6 @@
 // Faces with CFF outlines (OpenType .otf) and Type 1 faces in the printer's own PDF writer: they are
-// embedded as TrueType programs made from their outlines, so their text copies out and their pages look
-// as Qt draws them.
+// embedded as their own CFF programs cut down by HarfBuzz (a Type 1 face as its OpenType twin), so their
+// text copies out and their pages look as Qt draws them.
 #include "platform/qt/pdf_font.h"
 #include "platform/qt/qt_printer.h"
 #include "support/pdf_tools.h"
@@ -90,6 +90,7 @@ QString PrintFonts(QTemporaryDir& dir, const std::vector<TFont>& fonts, TQtPrint
         y += canvas.TextHeight(kSample) + 100;
     }
     EXPECT_TRUE(printer.EndDoc()) << printer.LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
     return file;
 }
 
@@ -99,17 +100,36 @@ std::vector<TFont> SampleFonts(const QString& family) {
             TFont{family, 28, 0, clMaroon}};
 }
 
-// Of the pixels Qt's page inks, only edges may come out a shade apart on the own writer's.
+// Of the pixels Qt's page inks, only edges may come out apart on the own writer's: a pixel differs when
+// no pixel next to it on the other page has about its colour. The writer embeds the face's own CFF
+// outlines where Qt's embeds TrueType curves made from them, so edges fall a fraction of a pixel apart;
+// a missing or misplaced glyph still differs.
 void ExpectSamePixels(const QString& own, const QString& qt) {
     const QImage ownPage = Render(own, 100);
     const QImage qtPage = Render(qt, 100);
     ASSERT_FALSE(ownPage.isNull());
     ASSERT_EQ(ownPage.size(), qtPage.size());
-    qint64 inked = 0;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))}) <= 96;
+    };
+    // Whether the pixel at (x, y) of one page has a neighbour of about its colour on the other.
+    const auto matched = [&](const QImage& page, const QImage& other, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int ox = x + dx, oy = y + dy;
+                if (ox >= 0 && oy >= 0 && ox < other.width() && oy < other.height() &&
+                    near(page.pixel(x, y), other.pixel(ox, oy)))
+                    return true;
+            }
+        return false;
+    };
+    qint64 inked = 0, differing = 0;
     for (int y = 0; y < qtPage.height(); ++y)
-        for (int x = 0; x < qtPage.width(); ++x)
+        for (int x = 0; x < qtPage.width(); ++x) {
             inked += qGray(qtPage.pixel(x, y)) < 128;
-    const qint64 differing = DifferingPixels(ownPage, qtPage);
+            differing += !matched(ownPage, qtPage, x, y) || !matched(qtPage, ownPage, x, y);
+        }
     ASSERT_GT(inked, 1000);
     EXPECT_LT(double(differing) / double(inked), 0.01) << differing << " of " << inked;
 }
@@ -129,10 +149,22 @@ void ExpectEmbeddedTextAsQtDraws(const std::vector<TFont>& sample) {
     const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(lines.size(), 1) << fonts.toStdString();
     // name, type, encoding, then embedded / subset / unicode map
-    EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID TrueType\\b.*"
+    EXPECT_TRUE(lines[0].contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+\\s+CID Type 0C\\b.*"
                                                                     "yes\\s+yes\\s+yes"))))
         << lines[0].toStdString();
     ExpectSamePixels(own, qt);
+}
+
+// The outlines of a glyph of a bare CFF program (as FreeType reads one), against the face's own: the
+// same box give or take a fraction of a unit.
+void ExpectSameOutline(const QRawFont& program, quint32 glyph, const QRawFont& face, quint32 faceGlyph) {
+    const QRectF made = program.pathForGlyph(glyph).boundingRect();
+    const QRectF expected = face.pathForGlyph(faceGlyph).boundingRect();
+    EXPECT_EQ(made.isEmpty(), expected.isEmpty()) << glyph;
+    EXPECT_NEAR(made.left(), expected.left(), 0.2) << glyph;
+    EXPECT_NEAR(made.right(), expected.right(), 0.2) << glyph;
+    EXPECT_NEAR(made.top(), expected.top(), 0.2) << glyph;
+    EXPECT_NEAR(made.bottom(), expected.bottom(), 0.2) << glyph;
 }
 
 } // namespace
@@ -143,15 +175,16 @@ TEST(PdfCffFont, TextInACffFaceIsEmbeddedTextAndLooksAsQtDrawsIt) {
     ExpectEmbeddedTextAsQtDraws(SampleFonts(family));
 }
 
-// The program made for a CFF face: a sound TrueType file with the used glyphs' outlines where the face
-// has them, nothing for the others, and the face's advances and names.
-TEST(PdfCffFont, SubsetIsATrueTypeProgramWithTheUsedOutlines) {
+// The program embedded for a CFF face: its own CFF outlines cut down to the glyphs used, under their own
+// numbers, the others left empty; and the face sets texts as Qt does (such faces kern in GPOS only).
+TEST(PdfCffFont, SubsetIsTheFacesOwnCffProgramCutDown) {
     REQUIRE_CFF_FAMILY(family);
     QFont font(family);
     font.setPixelSize(100);
     const QRawFont raw = QRawFont::fromFont(font);
-    const auto face = TTrueTypeFace::Load(raw);
+    const auto face = TPdfFace::Load(raw);
     ASSERT_TRUE(face);
+    EXPECT_EQ(face->Program(), TPdfFace::TProgram::Cff);
     EXPECT_EQ(face->GlyphCount(), qFromBigEndian<quint16>(raw.fontTable("maxp").constData() + 4));
     EXPECT_FALSE(face->PostScriptName().isEmpty());
     const QList<quint32> used = raw.glyphIndexesForString(QStringLiteral("Sg@&%8"));
@@ -159,90 +192,33 @@ TEST(PdfCffFont, SubsetIsATrueTypeProgramWithTheUsedOutlines) {
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(used);
     for (qsizetype i = 0; i < used.size(); ++i)
         EXPECT_NEAR(face->Advance(used[i]), advances[i].x() * face->UnitsPerEm() / 100, 0.5) << used[i];
-    // Such faces kern in GPOS only: pairs close up (or open) as much as Qt's layout makes them.
     QFont inUnits = font;
     inUnits.setPixelSize(face->UnitsPerEm());
-    int kerned = 0;
-    for (const QString& pair : {QStringLiteral("AV"), QStringLiteral("To"), QStringLiteral("Fo"),
-                                QStringLiteral("Yo"), QStringLiteral("LT"), QStringLiteral("00")}) {
-        QTextLayout layout(pair, inUnits);
+    for (const QString& text : {QStringLiteral("AV To Fo Yo LT 00"), QStringLiteral("Wolf office")}) {
+        QTextLayout layout(text, inUnits);
         layout.beginLayout();
         const QTextLine line = layout.createLine();
         layout.endLayout();
-        const qreal width = line.horizontalAdvance();
-        const QList<quint32> glyphs = raw.glyphIndexesForString(pair);
-        const int kerning = face->Kerning(glyphs[0], glyphs[1]);
-        EXPECT_NEAR(face->Advance(glyphs[0]) + face->Advance(glyphs[1]) + kerning, width, 0.5)
-            << pair.toStdString();
-        kerned += kerning != 0;
+        std::vector<TPdfFace::TGlyph> glyphs;
+        ASSERT_TRUE(face->Shape(text, glyphs));
+        int width = 0;
+        for (const TPdfFace::TGlyph& glyph : glyphs)
+            width += glyph.Advance;
+        EXPECT_NEAR(width, line.horizontalAdvance(), 1.0) << text.toStdString();
     }
-    EXPECT_EQ(face->HasKerning(), kerned > 0);
 
     std::vector<bool> marks(std::size_t(face->GlyphCount()), false);
     for (const quint32 glyph : used)
         marks[glyph] = true;
     const QByteArray program = face->Subset(marks);
-
-    // Every table's checksum, and the whole file's, as a TrueType reader checks them.
-    const auto sum = [&](qsizetype from, qsizetype length) {
-        quint32 total = 0;
-        for (qsizetype at = from; at < from + length; at += 4) {
-            char word[4] = {};
-            for (int b = 0; b < 4 && at + b < from + length; ++b)
-                word[b] = program[at + b];
-            total += qFromBigEndian<quint32>(word);
-        }
-        return total;
-    };
-    ASSERT_GE(program.size(), 12);
-    EXPECT_EQ(program.size() % 4, 0);
-    EXPECT_EQ(sum(0, program.size()), 0xB1B0AFBAu);
-    QStringList tags;
-    const int tables = qFromBigEndian<quint16>(program.constData() + 4);
-    for (int i = 0; i < tables; ++i) {
-        const char* entry = program.constData() + 12 + i * 16;
-        const QString tag = QString::fromLatin1(entry, 4);
-        const quint32 offset = qFromBigEndian<quint32>(entry + 8);
-        const quint32 length = qFromBigEndian<quint32>(entry + 12);
-        tags << tag;
-        EXPECT_EQ(offset % 4, 0u) << tag.toStdString();
-        ASSERT_LE(offset + length, quint32(program.size())) << tag.toStdString();
-        quint32 expected = sum(offset, length);
-        if (tag == QLatin1String("head"))
-            expected -= qFromBigEndian<quint32>(program.constData() + offset + 8);
-        EXPECT_EQ(qFromBigEndian<quint32>(entry + 4), expected) << tag.toStdString();
-    }
-    for (const char* tag : {"glyf", "head", "hhea", "hmtx", "loca", "maxp"})
-        EXPECT_TRUE(tags.contains(QLatin1String(tag))) << tag;
-    EXPECT_FALSE(tags.contains(QLatin1String("CFF ")));
-
-    // The outlines as the face draws them: filled at 100 pixels, the two differ at edges only.
+    // A CFF program (major version 1), not a TrueType file, and a fraction of the face's.
+    ASSERT_GE(program.size(), 4);
+    EXPECT_EQ(program[0], 1);
+    EXPECT_LT(program.size(), raw.fontTable("CFF ").size() / 4);
     const QRawFont subset(program, 100);
     ASSERT_TRUE(subset.isValid());
-    EXPECT_EQ(subset.fontTable("maxp").left(4), QByteArray::fromHex("00010000"));
-    const auto fill = [](const QPainterPath& path) {
-        QImage image(160, 160, QImage::Format_Grayscale8);
-        image.fill(0);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(path.translated(30, 120), Qt::white);
-        return image;
-    };
-    for (const quint32 glyph : used) {
-        const QImage expected = fill(raw.pathForGlyph(glyph));
-        const QImage made = fill(subset.pathForGlyph(glyph));
-        int inked = 0, differing = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x) {
-                inked += expected.pixelColor(x, y).value() > 128;
-                differing += std::abs(expected.pixelColor(x, y).value() - made.pixelColor(x, y).value()) > 64;
-            }
-        EXPECT_GT(inked, 100) << glyph;
-        EXPECT_LT(differing, inked / 50) << glyph;
-        EXPECT_NEAR(subset.pathForGlyph(glyph).boundingRect().left(),
-                    raw.pathForGlyph(glyph).boundingRect().left(), 0.2)
-            << glyph;
-    }
+    for (const quint32 glyph : used)
+        ExpectSameOutline(subset, glyph, raw, glyph);
     for (const quint32 glyph : unused)
         EXPECT_TRUE(subset.pathForGlyph(glyph).isEmpty()) << glyph;
 }
@@ -261,15 +237,12 @@ TEST(PdfCffFont, OutlinesAreTheFacesOwnWhateverStyleQtMakesUp) {
             glyphs.value(0) == 0 ||
             slanted.pathForGlyph(glyphs[0]).boundingRect() == upright.pathForGlyph(glyphs[0]).boundingRect())
             continue;
-        const auto face = TTrueTypeFace::Load(slanted);
+        const auto face = TPdfFace::Load(slanted);
         ASSERT_TRUE(face) << family.toStdString();
         std::vector<bool> marks(std::size_t(face->GlyphCount()), false);
         marks[glyphs[0]] = true;
         const QRawFont subset(face->Subset(marks), 100);
-        const QRectF made = subset.pathForGlyph(glyphs[0]).boundingRect();
-        const QRectF expected = upright.pathForGlyph(glyphs[0]).boundingRect();
-        EXPECT_NEAR(made.left(), expected.left(), 0.2) << family.toStdString();
-        EXPECT_NEAR(made.right(), expected.right(), 0.2) << family.toStdString();
+        ExpectSameOutline(subset, glyphs[0], upright, glyphs[0]);
         return;
     }
     GTEST_SKIP() << "no face with CFF outlines that Qt slants is installed";
@@ -342,9 +315,9 @@ TEST(PdfType1Font, OwnAndMadeUpStylesLookAsQtDrawsThem) {
     EXPECT_EQ(text.count(kSample), qsizetype(fonts.size())) << text.toStdString();
 }
 
-// What the face made for a Type 1 face tells: Qt's advances in font units, glyph numbers up to the
-// highest a character reaches, the style of the face itself, and a program with upright outlines.
-TEST(PdfType1Font, FaceHasQtsMetricsAndTheFacesOwnOutlines) {
+// A Type 1 face is embedded as its OpenType twin: Qt's glyph numbers mapped to the twin's, the same
+// advances, the style of the face itself, and the twin's own upright outlines cut down.
+TEST(PdfType1Font, FaceIsItsOpenTypeTwinWithQtsMetrics) {
     REQUIRE_TYPE1_FAMILY(family);
     QFont font(family);
     font.setPixelSize(100);
@@ -352,8 +325,9 @@ TEST(PdfType1Font, FaceHasQtsMetricsAndTheFacesOwnOutlines) {
     font.setItalic(true);
     font.setBold(true);
     const QRawFont styled = QRawFont::fromFont(font);
-    const auto face = TTrueTypeFace::Load(raw);
-    ASSERT_TRUE(face);
+    const auto face = TPdfFace::Load(raw);
+    ASSERT_TRUE(face) << "no OpenType twin of " << family.toStdString();
+    EXPECT_EQ(face->Program(), TPdfFace::TProgram::Cff);
     EXPECT_FALSE(face->Italic());
     EXPECT_FALSE(face->Bold());
     EXPECT_EQ(face->UnitsPerEm(), qRound(raw.unitsPerEm()));
@@ -362,29 +336,26 @@ TEST(PdfType1Font, FaceHasQtsMetricsAndTheFacesOwnOutlines) {
     EXPECT_LT(face->Descender(), 0);
     const QList<quint32> used = raw.glyphIndexesForString(kSample);
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(used);
+    std::vector<bool> marks(std::size_t(face->GlyphCount()), false);
     for (qsizetype i = 0; i < used.size(); ++i) {
-        EXPECT_LT(used[i], quint32(face->GlyphCount()));
-        EXPECT_NEAR(face->Advance(used[i]), advances[i].x() * face->UnitsPerEm() / 100, 0.5) << used[i];
+        const quint32 own = face->FromQtGlyph(used[i]);
+        ASSERT_NE(own, 0u) << used[i];
+        marks[own] = true;
+        EXPECT_NEAR(face->Advance(own), advances[i].x() * face->UnitsPerEm() / 100, 0.5) << used[i];
     }
-    if (const auto styledFace = TTrueTypeFace::Load(styled);
-        styledFace && styled.fontTable("head").isEmpty()) {
+    // Set from the character map alone, as Qt sets such a face: no kerning, no ligatures.
+    std::vector<TPdfFace::TGlyph> glyphs;
+    ASSERT_TRUE(face->Shape(kSample, glyphs));
+    ASSERT_EQ(glyphs.size(), std::size_t(used.size()));
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        EXPECT_EQ(glyphs[i].Glyph, face->FromQtGlyph(used[qsizetype(i)]));
+    if (const auto styledFace = TPdfFace::Load(styled); styledFace && styled.fontTable("head").isEmpty()) {
         // The family's own bold italic face, or the regular one when Qt makes the style up.
         EXPECT_EQ(styledFace->Italic(), QFontDatabase::italic(family, styled.styleName()));
         EXPECT_EQ(styledFace->Bold(), QFontDatabase::weight(family, styled.styleName()) >= QFont::Bold);
     }
-
-    std::vector<bool> marks(std::size_t(face->GlyphCount()), false);
-    for (const quint32 glyph : used)
-        marks[glyph] = true;
     const QRawFont subset(face->Subset(marks), 100);
     ASSERT_TRUE(subset.isValid());
-    for (const char* tag : {"glyf", "head", "hhea", "hmtx", "loca", "maxp"})
-        EXPECT_FALSE(subset.fontTable(tag).isEmpty()) << tag;
-    for (const quint32 glyph : used) {
-        const QRectF made = subset.pathForGlyph(glyph).boundingRect();
-        const QRectF expected = raw.pathForGlyph(glyph).boundingRect();
-        EXPECT_NEAR(made.left(), expected.left(), 0.2) << glyph;
-        EXPECT_NEAR(made.right(), expected.right(), 0.2) << glyph;
-        EXPECT_NEAR(made.top(), expected.top(), 0.2) << glyph;
-    }
+    for (const quint32 glyph : used)
+        ExpectSameOutline(subset, face->FromQtGlyph(glyph), raw, glyph);
 }

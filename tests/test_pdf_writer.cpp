@@ -1,12 +1,15 @@
 // The printer's own PDF writer: the pages it writes look as Qt's PDF engine draws the same calls, their
-// text copies out, fonts are embedded cut down to what was drawn, and files that cannot be finished are
-// reported and removed. Pages are checked with poppler's tools, as a reader of the file would see them.
+// text is drawn as it was measured and copies out, fonts are embedded cut down to what was drawn, PDF/A
+// is written when asked for, long files have a balanced page tree, and files that cannot be finished
+// are reported and removed. Files are checked with qpdf and poppler's tools, as a reader would see them.
 #include "platform/qt/pdf_document.h"
 #include "platform/qt/pdf_font.h"
 #include "platform/qt/qt_graphic.h"
 #include "platform/qt/qt_printer.h"
 #include "support/pdf_tools.h"
 
+#include <QColorSpace>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainterPath>
@@ -16,8 +19,10 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <random>
 #include <span>
@@ -120,6 +125,7 @@ QString PrintScene(QTemporaryDir& dir, const QString& name, TQtPrinter::TPdfWrit
     EXPECT_TRUE(printer->BeginDoc()) << printer->LastError().toStdString();
     DrawScene(printer->Canvas());
     EXPECT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
     return file;
 }
 
@@ -183,6 +189,7 @@ TEST(PdfWriter, ShapedAndAstralTextsCopyOutWhole) {
         printer->Canvas().Font = TFont{family, 24, 0, clBlack};
         printer->Canvas().TextOut(600, 600, text);
         ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+        EXPECT_QPDF_PASSES(file);
         const QString copied = PageText(file).normalized(QString::NormalizationForm_C);
         // Right-to-left words come out in the order they are seen.
         for (const QString& word : text.split(QLatin1Char(' '))) {
@@ -215,6 +222,7 @@ TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
             y += 500;
         }
         EXPECT_TRUE(printer->EndDoc());
+        EXPECT_QPDF_PASSES(file);
         return Render(file, 100);
     };
     const QImage own = print(TQtPrinter::TPdfWriter::Own, QStringLiteral("own.pdf"));
@@ -277,20 +285,22 @@ TEST(PdfWriter, EmbedsEachFaceOnceCutDownToItsGlyphs) {
     EXPECT_LT(QFileInfo(file).size(), 200 * 1024);
 }
 
-// The cut-down font program keeps the outlines of the glyphs used (composite ones with their parts)
-// under their own numbers, and nothing of the others.
-TEST(PdfFont, SubsetKeepsUsedOutlinesAndNumbers) {
+// The cut-down font program (HarfBuzz's subsetter) keeps the outlines of the glyphs used (composite
+// ones with their parts) under their own numbers, and nothing of the others.
+TEST(PdfFace, SubsetKeepsUsedOutlinesAndNumbers) {
     QFont font(QStringLiteral("Times New Roman"));
     font.setPixelSize(100);
     const QRawFont raw = QRawFont::fromFont(font);
-    const auto face = TTrueTypeFace::Load(raw);
+    const auto face = TPdfFace::Load(raw);
     ASSERT_TRUE(face);
+    EXPECT_EQ(face->Program(), TPdfFace::TProgram::TrueType);
     const QList<quint32> used = raw.glyphIndexesForString(QStringLiteral("A\u00C9\u00F1"));
     const QList<quint32> unused = raw.glyphIndexesForString(QStringLiteral("Zq"));
     std::vector<bool> marks(std::size_t(face->GlyphCount()), false);
     for (const quint32 glyph : used)
         marks[glyph] = true;
-    const QRawFont subset(face->Subset(marks), 100);
+    const QByteArray program = face->Subset(marks);
+    const QRawFont subset(program, 100);
     ASSERT_TRUE(subset.isValid());
     for (const quint32 glyph : used) {
         EXPECT_FALSE(subset.pathForGlyph(glyph).isEmpty()) << glyph;
@@ -298,17 +308,94 @@ TEST(PdfFont, SubsetKeepsUsedOutlinesAndNumbers) {
     }
     for (const quint32 glyph : unused)
         EXPECT_TRUE(subset.pathForGlyph(glyph).isEmpty()) << glyph;
+    // Hinting and shaping tables are left out: three glyphs of a 400 KB face take a few kilobytes.
+    EXPECT_LT(program.size(), 8 * 1024);
 }
 
-TEST(PdfFont, KerningPairsComeFromTheFace) {
-    QFont font(QStringLiteral("Arial"));
+// Texts are shaped as Qt shapes them: kerned pairs close up, ligatures join, and each glyph knows the
+// characters it stands for.
+TEST(PdfFace, ShapesWithTheFacesKerningAndLigatures) {
+    struct Row {
+        const char* Family;
+        const char* Text;
+        int Glyphs; // after shaping
+        const char* Why;
+    };
+    for (const Row& row : {Row{"Liberation Sans", "AV", 2, "kerned, not joined"},
+                           Row{"DejaVu Sans", "fi", 1, "the face's fi ligature"},
+                           Row{"DejaVu Serif", "office", 5, "ff joins, i stays"},
+                           Row{"Liberation Serif", "fi", 2, "no ligature in this face"}}) {
+        QFont font(QString::fromLatin1(row.Family));
+        font.setPixelSize(100);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const auto face = TPdfFace::Load(raw);
+        ASSERT_TRUE(face) << row.Family;
+        std::vector<TPdfFace::TGlyph> glyphs;
+        const QString text = QString::fromLatin1(row.Text);
+        ASSERT_TRUE(face->Shape(text, glyphs)) << row.Family;
+        EXPECT_EQ(int(glyphs.size()), row.Glyphs) << row.Family << " " << row.Text << ": " << row.Why;
+        // Qt's layout of the same text in the face's units, which is what the page image measures.
+        QFont inUnits = font;
+        inUnits.setPixelSize(face->UnitsPerEm());
+        inUnits.setHintingPreference(QFont::PreferNoHinting);
+        QTextLayout layout(text, inUnits);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        int width = 0;
+        for (const TPdfFace::TGlyph& glyph : glyphs)
+            width += glyph.Advance;
+        EXPECT_NEAR(width, line.horizontalAdvance(), 1.0) << row.Family << " " << row.Text;
+        EXPECT_EQ(glyphs.front().Cluster, 0);
+    }
+    QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(100);
-    const QRawFont raw = QRawFont::fromFont(font);
-    const auto face = TTrueTypeFace::Load(raw);
+    const auto face = TPdfFace::Load(QRawFont::fromFont(font));
     ASSERT_TRUE(face);
-    const QList<quint32> av = raw.glyphIndexesForString(QStringLiteral("AV0"));
-    EXPECT_LT(face->Kerning(av[0], av[1]), 0) << "A and V draw closer";
-    EXPECT_EQ(face->Kerning(av[2], av[2]), 0) << "digits keep their advance";
+    std::vector<TPdfFace::TGlyph> glyphs;
+    ASSERT_TRUE(face->Shape(u"AV", glyphs));
+    EXPECT_LT(glyphs[0].Advance, face->Advance(glyphs[0].Glyph)) << "A and V draw closer";
+    EXPECT_FALSE(face->Shape(u"A\u4E2D", glyphs)) << "a character the face lacks";
+}
+
+// Most report texts are set without a full shaping pass, from the character map, when HarfBuzz's lookups
+// say shaping would change nothing. Random texts of the characters that shortcut serves come out glyph
+// for glyph and advance for advance as Qt's shaping sets them.
+TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
+    std::mt19937 random(11);
+    const QString alphabet = QStringLiteral("0123456789.,/-:+ AVTWYLPfilo\u00E9\u00F1\u00C5\u0141");
+    for (const char* family : {"Liberation Serif", "Liberation Sans", "DejaVu Sans", "C059"}) {
+        QFont font{QString::fromLatin1(family)};
+        font.setPixelSize(1000);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const auto face = TPdfFace::Load(raw);
+        ASSERT_TRUE(face) << family;
+        font.setPixelSize(face->UnitsPerEm());
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int length = 1 + int(random() % 12);
+            for (int i = 0; i < length; ++i)
+                text += alphabet[qsizetype(random() % std::size_t(alphabet.size()))];
+            std::vector<TPdfFace::TGlyph> glyphs;
+            ASSERT_TRUE(face->Shape(text, glyphs)) << family << " " << text.toStdString();
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            QList<quint32> qtGlyphs;
+            for (const QGlyphRun& run : layout.glyphRuns())
+                qtGlyphs += run.glyphIndexes();
+            QList<quint32> own;
+            int width = 0;
+            for (const TPdfFace::TGlyph& glyph : glyphs) {
+                own.append(glyph.Glyph);
+                width += glyph.Advance;
+            }
+            EXPECT_EQ(own, qtGlyphs) << family << " \"" << text.toStdString() << '"';
+            EXPECT_NEAR(width, line.horizontalAdvance(), 1.0) << family << " \"" << text.toStdString() << '"';
+        }
+    }
 }
 
 // The printer measures what it draws: a kerned text is narrower than its letters apart, and a text it
@@ -342,6 +429,7 @@ TEST(PdfWriter, RunsWithoutAFaceDrawNothing) {
     EXPECT_GT(canvas.TextWidth(text), 0);
     canvas.TextOut(100, 100, text);
     ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
     // The drawn glyphs copy out as the text written, with the characters no face has.
     EXPECT_TRUE(PageText(file).contains(text.left(4))) << PageText(file).toStdString();
 }
@@ -357,6 +445,7 @@ TEST(PdfWriter, GreyOutputHasNoColour) {
     printer->Canvas().FillRect(TRect{0, 0, 2400, 2400});
     printer->Canvas().StretchDraw(TRect{0, 0, 1200, 1200}, *HalfTransparentSquare());
     ASSERT_TRUE(printer->EndDoc());
+    EXPECT_QPDF_PASSES(file);
     const QImage page = Render(file, 50);
     for (const QPoint spot : {QPoint(40, 40), QPoint(20, 20)}) {
         const QRgb pixel = page.pixel(spot);
@@ -379,6 +468,7 @@ TEST(PdfWriter, HatchedBrushesStayInsideTheirShape) {
     canvas.Brush = TBrush{clRed, bsHorizontal};
     canvas.FillRect(TRect{3600, 0, 6000, 2400});
     ASSERT_TRUE(printer->EndDoc());
+    EXPECT_QPDF_PASSES(file);
     const QImage page = Render(file, 100);
     const auto count = [&](QRect area, QRgb colour) {
         int n = 0;
@@ -408,6 +498,7 @@ TEST(PdfWriter, APictureReachingFarOffThePageStaysInItsBand) {
     printer->Canvas().StretchDraw(TRect{-(1 << 30), 3000, 1200, 3600},
                                   *TQtGraphic::FromImage(red, TGraphicKind::Bitmap));
     ASSERT_TRUE(printer->EndDoc());
+    EXPECT_QPDF_PASSES(file);
     const QImage page = Render(file, 100);
     ASSERT_FALSE(page.isNull());
     // Whether a reader draws a picture millions of pixels wide at all is up to it; it must not spill.
@@ -423,6 +514,7 @@ TEST(PdfWriter, TitleIsStoredAsTextWhateverItHolds) {
     printer->Title = QStringLiteral("Pr\u00E9stamo) /Type /Catalog (%s \\");
     ASSERT_TRUE(printer->BeginDoc());
     ASSERT_TRUE(printer->EndDoc());
+    EXPECT_QPDF_PASSES(file);
     const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {file}).value_or(QByteArray()));
     EXPECT_TRUE(info.contains(QStringLiteral("Pr\u00E9stamo) /Type /Catalog (%s \\\n")))
         << info.toStdString();
@@ -478,5 +570,202 @@ TEST(PdfNumbers, WrittenAsPlainDecimals) {
         QByteArray out;
         PdfAppendReal(out, row.Value, row.Decimals);
         EXPECT_EQ(out, QByteArray(row.Text)) << row.Value;
+    }
+}
+
+namespace {
+
+// Each text right-aligned at one edge in bold 16 pt, as the column writers align: measured, then
+// drawn; and once more from one left edge, so the width each writer draws shows by itself.
+const QString kAligned[] = {QStringLiteral("Official affluent fiftyfold offer"),
+                            QStringLiteral("Saldo final: 1.234,56 \u2014 Wolf AV To"),
+                            QStringLiteral("ffi ffl fi fl ff")};
+
+QString PrintAligned(QTemporaryDir& dir, const QString& family, TQtPrinter::TPdfWriter writer) {
+    const QString file =
+        dir.filePath(family + (writer == TQtPrinter::TPdfWriter::Own ? "-own.pdf" : "-qt.pdf"));
+    auto printer = PdfPrinter(file, writer);
+    EXPECT_TRUE(printer->BeginDoc()) << printer->LastError().toStdString();
+    TCanvas& canvas = printer->Canvas();
+    canvas.Brush = TBrush{clWhite, bsClear};
+    canvas.Font = TFont{family, 16, fsBold, clBlack};
+    int y = 600;
+    for (const QString& text : kAligned) {
+        canvas.TextOut(9000 - canvas.TextWidth(text), y, text);
+        canvas.TextOut(600, y + 400, text);
+        y += 1000;
+    }
+    EXPECT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
+    return file;
+}
+
+// Where each line of the page ends: the right edge of its last word, lines told apart by their tops.
+std::vector<double> LineEnds(const QString& pdf) {
+    std::map<int, double> ends;
+    for (const TWordBox& word : PageWords(pdf)) {
+        double& end = ends[int(std::lround(word.YMin))];
+        end = std::max(end, word.XMax);
+    }
+    std::vector<double> out;
+    for (const auto& [top, end] : ends)
+        out.push_back(end);
+    return out;
+}
+
+} // namespace
+
+// Found in review: the writer drew plain texts glyph by glyph without the face's ligatures, while Qt's
+// shaping had measured (and placed) them with ligatures; in DejaVu Sans Bold and C059 Bold a
+// right-aligned 16 pt line ended 6 to 10.5 pt further right than Qt's writer ends it. Liberation faces
+// have no such ligatures.
+TEST(PdfWriter, AlignedTextEndsWhereQtsWriterEndsIt) {
+    REQUIRE_POPPLER();
+    for (const QString& family :
+         {QStringLiteral("DejaVu Sans"), QStringLiteral("C059"), QStringLiteral("Liberation Serif")}) {
+        if (!QFontDatabase::hasFamily(family)) GTEST_SKIP() << family.toStdString() << " is not installed";
+        QTemporaryDir dir;
+        const std::vector<double> own = LineEnds(PrintAligned(dir, family, TQtPrinter::TPdfWriter::Own));
+        const std::vector<double> qt = LineEnds(PrintAligned(dir, family, TQtPrinter::TPdfWriter::Qt));
+        ASSERT_EQ(own.size(), 2 * std::size(kAligned)) << family.toStdString();
+        ASSERT_EQ(own.size(), qt.size()) << family.toStdString();
+        for (std::size_t line = 0; line < own.size(); ++line)
+            EXPECT_NEAR(own[line], qt[line], 0.3) << family.toStdString() << ", line " << line;
+    }
+}
+
+// Ligatures copy out as the letters they join, in texts the face shapes by itself.
+TEST(PdfWriter, LigaturesCopyOutAsTheirLetters) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ligatures.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    ASSERT_TRUE(printer->BeginDoc());
+    printer->Canvas().Brush = TBrush{clWhite, bsClear};
+    printer->Canvas().Font = TFont{QStringLiteral("DejaVu Sans"), 20, 0, clBlack};
+    const QString text = QStringLiteral("office affluent fifty flow");
+    printer->Canvas().TextOut(600, 600, text);
+    ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
+    EXPECT_TRUE(PageText(file).contains(text)) << PageText(file).toStdString();
+}
+
+// Asked of the printer as Qt's writer is asked (QPrinter::setPdfVersion), PDF/A-1b is written: metadata
+// that declares it, an sRGB output intent, a file identifier, fonts embedded, no soft mask; the page
+// still looks as the plain file's.
+TEST(PdfWriter, WritesPdfA1bWhenAskedFor) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString plain = PrintScene(dir, QStringLiteral("plain.pdf"), TQtPrinter::TPdfWriter::Own);
+    const QString file = dir.filePath(QStringLiteral("archive.pdf"));
+    {
+        auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+        printer->QtPrinter().setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        printer->Title = QStringLiteral("Pr\u00E9stamo <&> \"1\"\u0007");
+        ASSERT_TRUE(printer->BeginDoc());
+        DrawScene(printer->Canvas());
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    }
+    EXPECT_QPDF_PASSES(file);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.4\n"));
+    EXPECT_TRUE(bytes.contains("<pdfaid:part>1</pdfaid:part>"));
+    EXPECT_TRUE(bytes.contains("<pdfaid:conformance>B</pdfaid:conformance>"));
+    EXPECT_TRUE(bytes.contains("/OutputIntents [") && bytes.contains("/S /GTS_PDFA1"));
+    EXPECT_FALSE(bytes.contains("/SMask")) << "PDF/A-1 has no soft masks";
+    EXPECT_TRUE(bytes.contains("/ID [<"));
+    // The title is the same text in both places, escaped as XML in the metadata.
+    EXPECT_TRUE(bytes.contains("Pr\xC3\xA9stamo &lt;&amp;&gt; &quot;1&quot; </rdf:li>"));
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {file}).value_or(""));
+    EXPECT_TRUE(info.contains(QStringLiteral("Pr\u00E9stamo <&> \"1\" \n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Metadata Stream:\\s+yes"))))
+        << info.toStdString();
+    // The output profile is a display RGB profile of ICC version 2, as PDF/A-1 wants.
+    const QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    ASSERT_GE(profile.size(), 20);
+    EXPECT_EQ(profile[8], 2);
+    EXPECT_EQ(profile.mid(12, 8), QByteArray("mntrRGB "));
+    const QString fonts = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {file}).value_or(""));
+    for (const QString& line : fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("yes\\s+yes\\s+yes"))))
+            << line.toStdString();
+    // The picture's transparent half still shows the box under it; the page is the plain file's.
+    const QImage page = Render(file, 100);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixel(1300 / 12, 6500 / 12), qRgb(255, 0, 0));
+    EXPECT_EQ(page.pixel(2300 / 12, 6500 / 12), qRgb(0, 0, 255));
+    EXPECT_LT(DifferingShare(page, Render(plain, 100)), 0.001);
+}
+
+// Every file has an identifier, and says the version it was asked for.
+TEST(PdfWriter, FilesHaveAnIdentifierAndTheVersionAskedFor) {
+    QTemporaryDir dir;
+    for (const auto& [version, header] :
+         {std::pair{QPagedPaintDevice::PdfVersion_1_4, QByteArray("%PDF-1.4\n")},
+          std::pair{QPagedPaintDevice::PdfVersion_1_6, QByteArray("%PDF-1.6\n")}}) {
+        const QString file = dir.filePath(QStringLiteral("v%1.pdf").arg(int(version)));
+        auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+        printer->QtPrinter().setPdfVersion(version);
+        ASSERT_TRUE(printer->BeginDoc());
+        ASSERT_TRUE(printer->EndDoc());
+        EXPECT_QPDF_PASSES(file);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        EXPECT_TRUE(bytes.startsWith(header)) << bytes.left(9).toStdString();
+        EXPECT_TRUE(QString::fromLatin1(bytes).contains(
+            QRegularExpression(QStringLiteral("/ID \\[<[0-9A-F]{32}> <[0-9A-F]{32}>\\]"))));
+        EXPECT_FALSE(bytes.contains("pdfaid")) << "only PDF/A files declare PDF/A";
+    }
+}
+
+// Long files hang their pages in a balanced tree of at most 32 kids a node, so readers that walk the
+// tree open them quickly; the pages and their order stay as drawn.
+TEST(PdfWriter, TenThousandPagesHangInABalancedTree) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.pdf"));
+    constexpr int kPages = 10000;
+    {
+        auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+        ASSERT_TRUE(printer->BeginDoc());
+        printer->Canvas().Font = TFont{QStringLiteral("Arial"), 10, 0, clBlack};
+        for (int page = 1; page <= kPages; ++page) {
+            if (page > 1) printer->NewPage();
+            printer->Canvas().TextOut(600, 600, QStringLiteral("Page %1 end").arg(page));
+        }
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    }
+    EXPECT_QPDF_PASSES(file);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    // Every node: its kids and count; the root (object 2) counts every page.
+    static const QRegularExpression node(QStringLiteral("(\\d+) 0 obj\\n<< /Type /Pages( /Parent \\d+ 0 R)? "
+                                                        "/Kids \\[([^\\]]*)\\] /Count (\\d+)"));
+    int nodes = 0;
+    for (auto match = node.globalMatch(QString::fromLatin1(bytes)); match.hasNext();) {
+        const auto m = match.next();
+        ++nodes;
+        const int kids = int(m.captured(3).count(QStringLiteral(" 0 R")));
+        EXPECT_GE(kids, 1);
+        EXPECT_LE(kids, 32);
+        if (m.captured(1) == QLatin1String("2")) {
+            EXPECT_TRUE(m.captured(2).isEmpty()) << "the root has no parent";
+            EXPECT_EQ(m.captured(4).toInt(), kPages);
+        }
+    }
+    // 10 000 pages: 313 nodes over the pages, 10 over those, and the root.
+    EXPECT_EQ(nodes, 313 + 10 + 1);
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {file}).value_or(""));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+10000\\b"))))
+        << info.toStdString();
+    for (const int page : {1, 32, 33, 5000, 9999, 10000}) {
+        const auto text = RunTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                   QString::number(page), file, QStringLiteral("-")});
+        EXPECT_TRUE(text && text->contains(QStringLiteral("Page %1 end").arg(page).toLatin1())) << page;
     }
 }

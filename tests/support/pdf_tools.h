@@ -4,12 +4,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace vantrel::testing {
 
@@ -53,6 +55,48 @@ inline qint64 DifferingPixels(const QImage& a, const QImage& b) {
         }
     }
     return differing;
+}
+
+// What qpdf --check finds wrong with a PDF file: nothing when it passes (qpdf's warnings count as
+// faults too), else its report.
+inline QString QpdfProblems(const QString& pdf) {
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty()) return QStringLiteral("qpdf is not installed (scripts/setup.sh installs it)");
+    QProcess process;
+    process.start(qpdf, {QStringLiteral("--check"), pdf});
+    if (!process.waitForFinished(120000)) return QStringLiteral("qpdf --check did not finish");
+    const QString report =
+        QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? QString() : report;
+}
+
+#define EXPECT_QPDF_PASSES(pdf)                                                                              \
+    do {                                                                                                     \
+        const QString problems = vantrel::testing::QpdfProblems(pdf);                                        \
+        EXPECT_TRUE(problems.isEmpty()) << "qpdf --check " << (pdf).toStdString() << ":\n"                   \
+                                        << problems.toStdString();                                           \
+    } while (false)
+
+// The words of a PDF file's first page with their boxes in points, as pdftotext -bbox finds them.
+struct TWordBox {
+    QString Text;
+    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+};
+inline std::vector<TWordBox> PageWords(const QString& pdf) {
+    std::vector<TWordBox> words;
+    const auto out = RunTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                              QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    if (!out) return words;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                       "yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    for (auto match = word.globalMatch(QString::fromUtf8(*out)); match.hasNext();) {
+        const auto m = match.next();
+        words.push_back(TWordBox{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                 m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
 }
 
 // The text of a PDF file as pdftotext lays it out.

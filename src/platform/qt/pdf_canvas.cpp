@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace vantrel {
 
@@ -21,15 +22,14 @@ namespace {
 
 // As on the Qt canvas: fonts kept at once.
 constexpr std::size_t kFontsKept = 32;
-// Characters below this are looked up once per font and kept.
-constexpr char16_t kGlyphTableSize = 0x3000;
 // Coordinates are cut to a band far outside any sheet, as the Qt canvas cuts its fills.
 qint64 Cut(qint64 v) {
     return std::clamp(v, -kFarEdge, kFarEdge);
 }
 
-// Characters set glyph by glyph from the font's own table: no shaping, marks or joining, no
-// direction changes, nothing invisible. Everything else is laid out by Qt.
+// Characters the face's own shaping sets as Qt's would: scripts without joining, left to right, no
+// marks or direction changes, nothing invisible. Everything else is laid out by Qt, which also picks
+// other faces for characters this one lacks.
 bool IsSimple(char16_t u) {
     if (u < 0x20 || (u >= 0x7F && u <= 0xA0) || u == 0xAD) return u == 0xA0;
     if (u < 0x0300) return true;
@@ -50,7 +50,7 @@ bool IsSimple(char16_t u) {
 
 // What Qt makes up for a face drawn in a style it lacks: bolder unless already heavy or fixed-pitch,
 // slanted unless italic. Only faces that are embedded need to know; the rest are drawn as Qt's outlines.
-void SyntheticStyle(const TTrueTypeFace* face, TFontStyles asked, bool& bold, bool& italic) {
+void SyntheticStyle(const TPdfFace* face, TFontStyles asked, bool& bold, bool& italic) {
     bold = face && (asked & fsBold) && !face->Bold() && !face->Heavy() && !face->FixedPitch();
     italic = face && (asked & fsItalic) && !face->Italic();
 }
@@ -190,7 +190,7 @@ QByteArray& TPdfCanvas::Text(int resource, double size) {
 
 // ---- fonts and text ----
 
-std::shared_ptr<const TTrueTypeFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
+std::shared_ptr<const TPdfFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
     if (!raw.isValid()) return nullptr;
     // A face is known by its header and OS/2 tables (checksum, dates, weight, widths), so the faces of
     // one collection file stay apart and a face drawn at several made-up styles is embedded once. Not by
@@ -198,12 +198,12 @@ std::shared_ptr<const TTrueTypeFace> TPdfCanvas::FaceOf(const QRawFont& raw) {
     // A face without tables (a Type 1 one) is known by its names and glyph numbers instead, once it is
     // sure not to be that stand-in.
     const QByteArray head = raw.fontTable("head");
-    const QString key = head.isEmpty() ? TTrueTypeFace::KeyWithoutTables(raw)
+    const QString key = head.isEmpty() ? TPdfFace::KeyWithoutTables(raw)
                                        : QString::fromLatin1(head.toHex()) + QLatin1Char('|') +
                                              QString::fromLatin1(raw.fontTable("OS/2").toHex());
     if (key.isEmpty()) return nullptr;
     auto found = faces_.constFind(key);
-    if (found == faces_.constEnd()) found = faces_.insert(key, TTrueTypeFace::Load(raw));
+    if (found == faces_.constEnd()) found = faces_.insert(key, TPdfFace::Load(raw));
     return *found;
 }
 
@@ -241,52 +241,20 @@ TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     return fonts_.back();
 }
 
-quint32 TPdfCanvas::GlyphOf(TFontEntry& font, char16_t c) {
-    const auto lookUp = [&]() -> quint32 {
-        const QChar qc(c);
-        quint32 glyph = 0;
-        int count = 1;
-        if (!font.Raw.glyphIndexesForChars(&qc, 1, &glyph, &count) || count != 1) return 0;
-        return glyph;
-    };
-    if (c >= kGlyphTableSize) return lookUp();
-    if (font.Glyphs.empty()) font.Glyphs.assign(kGlyphTableSize, -1);
-    qint32& known = font.Glyphs[c];
-    if (known < 0) known = qint32(lookUp());
-    return quint32(known);
-}
-
 const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
     TFontEntry& font = CurrentFont();
     if (measured_.Font == &font && measured_.Text == text) return measured_;
     measured_.Font = &font;
     measured_.Text = text;
-    measured_.Glyphs.clear();
-    measured_.Kerning.clear();
-    measured_.Simple = font.Face != nullptr;
-    qint64 units = 0;
+    measured_.Runs.clear();
+    measured_.Simple =
+        font.Face != nullptr &&
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return IsSimple(c.unicode()); }) &&
+        font.Face->Shape(text, measured_.Glyphs);
     if (measured_.Simple) {
-        const TTrueTypeFace& face = *font.Face;
-        measured_.Glyphs.reserve(std::size_t(text.size()));
-        for (const QChar c : text) {
-            const quint32 glyph = IsSimple(c.unicode()) ? GlyphOf(font, c.unicode()) : 0;
-            if (glyph == 0 || glyph >= quint32(face.GlyphCount())) {
-                measured_.Simple = false;
-                break;
-            }
-            if (!measured_.Glyphs.empty() && face.HasKerning()) {
-                if (const int kern = face.Kerning(measured_.Glyphs.back(), glyph)) {
-                    measured_.Kerning.resize(measured_.Glyphs.size(), 0);
-                    measured_.Kerning.back() = kern;
-                    units += kern;
-                }
-            }
-            measured_.Glyphs.push_back(glyph);
-            units += face.Advance(glyph);
-        }
-        if (!measured_.Kerning.empty()) measured_.Kerning.resize(measured_.Glyphs.size(), 0);
-    }
-    if (measured_.Simple) {
+        qint64 units = 0;
+        for (const TPdfFace::TGlyph& glyph : measured_.Glyphs)
+            units += glyph.Advance;
         measured_.Width = int(std::clamp<qint64>(
             qRound64(double(units) * font.PixelSize / font.Face->UnitsPerEm()), 0, INT_MAX));
         return measured_;
@@ -296,8 +264,14 @@ const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
-    measured_.Width = line.isValid() ? qRound(line.horizontalAdvance())
-                                     : QFontMetrics(font.QtFont, printer_).horizontalAdvance(text);
+    if (line.isValid()) {
+        measured_.Width = qRound(line.horizontalAdvance());
+        measured_.Ascent = line.ascent();
+        measured_.Runs = layout.glyphRuns();
+    } else {
+        measured_.Width = QFontMetrics(font.QtFont, printer_).horizontalAdvance(text);
+        measured_.Ascent = 0;
+    }
     return measured_;
 }
 
@@ -324,42 +298,13 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
     SetFill(Font.Color);
     const qint64 baseline = qint64(y) + font.Ascent;
     if (measured.Simple) {
-        if (font.DocumentSerial != documentSerial_) {
-            font.DocumentFont = document_->FontFor(font.Face);
-            font.DocumentSerial = documentSerial_;
-        }
-        const int resource = font.DocumentFont;
-        const bool kerns = !measured.Kerning.empty();
-        QByteArray show(kerns ? "[<" : "<");
-        for (qsizetype i = 0; i < qsizetype(measured.Glyphs.size()); ++i) {
-            const quint32 glyph = measured.Glyphs[std::size_t(i)];
-            document_->UseGlyph(resource, glyph, text[i].unicode());
-            PdfAppendHex4(show, glyph);
-            // A kerning pair moves the next glyph by thousandths of the font size, the other way round.
-            if (kerns && measured.Kerning[std::size_t(i)] != 0 && i + 1 < qsizetype(measured.Glyphs.size())) {
-                show += "> ";
-                PdfAppendReal(show, -measured.Kerning[std::size_t(i)] * 1000.0 / font.Face->UnitsPerEm(), 4);
-                show += " <";
-            }
-        }
-        show += kerns ? ">] TJ\n" : "> Tj\n";
-        QByteArray& out = Text(resource, font.PixelSize);
-        AppendTextMatrix(out, font.SyntheticItalic, x, qreal(baseline));
-        out += show;
-        if (font.SyntheticBold) {
-            // Made-up bold, as Qt makes it: the glyphs again, half a line width to the left, in a span
-            // that copies out as nothing.
-            out += "/Span <</ActualText <>>> BDC\n";
-            AppendTextMatrix(out, font.SyntheticItalic, x - font.BoldOffset, qreal(baseline));
-            out += show;
-            out += "EMC\n";
-        }
+        DrawShaped(x, qreal(baseline), measured, font);
     } else {
         // Shaped glyphs (joined letters, ligatures) stand for no single character, so the span says
         // what text it draws, for copying and search.
         QByteArray& out = Out();
         out += "/Span <</ActualText " + PdfTextString(text) + ">> BDC\n";
-        DrawLaidOut(x, qreal(baseline), text, font);
+        DrawLaidOut(x, qreal(baseline), measured, font);
         Out() += "EMC\n";
     }
     // Lines under and through the text, in its colour, across its measured width.
@@ -375,25 +320,117 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
     }
 }
 
-void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const TFontEntry& font) {
-    QTextLayout layout(text, font.QtFont);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (!line.isValid()) return;
+void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TFontEntry& font) {
+    if (font.DocumentSerial != documentSerial_) {
+        font.DocumentFont = document_->FontFor(font.Face);
+        font.DocumentSerial = documentSerial_;
+    }
+    const int resource = font.DocumentFont;
+    const TPdfFace& face = *font.Face;
+    const std::vector<TPdfFace::TGlyph>& glyphs = measured.Glyphs;
+    const QString& text = measured.Text;
+    // Each glyph copies out as the characters of its cluster, the first glyph of a cluster for all.
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const int from = glyphs[i].Cluster;
+        const bool first = i == 0 || glyphs[i - 1].Cluster != from;
+        int to = int(text.size());
+        for (std::size_t k = i + 1; k < glyphs.size(); ++k)
+            if (glyphs[k].Cluster != from) {
+                to = std::max(from, glyphs[k].Cluster);
+                break;
+            }
+        document_->UseGlyph(resource, glyphs[i].Glyph,
+                            first ? QStringView(text).mid(from, to - from) : QStringView());
+    }
+    const double toThousandths = 1000.0 / face.UnitsPerEm();
+    const bool raised = std::any_of(glyphs.cbegin(), glyphs.cend(),
+                                    [](const TPdfFace::TGlyph& glyph) { return glyph.OffsetY != 0; });
+    // The operators are put together in a plain string first: a report draws hundreds of thousands of
+    // glyphs, and appending four hex digits to a QByteArray costs several times more.
+    std::string& show = show_;
+    show.clear();
+    if (!raised) {
+        // One string of glyphs, or an array where the shaping puts a glyph (its pen position and
+        // offset) elsewhere than the reader would (after the widths of those before): the number
+        // between them moves it, in thousandths of the font size, the other way round.
+        static const char kDigits[] = "0123456789ABCDEF";
+        bool moved = false;
+        show += '<';
+        qint64 pen = 0, reader = 0;
+        for (const TPdfFace::TGlyph& glyph : glyphs) {
+            const qint64 target = pen + glyph.OffsetX;
+            if (target != reader) {
+                scratch_.clear();
+                PdfAppendReal(scratch_, -double(target - reader) * toThousandths, 4);
+                show += "> ";
+                show.append(scratch_.constData(), std::size_t(scratch_.size()));
+                show += " <";
+                moved = true;
+            }
+            const quint32 g = glyph.Glyph;
+            const char hex[4] = {kDigits[(g >> 12) & 0xF], kDigits[(g >> 8) & 0xF], kDigits[(g >> 4) & 0xF],
+                                 kDigits[g & 0xF]};
+            show.append(hex, 4);
+            reader = target + face.Advance(glyph.Glyph);
+            pen += glyph.Advance;
+        }
+        if (moved) {
+            show.insert(0, 1, '[');
+            show += ">] TJ\n";
+        } else {
+            show += "> Tj\n";
+        }
+    }
+    const double scale = double(font.PixelSize) / face.UnitsPerEm();
+    QByteArray& out = Text(resource, font.PixelSize);
+    for (const int pass : {0, 1}) {
+        if (pass == 1 && !font.SyntheticBold) break;
+        // Made-up bold, as Qt makes it: the glyphs again, half a line width to the left, in a span
+        // that copies out as nothing.
+        if (pass == 1) out += "/Span <</ActualText <>>> BDC\n";
+        const qreal left = x - pass * font.BoldOffset;
+        if (!raised) {
+            AppendTextMatrix(out, font.SyntheticItalic, left, baseline);
+            out.append(show.data(), qsizetype(show.size()));
+        } else {
+            // Marks moved up or down: each glyph placed by itself.
+            qint64 pen = 0;
+            for (const TPdfFace::TGlyph& glyph : glyphs) {
+                AppendTextMatrix(out, font.SyntheticItalic, left + (pen + glyph.OffsetX) * scale,
+                                 baseline - glyph.OffsetY * scale);
+                out += '<';
+                PdfAppendHex4(out, glyph.Glyph);
+                out += "> Tj\n";
+                pen += glyph.Advance;
+            }
+        }
+        if (pass == 1) out += "EMC\n";
+    }
+}
+
+void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const TMeasured& measured, const TFontEntry& font) {
+    const QString& text = measured.Text;
     const qreal originX = x;
-    const qreal originY = baseline - line.ascent();
+    const qreal originY = baseline - measured.Ascent;
     // The text and its composed form: shaping may draw a letter and its mark as one glyph.
     const QString forms[] = {text.normalized(QString::NormalizationForm_C), text};
-    const QList<QGlyphRun> runs = layout.glyphRuns();
+    const QList<QGlyphRun>& runs = measured.Runs;
     for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
         // Characters no installed face has come in a run without a font: there is nothing to draw.
         if (!raw.isValid()) continue;
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        const std::shared_ptr<const TTrueTypeFace> face = FaceOf(raw);
-        if (!face) {
+        const std::shared_ptr<const TPdfFace> face = FaceOf(raw);
+        // The embedded program's numbers for Qt's glyphs (a Type 1 face's twin numbers them otherwise);
+        // a run with a glyph the program lacks is drawn as Qt's outlines.
+        QList<quint32> own(glyphs.size());
+        bool complete = face != nullptr;
+        for (qsizetype i = 0; i < glyphs.size() && complete; ++i) {
+            own[i] = face->FromQtGlyph(glyphs[i]);
+            complete = own[i] != 0 || glyphs[i] == 0;
+        }
+        if (!complete) {
             DrawGlyphOutlines(raw, glyphs.constData(), positions.constData(), glyphs.size(), originX,
                               originY);
             continue;
@@ -407,10 +444,9 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
                 quint32 glyph[2] = {};
                 int count = 2;
                 if (raw.glyphIndexesForChars(form.constData() + i, int(length), glyph, &count) &&
-                    count == 1 && glyph[0] != 0 && glyph[0] < quint32(face->GlyphCount()))
-                    document_->UseGlyph(resource, glyph[0],
-                                        length == 2 ? QChar::surrogateToUcs4(form[i], form[i + 1])
-                                                    : form[i].unicode());
+                    count == 1 && glyph[0] != 0)
+                    if (const quint32 mapped = face->FromQtGlyph(glyph[0]))
+                        document_->UseGlyph(resource, mapped, QStringView(form).mid(i, length));
                 i += length;
             }
         // A run in a stand-in face gets made up what that face lacks of the style asked for.
@@ -420,13 +456,12 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const QString& text, const T
         QByteArray& out = Text(resource, raw.pixelSize());
         for (const int pass : {0, 1}) {
             if (pass == 1 && !bold) break;
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                if (glyphs[i] >= quint32(face->GlyphCount())) continue;
-                document_->UseGlyph(resource, glyphs[i], 0);
+            for (qsizetype i = 0; i < own.size(); ++i) {
+                document_->UseGlyph(resource, own[i], QStringView());
                 AppendTextMatrix(out, italic, originX + positions[i].x() - pass * boldOffset,
                                  originY + positions[i].y());
                 out += '<';
-                PdfAppendHex4(out, glyphs[i]);
+                PdfAppendHex4(out, own[i]);
                 out += "> Tj\n";
             }
         }

@@ -1,17 +1,22 @@
 // The canvas of a printer that writes PDF files itself: every drawing operation becomes PDF operators in
-// the page's content stream, in the printer's device pixels. Text is set in the embedded TrueType faces
-// by glyph number; texts that need shaping (scripts with joining or marks, characters the font lacks)
-// are laid out by Qt and written glyph by glyph.
+// the page's content stream, in the printer's device pixels. Text is shaped once, and what the measure
+// used is what is drawn: texts of simple scripts that the font's face sets alone are shaped by HarfBuzz
+// with the face's tables (ligatures and kerning as Qt's shaping sets them); texts that need more
+// (right to left, joining scripts, characters the face lacks) are laid out by Qt. Both are written by
+// glyph number in the embedded faces.
 #pragma once
 
 #include "platform/canvas.h"
 #include "platform/qt/pdf_font.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QRawFont>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPainterPath;
@@ -63,7 +68,7 @@ private:
         int Ppi = -1;
         QFont QtFont;
         QRawFont Raw;
-        std::shared_ptr<const TTrueTypeFace> Face; // nothing: drawn as outlines
+        std::shared_ptr<const TPdfFace> Face; // nothing: drawn as outlines
         int PixelSize = 1;
         int Ascent = 0;
         int Height = 0;
@@ -75,25 +80,25 @@ private:
         qreal BoldOffset = 0;   // how far a made-up bold draws its glyphs again to the right
         int DocumentFont = -1;  // resource number in the current document
         int DocumentSerial = 0; // the document DocumentFont belongs to
-        // Glyphs of characters below U+3000, looked up once: -1 not yet, 0 missing.
-        std::vector<qint32> Glyphs;
     };
-    // A text measured in the current font: its glyphs when it needs no shaping, and its width.
+    // A text measured in the current font, as it is then drawn: the face's shaped glyphs, or Qt's
+    // layout; and its width.
     struct TMeasured {
         const TFontEntry* Font = nullptr;
         QString Text;
         bool Simple = false;
-        std::vector<quint32> Glyphs;
-        // Kerning after each glyph, in font units, when any pair of the text kerns.
-        std::vector<int> Kerning;
+        std::vector<TPdfFace::TGlyph> Glyphs;
+        QList<QGlyphRun> Runs;
+        qreal Ascent = 0; // of Qt's line, from whose top the runs are placed
         int Width = 0;
     };
 
     TFontEntry& CurrentFont();
-    std::shared_ptr<const TTrueTypeFace> FaceOf(const QRawFont& raw);
+    std::shared_ptr<const TPdfFace> FaceOf(const QRawFont& raw);
     const TMeasured& Measure(const QString& text);
-    quint32 GlyphOf(TFontEntry& font, char16_t c);
-    void DrawLaidOut(int x, qreal baseline, const QString& text, const TFontEntry& font);
+    // The face's shaped glyphs at the pen position (x, baseline), in one text object.
+    void DrawShaped(int x, qreal baseline, const TMeasured& measured, TFontEntry& font);
+    void DrawLaidOut(int x, qreal baseline, const TMeasured& measured, const TFontEntry& font);
     void DrawGlyphOutlines(const QRawFont& raw, const quint32* glyphs, const QPointF* positions,
                            qsizetype count, qreal x, qreal y);
 
@@ -127,7 +132,7 @@ private:
 
     std::vector<TFontEntry> fonts_;
     std::size_t currentFont_ = 0;
-    QHash<QString, std::shared_ptr<const TTrueTypeFace>> faces_;
+    QHash<QString, std::shared_ptr<const TPdfFace>> faces_;
     TMeasured measured_;
 
     // What the page's graphics state holds, so operators are written only when a value changes.
@@ -143,6 +148,7 @@ private:
     bool textOpen_ = false;
     TState state_;
     QByteArray scratch_;
+    std::string show_; // a text's glyphs as operators, made once for both passes of a made-up bold
 };
 
 } // namespace vantrel

@@ -3,8 +3,11 @@
 
 #include <zlib.h>
 
+#include <QColorSpace>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,6 +21,9 @@ constexpr int kCatalog = 1;
 constexpr int kPages = 2;
 constexpr int kResources = 3;
 constexpr int kInfo = 4;
+// Kids of a page tree node: readers that walk the tree for every page open long files slowly when all
+// pages hang from one node (Ghostscript took 181 s for 10 000 pages).
+constexpr std::size_t kPageTreeFanOut = 32;
 
 // A six-letter tag that names a cut-down font, from the glyphs it holds.
 QByteArray SubsetTag(const std::vector<bool>& used, int index) {
@@ -106,7 +112,7 @@ bool TPdfDocument::Deflate(const QByteArray& data) {
     return true;
 }
 
-bool TPdfDocument::Open(const QString& path, const QString& title, int level) {
+bool TPdfDocument::Open(const QString& path, const QString& title, int level, TPdfVersion version) {
     error_.clear();
     file_.setFileName(path);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -114,6 +120,20 @@ bool TPdfDocument::Open(const QString& path, const QString& title, int level) {
         return false;
     }
     title_ = title;
+    version_ = version;
+    if (version_ == TPdfVersion::A1b) {
+        // The title is also XML text in the metadata, where control characters and lone surrogates
+        // cannot stand; both copies must say the same.
+        for (qsizetype i = 0; i < title_.size(); ++i) {
+            const QChar c = title_[i];
+            const bool pair = c.isHighSurrogate() && i + 1 < title_.size() && title_[i + 1].isLowSurrogate();
+            if (pair)
+                ++i;
+            else if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() >= 0xFFFE)
+                title_[i] = QLatin1Char(' ');
+        }
+    }
+    created_ = QDateTime::currentDateTimeUtc();
     level_ = std::clamp(level, 0, 9);
     EndDeflate();
     written_ = 0;
@@ -124,8 +144,8 @@ bool TPdfDocument::Open(const QString& path, const QString& title, int level) {
     fontIndex_.clear();
     images_.clear();
     imageIndex_.clear();
-    // The binary comment tells transfer programs the file is not text.
-    Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // The binary comment tells transfer programs the file is not text. PDF/A-1 is made on PDF 1.4.
+    Write(version_ == TPdfVersion::V1_6 ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     if (error_.isEmpty()) return true;
     file_.close();
     RemovePartialFile();
@@ -202,29 +222,19 @@ void TPdfDocument::EndPage() {
     pageOpen_ = false;
     const int contents = NewObject();
     WriteStream(contents, {}, content_, true);
-    const int page = NewObject();
-    StartObject(page);
-    QByteArray dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    PdfAppendReal(dictionary, pageWidth_);
-    dictionary += ' ';
-    PdfAppendReal(dictionary, pageHeight_);
-    dictionary += "] /Resources 3 0 R /Contents ";
-    PdfAppendInt(dictionary, contents);
-    dictionary += " 0 R >>\nendobj\n";
-    Write(dictionary);
-    pages_.push_back(page);
+    pages_.push_back(TPage{contents, pageWidth_, pageHeight_});
     content_.clear();
     // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
 }
 
-int TPdfDocument::FontFor(const std::shared_ptr<const TTrueTypeFace>& face) {
+int TPdfDocument::FontFor(const std::shared_ptr<const TPdfFace>& face) {
     const auto found = fontIndex_.find(face.get());
     if (found != fontIndex_.end()) return found->second;
     TFontUse use;
     use.Face = face;
     use.Object = NewObject();
     use.Used.assign(std::size_t(face->GlyphCount()), false);
-    use.Unicode.assign(std::size_t(face->GlyphCount()), 0);
+    use.Text.assign(std::size_t(face->GlyphCount()), QString());
     fonts_.push_back(std::move(use));
     const int index = int(fonts_.size()) - 1;
     fontIndex_.emplace(face.get(), index);
@@ -232,7 +242,8 @@ int TPdfDocument::FontFor(const std::shared_ptr<const TTrueTypeFace>& face) {
 }
 
 void TPdfDocument::WriteFont(const TFontUse& font) {
-    const TTrueTypeFace& face = *font.Face;
+    const TPdfFace& face = *font.Face;
+    const bool cff = face.Program() == TPdfFace::TProgram::Cff;
     const int index = int(&font - fonts_.data());
     const QByteArray name = SubsetTag(font.Used, index) + '+' + face.PostScriptName();
     const double toThousandths = 1000.0 / face.UnitsPerEm();
@@ -251,7 +262,7 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
     StartObject(font.Object);
     Write(type0);
 
-    // Widths of the glyphs drawn, in runs of consecutive glyph numbers.
+    // Widths of the glyphs drawn, in runs of consecutive glyph numbers, as the program has them.
     QByteArray widths = "[";
     for (std::size_t g = 0; g < font.Used.size();) {
         if (!font.Used[g]) {
@@ -269,11 +280,18 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
         widths += "] ";
     }
     widths += ']';
-    QByteArray cid = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+    // Glyphs are addressed by number: CIDs are glyph numbers in both kinds (a CFF program that is not
+    // CID-keyed takes CIDs as glyph numbers).
+    QByteArray cid = "<< /Type /Font /Subtype /" + QByteArray(cff ? "CIDFontType0" : "CIDFontType2") +
+                     " /BaseFont /" + name +
                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                      " /FontDescriptor ";
     PdfAppendInt(cid, descriptor);
-    cid += " 0 R /CIDToGIDMap /Identity /DW 0 /W " + widths + " >>\nendobj\n";
+    if (!cff)
+        cid += " 0 R /CIDToGIDMap /Identity";
+    else
+        cid += " 0 R";
+    cid += " /DW 0 /W " + widths + " >>\nendobj\n";
     StartObject(descendant);
     Write(cid);
 
@@ -290,22 +308,27 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
         desc += ' ';
     }
     desc += "] /ItalicAngle ";
-    desc += face.Italic() ? "-12" : "0";
+    PdfAppendReal(desc, face.ItalicAngle(), 2);
     desc += " /Ascent ";
     PdfAppendInt(desc, scaled(face.Ascender()));
     desc += " /Descent ";
     PdfAppendInt(desc, scaled(face.Descender()));
     desc += " /CapHeight ";
-    PdfAppendInt(desc, scaled(face.Ascender()));
-    desc += " /StemV 80 /FontFile2 ";
+    PdfAppendInt(desc, scaled(face.CapHeight()));
+    desc += cff ? " /StemV 80 /FontFile3 " : " /StemV 80 /FontFile2 ";
     PdfAppendInt(desc, program);
     desc += " 0 R >>\nendobj\n";
     StartObject(descriptor);
     Write(desc);
 
     const QByteArray fontProgram = face.Subset(font.Used);
-    QByteArray programDict = " /Length1 ";
-    PdfAppendInt(programDict, fontProgram.size());
+    QByteArray programDict;
+    if (cff) {
+        programDict = " /Subtype /CIDFontType0C";
+    } else {
+        programDict = " /Length1 ";
+        PdfAppendInt(programDict, fontProgram.size());
+    }
     WriteStream(program, programDict, fontProgram, true);
 
     // Glyph numbers back to text, a hundred to a block as the format allows.
@@ -313,24 +336,21 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<quint32, char32_t>> mapped;
+    std::vector<quint32> mapped;
     for (std::size_t g = 0; g < font.Used.size(); ++g)
-        if (font.Used[g] && font.Unicode[g]) mapped.emplace_back(quint32(g), font.Unicode[g]);
+        if (font.Used[g] && !font.Text[g].isEmpty()) mapped.push_back(quint32(g));
     for (std::size_t i = 0; i < mapped.size(); i += 100) {
         const std::size_t n = std::min<std::size_t>(100, mapped.size() - i);
         PdfAppendInt(cmap, qint64(n));
         cmap += " beginbfchar\n";
         for (std::size_t k = i; k < i + n; ++k) {
             cmap += '<';
-            PdfAppendHex4(cmap, mapped[k].first);
+            PdfAppendHex4(cmap, mapped[k]);
             cmap += "> <";
-            const char32_t u = mapped[k].second;
-            if (u > 0xFFFF) {
-                PdfAppendHex4(cmap, 0xD800 + ((u - 0x10000) >> 10));
-                PdfAppendHex4(cmap, 0xDC00 + ((u - 0x10000) & 0x3FF));
-            } else {
-                PdfAppendHex4(cmap, u);
-            }
+            // UTF-16 as the text has it: surrogate pairs stay pairs. A ligature's text is at most a
+            // few characters; the format allows 512 bytes.
+            for (const QChar c : QStringView(font.Text[mapped[k]]).left(100))
+                PdfAppendHex4(cmap, c.unicode());
             cmap += ">\n";
         }
         cmap += "endbfchar\n";
@@ -353,7 +373,26 @@ int TPdfDocument::ImageFor(const QImage& image, bool gray) {
         data.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
 
     int mask = 0;
-    if (image.hasAlphaChannel()) {
+    const bool hardMask = version_ == TPdfVersion::A1b;
+    if (image.hasAlphaChannel() && hardMask) {
+        // PDF/A-1 allows no soft masks: a pixel is drawn or not, at half its opacity.
+        const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+        const qsizetype maskRow = (qsizetype(width) + 7) / 8;
+        QByteArray bits(maskRow * height, '\0');
+        for (int y = 0; y < height; ++y) {
+            const uchar* line = alpha.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                if (line[x] < 128)
+                    bits[y * maskRow + x / 8] = char(bits[y * maskRow + x / 8] | (0x80 >> (x % 8)));
+        }
+        mask = NewObject();
+        QByteArray dictionary = " /Type /XObject /Subtype /Image /Width ";
+        PdfAppendInt(dictionary, width);
+        dictionary += " /Height ";
+        PdfAppendInt(dictionary, height);
+        dictionary += " /ImageMask true /BitsPerComponent 1";
+        WriteStream(mask, dictionary, bits, true);
+    } else if (image.hasAlphaChannel()) {
         const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
         QByteArray alphaData;
         alphaData.reserve(qsizetype(width) * height);
@@ -375,7 +414,7 @@ int TPdfDocument::ImageFor(const QImage& image, bool gray) {
     dictionary += gray ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB";
     dictionary += " /BitsPerComponent 8";
     if (mask) {
-        dictionary += " /SMask ";
+        dictionary += hardMask ? " /Mask " : " /SMask ";
         PdfAppendInt(dictionary, mask);
         dictionary += " 0 R";
     }
@@ -384,6 +423,137 @@ int TPdfDocument::ImageFor(const QImage& image, bool gray) {
     const int index = int(images_.size()) - 1;
     imageIndex_.emplace(key, index);
     return index;
+}
+
+void TPdfDocument::WritePageTree() {
+    // Bottom up: the pages, then nodes of at most kPageTreeFanOut kids each, shared out evenly so the
+    // tree is balanced, until one level fits under the root. Pages keep their order.
+    struct TNode {
+        int Object = 0;
+        int Parent = 0;
+        qint64 Count = 0;
+        std::vector<int> Kids;
+    };
+    std::vector<TNode> pages(pages_.size());
+    for (TNode& page : pages)
+        page.Object = NewObject();
+    std::vector<TNode> nodes;
+    // The level being grouped: its items' objects and page counts, and where each item's parent goes.
+    std::vector<int> objects;
+    std::vector<qint64> counts;
+    std::vector<int*> parents;
+    for (TNode& page : pages) {
+        objects.push_back(page.Object);
+        counts.push_back(1);
+        parents.push_back(&page.Parent);
+    }
+    nodes.reserve(pages_.size() / (kPageTreeFanOut - 1) + 2);
+    for (;;) {
+        const bool root = objects.size() <= kPageTreeFanOut;
+        const std::size_t groups = root ? 1 : (objects.size() + kPageTreeFanOut - 1) / kPageTreeFanOut;
+        std::vector<int> nextObjects;
+        std::vector<qint64> nextCounts;
+        std::vector<int*> nextParents;
+        for (std::size_t g = 0; g < groups; ++g) {
+            TNode& node = nodes.emplace_back();
+            node.Object = root ? kPages : NewObject();
+            const std::size_t begin = g * objects.size() / groups, end = (g + 1) * objects.size() / groups;
+            for (std::size_t i = begin; i < end; ++i) {
+                node.Kids.push_back(objects[i]);
+                node.Count += counts[i];
+                *parents[i] = node.Object;
+            }
+            nextObjects.push_back(node.Object);
+            nextCounts.push_back(node.Count);
+            nextParents.push_back(&node.Parent);
+        }
+        if (root) break;
+        objects = std::move(nextObjects);
+        counts = std::move(nextCounts);
+        parents = std::move(nextParents);
+    }
+
+    QByteArray dictionary;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        dictionary = "<< /Type /Page /Parent ";
+        PdfAppendInt(dictionary, pages[i].Parent);
+        dictionary += " 0 R /MediaBox [0 0 ";
+        PdfAppendReal(dictionary, pages_[i].Width);
+        dictionary += ' ';
+        PdfAppendReal(dictionary, pages_[i].Height);
+        dictionary += "] /Resources 3 0 R /Contents ";
+        PdfAppendInt(dictionary, pages_[i].Contents);
+        dictionary += " 0 R >>\nendobj\n";
+        StartObject(pages[i].Object);
+        Write(dictionary);
+    }
+    for (const TNode& node : nodes) {
+        dictionary = "<< /Type /Pages";
+        if (node.Object != kPages) {
+            dictionary += " /Parent ";
+            PdfAppendInt(dictionary, node.Parent);
+            dictionary += " 0 R";
+        }
+        dictionary += " /Kids [";
+        for (std::size_t i = 0; i < node.Kids.size(); ++i) {
+            if (i) dictionary += (i % 16) ? " " : "\n";
+            PdfAppendInt(dictionary, node.Kids[i]);
+            dictionary += " 0 R";
+        }
+        dictionary += "] /Count ";
+        PdfAppendInt(dictionary, node.Count);
+        dictionary += " >>\nendobj\n";
+        StartObject(node.Object);
+        Write(dictionary);
+    }
+}
+
+int TPdfDocument::WriteMetadata() {
+    // XMP, as PDF/A wants it: the identification, and the title, producer and date the information
+    // dictionary holds. Not compressed, so that any reader finds it.
+    const QString date = created_.toString(Qt::ISODate);
+    const QByteArray xmp =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+        title_.toHtmlEscaped().toUtf8() +
+        "</rdf:li></rdf:Alt></dc:title>\n"
+        "</rdf:Description>\n"
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+        "<xmp:CreateDate>" +
+        date.toLatin1() +
+        "</xmp:CreateDate>\n"
+        "</rdf:Description>\n"
+        "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+        "<pdf:Producer>Vantrel Preview</pdf:Producer>\n"
+        "</rdf:Description>\n"
+        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
+        "<pdfaid:part>1</pdfaid:part>\n"
+        "<pdfaid:conformance>B</pdfaid:conformance>\n"
+        "</rdf:Description>\n"
+        "</rdf:RDF>\n"
+        "</x:xmpmeta>\n"
+        "<?xpacket end=\"w\"?>";
+    const int object = NewObject();
+    WriteStream(object, " /Type /Metadata /Subtype /XML", xmp, false);
+    return object;
+}
+
+int TPdfDocument::WriteOutputIntent() {
+    // Colours are meant as sRGB; Qt makes the profile (ICC version 2, which PDF/A-1 needs).
+    const QByteArray profile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    const int icc = NewObject();
+    WriteStream(icc, " /N 3", profile, true);
+    const int intent = NewObject();
+    StartObject(intent);
+    QByteArray dictionary =
+        "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1)"
+        " /Info (sRGB IEC61966-2.1) /DestOutputProfile ";
+    PdfAppendInt(dictionary, icc);
+    Write(dictionary + " 0 R >>\nendobj\n");
+    return intent;
 }
 
 bool TPdfDocument::Close() {
@@ -421,24 +591,23 @@ bool TPdfDocument::Close() {
     StartObject(kResources);
     Write(resources);
 
-    QByteArray pages = "<< /Type /Pages /Kids [";
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (i) pages += (i % 16) ? " " : "\n";
-        PdfAppendInt(pages, pages_[i]);
-        pages += " 0 R";
-    }
-    pages += "] /Count ";
-    PdfAppendInt(pages, qint64(pages_.size()));
-    pages += " >>\nendobj\n";
-    StartObject(kPages);
-    Write(pages);
+    WritePageTree();
 
+    const QByteArray now = created_.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R";
+    if (version_ == TPdfVersion::A1b) {
+        const int metadata = WriteMetadata();
+        const int intent = WriteOutputIntent();
+        catalog += " /Metadata ";
+        PdfAppendInt(catalog, metadata);
+        catalog += " 0 R /OutputIntents [";
+        PdfAppendInt(catalog, intent);
+        catalog += " 0 R]";
+    }
     StartObject(kCatalog);
-    Write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    Write(catalog + " >>\nendobj\n");
 
     StartObject(kInfo);
-    const QByteArray now =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
     Write("<< /Title " + PdfTextString(title_) + " /Producer " +
           PdfTextString(QStringLiteral("Vantrel Preview")) + " /CreationDate (D:" + now + "Z) >>\nendobj\n");
 
@@ -454,7 +623,16 @@ bool TPdfDocument::Close() {
     }
     table += "trailer\n<< /Size ";
     PdfAppendInt(table, qint64(offsets_.size()));
-    table += " /Root 1 0 R /Info 4 0 R >>\nstartxref\n";
+    // A file identifier, as readers and PDF/A want one: made of what tells this file from others,
+    // written twice since the file is new.
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(file_.fileName().toUtf8());
+    hash.addData(title_.toUtf8());
+    hash.addData(QByteArray::number(created_.toMSecsSinceEpoch()));
+    hash.addData(QByteArray::number(written_));
+    hash.addData(QByteArray::number(QRandomGenerator::global()->generate64()));
+    const QByteArray id = hash.result().toHex().toUpper();
+    table += " /Root 1 0 R /Info 4 0 R /ID [<" + id + "> <" + id + ">] >>\nstartxref\n";
     PdfAppendInt(table, xref);
     table += "\n%%EOF\n";
     Write(table);

@@ -57,6 +57,21 @@ QString CupsSubmitError() {
 #endif
 }
 
+// The version the printer's own writer gives a file asked for in this one; nothing for a version it
+// does not write (newer Qt versions know more), whose jobs Qt's engine takes.
+std::optional<TPdfVersion> OwnPdfVersion(QPagedPaintDevice::PdfVersion version) {
+    switch (version) {
+    case QPagedPaintDevice::PdfVersion_1_4:
+        return TPdfVersion::V1_4;
+    case QPagedPaintDevice::PdfVersion_A1b:
+        return TPdfVersion::A1b;
+    case QPagedPaintDevice::PdfVersion_1_6:
+        return TPdfVersion::V1_6;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 TQtPrinter::TQtPrinter() : printer_(QPrinter::HighResolution), canvas_(&printer_), pdfCanvas_(&printer_) {
@@ -114,7 +129,8 @@ bool TQtPrinter::Printing() const {
 }
 
 bool TQtPrinter::WritesOwnPdf() const {
-    return pdf_ || (!Printing() && PrintsToPdf() && pdfWriter_ == TPdfWriter::Own);
+    return pdf_ || (!Printing() && PrintsToPdf() && pdfWriter_ == TPdfWriter::Own &&
+                    OwnPdfVersion(printer_.pdfVersion()));
 }
 
 TCanvas& TQtPrinter::Canvas() {
@@ -136,9 +152,9 @@ bool TQtPrinter::BeginDoc() {
         jobPdfFile_ = PdfFile();
         printer_.setOutputFileName(jobPdfFile_);
     }
-    if (PrintsToPdf() && pdfWriter_ == TPdfWriter::Own) {
+    if (WritesOwnPdf()) {
         auto document = std::make_unique<TPdfDocument>();
-        if (!document->Open(jobPdfFile_, Title)) {
+        if (!document->Open(jobPdfFile_, Title, 4, *OwnPdfVersion(printer_.pdfVersion()))) {
             lastError_ =
                 QStringLiteral("Cannot write the PDF file \"%1\" (%2).").arg(jobPdfFile_, document->Error());
             jobPdfFile_.clear();

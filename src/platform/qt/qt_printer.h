@@ -32,7 +32,8 @@ public:
     void SetPdfFile(const QString& path);
     QString PdfFile() const;
     // Who writes PDF files: the printer itself (the default), or Qt's PDF engine. Takes effect at the
-    // next job.
+    // next job. The printer writes the PDF versions Qt's printer is asked for (QPrinter::setPdfVersion:
+    // 1.4, 1.6 and PDF/A-1b); a version it does not know goes to Qt's engine.
     enum class TPdfWriter { Own, Qt };
     void SetPdfWriter(TPdfWriter writer) { pdfWriter_ = writer; }
     TPdfWriter PdfWriter() const { return pdfWriter_; }
