@@ -1,8 +1,11 @@
-// print_report: prints a three-page report through the print object with the preview off, on the
-// default printer, a named queue or a PDF file; the printing scripts drive it.
-// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE]
+// print_report: prints a report (three pages unless told) through the print object with the preview
+// off, on the default printer, a named queue or a PDF file; the printing scripts drive it.
+// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE] [--pages N]
+//                     [--page-number-align 0|1|2]
 // --hold: once the last page is drawn and before the job is handed over, prints "holding" and waits
 // (up to a minute) for FILE to exist, so a script can change the printing system under a running job.
+// --pages: the report's number of pages (1 to 100000). --page-number-align: the page number "Page %d of
+// <pages>" at the left margin, centred or at the right margin (centred unless told).
 // Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
 // message (the message goes to stderr); 2 for bad arguments.
 #include "platform/qt/qt_platform.h"
@@ -29,10 +32,16 @@ public:
     }
 };
 
-void BuildReport(TKpPrintObject& prn) {
+struct TReportOptions {
+    int Pages = 3;
+    Word PageNumberAlign = 1;
+};
+
+void BuildReport(TKpPrintObject& prn, const TReportOptions& options) {
     prn.Start();
-    prn.SetPageNumberInformation(10.0f, QStringLiteral("Page %d"), 1, true, QStringLiteral("Arial"), 10, 0);
-    for (int page = 1; page <= 3; ++page) {
+    prn.SetPageNumberInformation(10.0f, QStringLiteral("Page %d"), options.PageNumberAlign, true,
+                                 QStringLiteral("Arial"), 10, 0);
+    for (int page = 1; page <= options.Pages; ++page) {
         if (page > 1) prn.NewPage();
         prn.SetFontInformation(QStringLiteral("Times New Roman"), 16, fsBold);
         prn.WriteLineCenter(1.5f, QStringLiteral("Vantrel print test"));
@@ -52,18 +61,34 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
 
     QString printer, pdf, hold, title = QStringLiteral("Vantrel print test");
+    TReportOptions options;
     const QStringList args = QCoreApplication::arguments().mid(1);
+    const auto usage = [&err] {
+        err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE] [--pages N]"
+               " [--page-number-align 0|1|2]"
+            << Qt::endl;
+        return 2;
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if ((arg == u"--printer" || arg == u"--pdf" || arg == u"--title" || arg == u"--hold") &&
-            i + 1 < args.size()) {
-            const QString& value = args[++i];
-            (arg == u"--printer" ? printer : arg == u"--pdf" ? pdf : arg == u"--hold" ? hold : title) = value;
-        } else {
-            err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE]"
-                << Qt::endl;
-            return 2;
-        }
+        if (i + 1 >= args.size()) return usage();
+        const QString& value = args[++i];
+        bool ok = true;
+        if (arg == u"--printer")
+            printer = value;
+        else if (arg == u"--pdf")
+            pdf = value;
+        else if (arg == u"--title")
+            title = value;
+        else if (arg == u"--hold")
+            hold = value;
+        else if (arg == u"--pages")
+            options.Pages = value.toInt(&ok);
+        else if (arg == u"--page-number-align")
+            options.PageNumberAlign = Word(value.toUShort(&ok));
+        else
+            return usage();
+        if (!ok || options.Pages < 1 || options.Pages > 100000 || options.PageNumberAlign > 2) return usage();
     }
 
     TToolPlatform platform;
@@ -100,7 +125,7 @@ int main(int argc, char** argv) {
                     QThread::msleep(50);
             };
         }
-        BuildReport(prn);
+        BuildReport(prn, options);
         // The printer's name is the PDF file's path while it prints to one; read it with the job's title.
         platform.QtPrinter().Title = title;
         out << "printed on: " << platform.Printer().Name() << Qt::endl;
