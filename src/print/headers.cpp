@@ -222,6 +222,9 @@ void TKpPrintObject::WriteFooter() {
 
 void TKpPrintObject::WritePageNumber() {
     if (!PrintingOK || !PrintPageNumbers || PageNumber.Text.isEmpty()) return;
+    // An alignment that writes no text records nothing either: a page-number marker with no text after
+    // it would fail at replay, with a message on every page shown or printed.
+    if (PageNumber.Alignment > 2) return;
 
     // The text is the caller's: it goes through our own formatter, never printf.
     std::optional<QString> text = FormatPageNumber(PageNumber.Text, CurrentPageNumber());
@@ -249,10 +252,8 @@ void TKpPrintObject::WritePageNumber() {
     case 1:
         WriteLineCenter(PageNumber.YPosition, *text);
         break;
-    case 2:
-        WriteLineRight(PageNumber.YPosition, *text);
-        break;
     default:
+        WriteLineRight(PageNumber.YPosition, *text);
         break;
     }
 
