@@ -475,7 +475,8 @@ TEST_F(PreviewWindowTest, PagingAndZoomingWaitWhileAPrintFromTheWindowRuns) {
     prn->StartPercent = P2_Sixty;
     bool pumped = false;
     RunPreview(3, [&](TPreviewForm& form) {
-        // Inside the print's event pump the user presses Page Up, "+", Esc and clicks Close.
+        // Inside the print's event pump the user presses Page Up, "+", Esc (answering No to the
+        // question it asks) and clicks Close.
         platform.OnPump = [&] {
             if (pumped) return;
             pumped = true;
@@ -484,6 +485,7 @@ TEST_F(PreviewWindowTest, PagingAndZoomingWaitWhileAPrintFromTheWindowRuns) {
             QTest::keyClick(&form, Qt::Key_Plus);
             QTest::keyClick(&form, Qt::Key_Escape);
             form.close();
+            EXPECT_EQ(platform.Questions, QStringList({"Abort printing?"}));
             EXPECT_EQ(form.GetPageNumber(), 1);
             EXPECT_EQ(form.ZoomIndex(), 0);
             EXPECT_TRUE(form.isVisible());
@@ -542,6 +544,29 @@ TEST_F(PreviewWindowTest, RightAlignedAmountsEndFlushAtEveryZoomStep) {
             for (qsizetype i = 0; i < amounts.size(); ++i)
                 prn->WriteLineColumnRight(1, kTop + kStep * float(i), amounts[i]);
         });
+}
+
+// Esc while a print from the window runs asks what the printing window's Cancel asks; Yes ends the job
+// after the page being printed, and the window stays open with its controls back.
+TEST_F(PreviewWindowTest, EscWhilePrintingAsksToStopAndYesEndsTheJob) {
+    int pumps = 0;
+    RunPreview(5, [&](TPreviewForm& form) {
+        platform.ConfirmAnswers = {true};
+        platform.OnPump = [&] {
+            if (++pumps == 2) QTest::keyClick(&form, Qt::Key_Escape);
+        };
+        platform.Log->Clear();
+        form.PrintButton()->click();
+        platform.OnPump = nullptr;
+        EXPECT_EQ(platform.Questions, QStringList({"Abort printing?"}));
+        EXPECT_EQ(platform.Log->Lines.filter(QStringLiteral("Printer.NewPage")).size(), 1)
+            << "pages 1 and 2 were printed";
+        EXPECT_TRUE(platform.Log->Lines.contains(QStringLiteral("Printer.EndDoc")));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(prn->PrintingStatus()) << "the run goes on";
+        QTest::keyClick(&form, Qt::Key_PageUp);
+        EXPECT_EQ(form.GetPageNumber(), 2);
+    });
 }
 
 TEST_F(PreviewWindowTest, OnAHighResolutionScreenThePageHasMorePixelsButTheSameLayout) {
