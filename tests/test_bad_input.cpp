@@ -23,6 +23,7 @@
 // | Cancel while recording               | the run ends quietly                         | test_report     |
 // | Cancel while printing                | job ends with the pages sent, preview goes on| here            |
 // | page-number text "%s%n%x"            | message, the rest of the page drawn          | here/test_replay|
+// | page-number alignment other than 0-2 | no page number, nothing recorded, no message | test_headers    |
 #include "app/demos.h"
 #include "app/main_form.h"
 #include "app/page_export.h"

@@ -8,6 +8,7 @@ using namespace vantrel;
 using vantrel::testing::KindNames;
 using vantrel::testing::KindNamesFrom;
 using vantrel::testing::PrintFixture;
+using vantrel::testing::TextsDrawn;
 
 namespace {
 
@@ -327,6 +328,32 @@ TEST_F(HeadersTest, PageNumberRecordsItsGroupBetweenFontAndPagingChanges) {
         EXPECT_EQ(prn->AutomaticPaging, row.paging);
         prn->Abort();
     }
+}
+
+// Regression: the page-number marker was recorded before the alignment was looked at, so every page
+// shown or printed reported "Error writing page number information.".
+TEST_F(HeadersTest, PageNumberAlignmentThatWritesNoTextRecordsNothing) {
+    prn->PrintPageNumbers = true;
+    prn->Preview = true;
+    Platform().OnShowPreview = [&](TTestPreviewWindow& window) {
+        window.Page().Logging = true;
+        for (int page = 1; page <= 3; ++page) {
+            EXPECT_FALSE(KindNames(Page(page)).contains("commWritePage")) << "page " << page;
+            window.CurrentPage = page;
+            prn->PrintPage(*prn->ReportPages()->Get(page), page);
+        }
+    };
+    StartRecording();
+    prn->SetPageNumberInformation(10.5f, "Page %d", 3, true, "Arial", 8, 0);
+    const int before = Page(1).Count();
+    prn->WritePageNumber();
+    EXPECT_EQ(Page(1).Count(), before) << "no font, paging or text command either";
+    prn->NewPage();
+    prn->NewPage();
+    Log().clear();
+    prn->Quit();
+    EXPECT_EQ(TextsDrawn(Log()), QStringList()) << "no page number shown";
+    EXPECT_TRUE(Platform().Messages.isEmpty()) << Platform().Messages.join("; ").toStdString();
 }
 
 TEST_F(HeadersTest, LeftPageNumberStartsAtTheLeftMargin) {

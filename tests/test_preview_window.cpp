@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -474,7 +475,8 @@ TEST_F(PreviewWindowTest, PagingAndZoomingWaitWhileAPrintFromTheWindowRuns) {
     prn->StartPercent = P2_Sixty;
     bool pumped = false;
     RunPreview(3, [&](TPreviewForm& form) {
-        // Inside the print's event pump the user presses Page Up, "+", Esc and clicks Close.
+        // Inside the print's event pump the user presses Page Up, "+", Esc (answering No to the
+        // question it asks) and clicks Close.
         platform.OnPump = [&] {
             if (pumped) return;
             pumped = true;
@@ -483,6 +485,7 @@ TEST_F(PreviewWindowTest, PagingAndZoomingWaitWhileAPrintFromTheWindowRuns) {
             QTest::keyClick(&form, Qt::Key_Plus);
             QTest::keyClick(&form, Qt::Key_Escape);
             form.close();
+            EXPECT_EQ(platform.Questions, QStringList({"Abort printing?"}));
             EXPECT_EQ(form.GetPageNumber(), 1);
             EXPECT_EQ(form.ZoomIndex(), 0);
             EXPECT_TRUE(form.isVisible());
@@ -495,6 +498,74 @@ TEST_F(PreviewWindowTest, PagingAndZoomingWaitWhileAPrintFromTheWindowRuns) {
         EXPECT_TRUE(form.PageBox()->isEnabled());
         QTest::keyClick(&form, Qt::Key_PageUp);
         EXPECT_EQ(form.GetPageNumber(), 2) << "afterwards the window pages again";
+    });
+}
+
+// The rightmost pixel column with ink in the band of rows [top, bottom) of the page image; -1 when none.
+int RightmostInk(const QImage& image, int top, int bottom) {
+    int rightmost = -1;
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = image.width() - 1; x > rightmost; --x)
+            if (qGray(image.pixel(x, y)) < 240) {
+                rightmost = x;
+                break;
+            }
+    return rightmost;
+}
+
+// Widths in the page image's fonts do not follow the zoom factor, so amounts placed by their recorded
+// widths ended a pixel or two apart; placed by their widths at each zoom step, they end flush.
+TEST_F(PreviewWindowTest, RightAlignedAmountsEndFlushAtEveryZoomStep) {
+    const QStringList amounts = {"5.00", "12,345.00", "678.00", "9,999,999.00", "40.00", "1,111.00"};
+    constexpr float kTop = 2.0f;
+    constexpr float kStep = 0.3f;
+    RunPreview(
+        1,
+        [&](TPreviewForm& form) {
+            for (int zoom = 0; zoom < 5; ++zoom) {
+                form.ChooseZoom(zoom);
+                const double pixelsPerInch = 96.0 * TPreviewForm::ZoomFactors[std::size_t(zoom)] / 100.0;
+                QList<int> ends;
+                for (qsizetype i = 0; i < amounts.size(); ++i) {
+                    const double top = (kTop + kStep * double(i)) * pixelsPerInch;
+                    ends << RightmostInk(form.Image(), int(top), int(top + 0.25 * pixelsPerInch));
+                }
+                const auto [first, last] = std::minmax_element(ends.begin(), ends.end());
+                EXPECT_GT(*first, 0) << "zoom " << zoom;
+                // Glyphs sit at fractional positions and a text's width is whole pixels, so the last
+                // glyph's ink may end a pixel short; placed by the recorded widths they ended up to
+                // three pixels apart.
+                EXPECT_LE(*last - *first, 1) << "zoom " << zoom << ": " << ::testing::PrintToString(ends);
+            }
+        },
+        [&](int) {
+            prn->SetFontInformation(QStringLiteral("Times New Roman"), 10, 0);
+            prn->CreateColumn(1, 1.0f, 3.0f);
+            for (qsizetype i = 0; i < amounts.size(); ++i)
+                prn->WriteLineColumnRight(1, kTop + kStep * float(i), amounts[i]);
+        });
+}
+
+// Esc while a print from the window runs asks what the printing window's Cancel asks; Yes ends the job
+// after the page being printed, and the window stays open with its controls back.
+TEST_F(PreviewWindowTest, EscWhilePrintingAsksToStopAndYesEndsTheJob) {
+    int pumps = 0;
+    RunPreview(5, [&](TPreviewForm& form) {
+        platform.ConfirmAnswers = {true};
+        platform.OnPump = [&] {
+            if (++pumps == 2) QTest::keyClick(&form, Qt::Key_Escape);
+        };
+        platform.Log->Clear();
+        form.PrintButton()->click();
+        platform.OnPump = nullptr;
+        EXPECT_EQ(platform.Questions, QStringList({"Abort printing?"}));
+        EXPECT_EQ(platform.Log->Lines.filter(QStringLiteral("Printer.NewPage")).size(), 1)
+            << "pages 1 and 2 were printed";
+        EXPECT_TRUE(platform.Log->Lines.contains(QStringLiteral("Printer.EndDoc")));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(prn->PrintingStatus()) << "the run goes on";
+        QTest::keyClick(&form, Qt::Key_PageUp);
+        EXPECT_EQ(form.GetPageNumber(), 2);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "preview/progress_window.h"
 #include "support/fixtures.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <memory>
 
 using namespace vantrel;
 using vantrel::testing::PrintFixture;
@@ -160,6 +163,29 @@ TEST(ProgressWindow, QtPlatformMakesThisWindowOnceInstalled) {
     InstallQtProgressWindow(platform);
     const std::unique_ptr<TKpProgressWindow> window = platform.CreateProgressWindow();
     EXPECT_NE(dynamic_cast<TPrintBarForm*>(window.get()), nullptr);
+}
+
+// Qt blocks the input of every window but the modal one's own while it runs; the printing window shown
+// over the modal preview belongs to the preview, so its Cancel button takes clicks (the script test
+// cancel_while_printing clicks it in a real window). Outside a modal window it belongs to none.
+TEST(ProgressWindow, AWindowMadeWhileAModalOneRunsBelongsToIt) {
+    TQtPlatform platform;
+    InstallQtProgressWindow(platform);
+    const auto owner = [](const std::unique_ptr<TKpProgressWindow>& window) {
+        auto* form = dynamic_cast<TPrintBarForm*>(window.get());
+        return form && form->windowHandle() ? form->windowHandle()->transientParent() : nullptr;
+    };
+    EXPECT_EQ(owner(platform.CreateProgressWindow()), nullptr);
+
+    QDialog modal;
+    QWindow* made = nullptr;
+    QTimer::singleShot(0, &modal, [&] {
+        made = owner(platform.CreateProgressWindow());
+        modal.accept();
+    });
+    modal.exec();
+    ASSERT_NE(modal.windowHandle(), nullptr);
+    EXPECT_EQ(made, modal.windowHandle());
 }
 
 class ProgressCancelTest : public PrintFixture {};

@@ -54,9 +54,10 @@ std::size_t TKpText::CharBytes(QStringView text) {
     return std::size_t(text.size()) * (FitsLatin1(text) ? 1 : 2);
 }
 
-TKpText::TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, char* chars)
-    : TKpPrintCommand(commText), fLatin1(FitsLatin1(text)), xTop(x), yTop(y), bColor(brushColor),
-      fLength(std::uint32_t(text.size())), fChars(chars) {
+TKpText::TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, TTextAlign align,
+                 float anchor, char* chars)
+    : TKpPrintCommand(commText), fLatin1(FitsLatin1(text)), fAlign(align), xTop(x), yTop(y),
+      bColor(brushColor), fLength(std::uint32_t(text.size())), fAnchor(anchor), fChars(chars) {
     if (fLatin1) {
         for (qsizetype i = 0; i < text.size(); ++i)
             chars[i] = char(text[i].unicode());
@@ -65,8 +66,8 @@ TKpText::TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor bru
     }
 }
 
-TKpText::TKpText(float x, float y, QStringView text, TColor brushColor)
-    : TKpText(TCharsElsewhere{}, x, y, text, brushColor, new char[CharBytes(text) + 1]) {
+TKpText::TKpText(float x, float y, QStringView text, TColor brushColor, TTextAlign align, float anchor)
+    : TKpText(TCharsElsewhere{}, x, y, text, brushColor, align, anchor, new char[CharBytes(text) + 1]) {
     fOwnsChars = true;
 }
 

@@ -18,6 +18,10 @@ namespace vantrel {
 
 enum MeasureType : std::uint8_t { mtInches, mtMM, mtPixels };
 
+// How a recorded text was placed: at its X, or centred or right-aligned on an anchor (the codes of the
+// alignment arguments: 0 left, 1 centre, 2 right).
+enum TTextAlign : std::uint8_t { taLeft = 0, taCenter = 1, taRight = 2 };
+
 struct TKpPoint {
     float X = 0;
     float Y = 0;
@@ -325,27 +329,38 @@ private:
 // Keeps its characters as Latin-1 when every one fits, else as UTF-16: report texts are mostly numbers
 // and words, and this halves what a page of them holds. The page store places the characters in its
 // own arena; a text made any other way owns a copy.
+//
+// A centred or right-aligned text also keeps where its centre or right end stood (Anchor, inches), so
+// replay can place it by the width it has on the canvas it is drawn on: widths measured on the screen
+// do not scale to the printer or to the preview's zoom steps, and a page number's text changes at
+// replay. The two fit in the padding of the fields before them, so a text command takes no more room.
 class TKpText final : public TKpPrintCommand {
 public:
-    TKpText(float x, float y, QStringView text, TColor brushColor);
+    TKpText(float x, float y, QStringView text, TColor brushColor, TTextAlign align = taLeft,
+            float anchor = 0);
     ~TKpText() override;
     float X() const { return xTop; }
     float Y() const { return yTop; }
     QString Text() const;
     TColor BrushColor() const { return bColor; }
+    TTextAlign Alignment() const { return fAlign; }
+    float Anchor() const { return fAnchor; }
 
     // For the page store: bytes the characters of `text` take, and a text whose characters are
     // written into `chars` (that many bytes, 2-aligned), which must outlive the command.
     static std::size_t CharBytes(QStringView text);
     struct TCharsElsewhere {};
-    TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, char* chars);
+    TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, TTextAlign align,
+            float anchor, char* chars);
 
 private:
     bool fLatin1 = true;
     bool fOwnsChars = false;
+    TTextAlign fAlign = taLeft;
     float xTop, yTop;
     TColor bColor;
     std::uint32_t fLength = 0;
+    float fAnchor = 0;
     const char* fChars = nullptr;
 };
 

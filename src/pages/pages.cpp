@@ -213,12 +213,18 @@ void TKpPages::StoreTab(float inches) {
 void TKpPages::StoreSetY(float y) {
     Store<TKpSetY>(y);
 }
-void TKpPages::StoreText(float x, float y, const QString& text, TColor brushColor) {
+// Every text of a report is a text command: its alignment and anchor live in padding it had anyway.
+static_assert(sizeof(void*) != 8 || sizeof(TKpText) == 40,
+              "a text command grew: the page store holds millions");
+
+void TKpPages::StoreText(float x, float y, const QString& text, TColor brushColor, TTextAlign align,
+                         float anchor) {
     if (currentPage_ == 0 || PageList.empty()) return;
     const std::size_t charBytes = TKpText::CharBytes(text);
     char* const place = arena_.Allocate(sizeof(TKpText) + charBytes, alignof(TKpText));
     char* const chars = place + sizeof(TKpText);
-    PageList.back()->AddKept(new (place) TKpText(TKpText::TCharsElsewhere{}, x, y, text, brushColor, chars));
+    PageList.back()->AddKept(
+        new (place) TKpText(TKpText::TCharsElsewhere{}, x, y, text, brushColor, align, anchor, chars));
 }
 void TKpPages::StoreColumn(std::uint16_t number, float position, float length) {
     Store<TKpColumn>(number, position, length);

@@ -112,7 +112,8 @@ public:
                          TColor fontColor);
     void StoreTab(float inches);
     void StoreSetY(float y);
-    void StoreText(float x, float y, const QString& text, TColor brushColor);
+    void StoreText(float x, float y, const QString& text, TColor brushColor, TTextAlign align = taLeft,
+                   float anchor = 0);
     void StoreColumn(std::uint16_t number, float position, float length);
     void StoreFColor(TColor color);
     void StoreBColor(TColor color);

@@ -487,7 +487,12 @@ void TPreviewForm::PrintBtnClick() {
 bool TPreviewForm::FormKeyDown(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Escape:
-        if (!printing_) closeBtn_->click();
+        // While a print from this window runs, Esc asks whether to stop it, as the printing window's
+        // Cancel button does.
+        if (!printing_)
+            closeBtn_->click();
+        else if (PreviewPrn && PreviewPrn->PrintingStatus())
+            PreviewPrn->OnCancelPrint();
         return true;
     case Qt::Key_PageUp:
         NextPageClick();

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace vantrel {
@@ -45,8 +46,10 @@ QWidget* MainWindowFor(const QWidget* self) {
 
 } // namespace
 
-TPrintBarForm::TPrintBarForm() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+TPrintBarForm::TPrintBarForm(QWidget* owner) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setFixedSize(ClientWidth, ClientHeight);
+    // The keyboard stays with the window the user works in (Esc in the preview asks to stop a print).
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     PrintPanel = new QFrame(this);
     PrintPanel->setGeometry(0, 0, ClientWidth, ClientHeight);
@@ -84,6 +87,18 @@ TPrintBarForm::TPrintBarForm() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+    if (owner) SetOwner(owner);
+}
+
+void TPrintBarForm::SetOwner(QWidget* owner) {
+    // The native window is made now, so that it exists to be given its transient parent before it
+    // is shown (Qt decides whether a window is blocked when it is shown).
+    winId();
+    QWindow* const window = windowHandle();
+    if (!window) return;
+    QWidget* const ownerWindow = owner ? owner->window() : nullptr;
+    if (ownerWindow) ownerWindow->winId();
+    window->setTransientParent(ownerWindow ? ownerWindow->windowHandle() : nullptr);
 }
 
 TPrintBarForm::~TPrintBarForm() = default;
@@ -160,6 +175,8 @@ void TPrintBarForm::IncBar(int step) {
 
 void TPrintBarForm::SetDisplayText(const QString& text) {
     PrintCaption->setText(text);
+    // The window has no frame to show a title; window lists and tools read it all the same.
+    setWindowTitle(text);
     Refresh();
 }
 
@@ -172,7 +189,9 @@ void TPrintBarForm::SetApplicationMainForm(QWidget* form) {
 }
 
 void InstallQtProgressWindow(TQtPlatform& platform) {
-    platform.SetProgressFactory([] { return std::make_unique<TPrintBarForm>(); });
+    // A window made while a modal one runs (the preview printing) belongs to that one.
+    platform.SetProgressFactory(
+        [] { return std::make_unique<TPrintBarForm>(QApplication::activeModalWidget()); });
 }
 
 } // namespace vantrel

@@ -21,8 +21,8 @@ public:
     static constexpr int ClientHeight = 87;
 
     // A borderless top-level window centred on the screen, hidden, with its bar at 50 of 0..100 and the
-    // Cancel button hidden.
-    TPrintBarForm();
+    // Cancel button hidden. `owner`, when given, is the modal window it belongs to (see SetOwner).
+    explicit TPrintBarForm(QWidget* owner = nullptr);
     ~TPrintBarForm() override;
 
     void SetPanelColor(TColor color) override;
@@ -42,6 +42,11 @@ public:
     void SetDisplayText(const QString& text) override;
     // The Cancel button's handler: the active print object asks whether to stop.
     void CancelBtnClick();
+    // Makes the window belong to `owner`'s window (nothing: to none). While a modal window runs, Qt
+    // blocks the input of every other window but those that belong to it: a progress window shown
+    // over the modal preview must belong to the preview, or its Cancel button takes no click. It is
+    // not a child widget of the owner, so its own owner (the print object) frees it.
+    void SetOwner(QWidget* owner);
 
     // The window PlaceOverMainWindow measures against. Unset (or gone), it is the visible top-level
     // window that is neither a dialog nor a progress window, else the active window.

@@ -121,7 +121,7 @@ void TKpPrintObject::WriteLineColumnCenter(Word columnNumber, float y, const QSt
     // position would read as a marker in WriteLine.
     const int p = ClampToInt(std::max<long long>(0, (long long)InchesToPixelsHorizontal(column.Length) / 2 +
                                                         InchesToPixelsHorizontal(column.Position) - w / 2));
-    WriteLineAtPixel(p, y, text);
+    WriteLineAtPixel(p, y, text, taCenter);
 }
 
 void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QString& text) {
@@ -152,7 +152,7 @@ void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QStr
             break;
         }
     }
-    WriteLine(x, y, text);
+    WriteLineAligned(x, y, text, taRight);
     SetTab(tab);
 }
 

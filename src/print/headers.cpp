@@ -79,19 +79,6 @@ std::optional<float> AlignedX(const TKpPrintObject& prn, const TBoxCoordinates& 
     }
 }
 
-// The used lines of a header or footer, in order 1 to 10, each in its own font.
-void WriteBandLines(TKpPrintObject& prn, const TBoxCoordinates& box,
-                    const std::array<TTextLineRecord, kBandLines>& lines) {
-    for (const TTextLineRecord& entry : lines) {
-        if (entry.Text.isEmpty()) continue;
-        if (entry.Font) prn.SetFontInfo(*entry.Font);
-        if (!prn.TheCanvas) return;
-        const std::optional<float> x =
-            AlignedX(prn, box, entry.Alignment, prn.TheCanvas->TextWidth(entry.Text));
-        if (x) prn.WriteLine(*x, entry.YPosition, entry.Text);
-    }
-}
-
 void DrawBand(TKpPrintObject& prn, const TBoxCoordinates& box) {
     if (!box.Boxed) return;
     if (std::int32_t(box.Shading) > 0)
@@ -101,6 +88,22 @@ void DrawBand(TKpPrintObject& prn, const TBoxCoordinates& box) {
 }
 
 } // namespace
+
+void TKpPrintObject::WriteBandLines(const TBoxCoordinates& box,
+                                    const std::array<TTextLineRecord, 10>& lines) {
+    for (const TTextLineRecord& entry : lines) {
+        if (entry.Text.isEmpty()) continue;
+        if (entry.Font) SetFontInfo(*entry.Font);
+        if (!TheCanvas) return;
+        const std::optional<float> x =
+            AlignedX(*this, box, entry.Alignment, TheCanvas->TextWidth(entry.Text));
+        if (x)
+            WriteLineAligned(*x, entry.YPosition, entry.Text,
+                             entry.Alignment == 1   ? taCenter
+                             : entry.Alignment == 2 ? taRight
+                                                    : taLeft);
+    }
+}
 
 void TKpPrintObject::SetHeaderDimensions(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
                                          Word lineWidth, Word shading) {
@@ -201,7 +204,7 @@ void TKpPrintObject::WriteHeader() {
     // the header again: paging stays off while the lines are written, as for the footer.
     const bool paging = AutomaticPaging;
     AutomaticPaging = false;
-    WriteBandLines(*this, HeaderCoordinates, Header);
+    WriteBandLines(HeaderCoordinates, Header);
     RestoreCurrentFont();
     AutomaticPaging = paging;
 }
@@ -212,13 +215,16 @@ void TKpPrintObject::WriteFooter() {
     DrawBand(*this, FooterCoordinates);
     const bool paging = AutomaticPaging;
     AutomaticPaging = false;
-    WriteBandLines(*this, FooterCoordinates, Footer);
+    WriteBandLines(FooterCoordinates, Footer);
     RestoreCurrentFont();
     AutomaticPaging = paging;
 }
 
 void TKpPrintObject::WritePageNumber() {
     if (!PrintingOK || !PrintPageNumbers || PageNumber.Text.isEmpty()) return;
+    // An alignment that writes no text records nothing either: a page-number marker with no text after
+    // it would fail at replay, with a message on every page shown or printed.
+    if (PageNumber.Alignment > 2) return;
 
     // The text is the caller's: it goes through our own formatter, never printf.
     std::optional<QString> text = FormatPageNumber(PageNumber.Text, CurrentPageNumber());
@@ -246,10 +252,8 @@ void TKpPrintObject::WritePageNumber() {
     case 1:
         WriteLineCenter(PageNumber.YPosition, *text);
         break;
-    case 2:
-        WriteLineRight(PageNumber.YPosition, *text);
-        break;
     default:
+        WriteLineRight(PageNumber.YPosition, *text);
         break;
     }
 

@@ -313,8 +313,16 @@ protected:
     float DetailTop = 0, DetailBottom = 0;                                // inches
 
 private:
-    // Writes `text` at device pixel `p` across, in the caller's unit, with no tab in force.
-    void WriteLineAtPixel(int p, float y, const QString& text);
+    // Writes `text` at device pixel `p` across, in the caller's unit, with no tab in force; `align` says
+    // how the caller placed it there.
+    void WriteLineAtPixel(int p, float y, const QString& text, TTextAlign align);
+    // WriteLine for a text the caller centred or right-aligned at x: recorded with its anchor.
+    void WriteLineAligned(float x, float y, const QString& text, TTextAlign align);
+    // Where a recorded text starts on the current canvas: for a centred or right-aligned one, its anchor
+    // less its width (or half of it) measured here.
+    float ReplayTextX(const TKpText& command, const QString& text) const;
+    // The used lines of a header or footer, in order 1 to 10, each in its own font.
+    void WriteBandLines(const TBoxCoordinates& box, const std::array<TTextLineRecord, 10>& lines);
     friend class TKpReplay;
     // Tests reach the run flags through it to put the object on a printer canvas directly.
     friend struct TKpTestAccess;
@@ -344,6 +352,8 @@ private:
     float LastYPosition = 0;
     float LastXPosition = 0;
     float CurrentTab = 0;
+    // How the next WriteLine's text was placed by its caller; taken (and reset) as WriteLine begins.
+    TTextAlign NextTextAlign = taLeft;
     std::array<std::optional<TFont>, 10> CurrentFonts;
     std::array<float, 10> CurrentYPosition{};
     int CurrentFontRecord = 0;

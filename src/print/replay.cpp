@@ -186,11 +186,13 @@ public:
     void operator()(KindTag<commSetY>, const TKpSetY& c) { prn_.SetYPosition(c.yPosition()); }
     void operator()(KindTag<commText>, const TKpText& c) {
         // The text is drawn on the brush colour it was recorded with; the canvas keeps its own afterwards.
-        // A failing write leaves the recorded colour in place.
+        // A failing write leaves the recorded colour in place. A centred or right-aligned text is placed
+        // by its width on this canvas.
         TCanvas* const canvas = prn_.TheCanvas;
         const TColor saved = canvas ? canvas->Brush.Color : TColor{};
         if (canvas) canvas->Brush.Color = c.BrushColor();
-        prn_.WriteLine(c.X(), c.Y(), c.Text());
+        const QString text = c.Text();
+        prn_.WriteLine(prn_.ReplayTextX(c, text), c.Y(), text);
         if (canvas) canvas->Brush.Color = saved;
     }
     void operator()(KindTag<commColumn>, const TKpColumn& c) {
@@ -259,7 +261,8 @@ private:
         if (!number) throw TPageNumberGroupError(iPage_, "the page-number text cannot be formatted");
         QString line = *number;
         if (prn_.PageNumber.ShowTotalPages) line += QStringLiteral(" of ") + QString::number(prn_.PageCount);
-        prn_.WriteLine(text.X(), text.Y(), line);
+        // A centred or right-aligned number is placed by the width of the text written now.
+        prn_.WriteLine(prn_.ReplayTextX(text, line), text.Y(), line);
     }
 
     void SetMeasure(const TKpMeasure& c) {

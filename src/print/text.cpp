@@ -3,6 +3,9 @@
 #include "print/arith.h"
 #include "print/print_object.h"
 
+#include <cmath>
+#include <utility>
+
 namespace vantrel {
 
 namespace {
@@ -106,6 +109,8 @@ float TKpPrintObject::GetTextWidthMM(const QString& text) {
 }
 
 void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
+    // Taken first, so that it never reaches a later text (paging below writes headers of its own).
+    const TTextAlign align = std::exchange(NextTextAlign, taLeft);
     if (!PrintingOK || !TheCanvas) return;
 
     if (DryRun || ImagePrinting) {
@@ -158,11 +163,25 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
     SetYPosition(LastYPosition);
     SetMeasure(unit);
 
+    const int widthPx = TheCanvas->TextWidth(text);
     const int unscaledX = TruncToInt((long double)px / (long double)ScaleByValue);
-    LastXPosition = PixelsToInchesHorizontal(SaturatingAdd(GetTextWidth(text), unscaledX));
+    const int unscaledWidth = TruncToInt((long double)widthPx / (long double)ScaleByValue);
+    LastXPosition = PixelsToInchesHorizontal(SaturatingAdd(unscaledWidth, unscaledX));
 
     if (DryRun) {
-        if (reportPages_) reportPages_->StoreText(x, LastYPosition, text, TheCanvas->Brush.Color);
+        if (reportPages_) {
+            // A centred or right-aligned text keeps where its centre or right end stands here.
+            TTextAlign recordedAlign = taLeft;
+            float anchor = 0;
+            const long double perInch = (long double)PixelsPerInchHorizontal * (long double)ScaleByValue;
+            if (align != taLeft && x >= 0 && perInch > 0) {
+                const long double width = (long double)widthPx / perInch;
+                anchor = float((long double)x + (align == taCenter ? width / 2 : width));
+                if (std::isfinite(anchor)) recordedAlign = align;
+            }
+            reportPages_->StoreText(x, LastYPosition, text, TheCanvas->Brush.Color, recordedAlign,
+                                    recordedAlign == taLeft ? 0.0f : anchor);
+        }
     } else {
         TheCanvas->TextOut(SaturatingAdd(px, -GutterLeft), SaturatingAdd(py, -GutterTop), text);
     }
@@ -175,17 +194,17 @@ void TKpPrintObject::WriteLineCenter(float y, const QString& text) {
 
     const long long w = TheCanvas->TextWidth(text);
     const long long span = (long long)RightMargin - LeftMargin - w;
-    WriteLineAtPixel(TruncToInt((long double)(span / 2 + LeftMargin)), y, text);
+    WriteLineAtPixel(TruncToInt((long double)(span / 2 + LeftMargin)), y, text, taCenter);
 }
 
 void TKpPrintObject::WriteLineRight(float y, const QString& text) {
     if (!PrintingOK || !TheCanvas) return;
 
     const long long w = TheCanvas->TextWidth(text);
-    WriteLineAtPixel(TruncToInt((long double)((long long)RightMargin - w)), y, text);
+    WriteLineAtPixel(TruncToInt((long double)((long long)RightMargin - w)), y, text, taRight);
 }
 
-void TKpPrintObject::WriteLineAtPixel(int p, float y, const QString& text) {
+void TKpPrintObject::WriteLineAtPixel(int p, float y, const QString& text, TTextAlign align) {
     const float tab = CurrentTab;
     SetTab(0);
     float x = PixelsToInchesHorizontal(p);
@@ -195,8 +214,32 @@ void TKpPrintObject::WriteLineAtPixel(int p, float y, const QString& text) {
         else if (Measurement == mtPixels)
             x = float(p);
     }
-    WriteLine(x, y, text);
+    WriteLineAligned(x, y, text, align);
     SetTab(tab);
+}
+
+void TKpPrintObject::WriteLineAligned(float x, float y, const QString& text, TTextAlign align) {
+    NextTextAlign = align;
+    WriteLine(x, y, text);
+}
+
+float TKpPrintObject::ReplayTextX(const TKpText& command, const QString& text) const {
+    const float recorded = command.X();
+    const TTextAlign align = command.Alignment();
+    if ((align != taCenter && align != taRight) || recorded < 0 || !TheCanvas) return recorded;
+    const long double perInch = (long double)PixelsPerInchHorizontal * (long double)ScaleByValue;
+    const long double anchor = command.Anchor();
+    if (!(perInch > 0) || !std::isfinite(anchor)) return recorded;
+
+    const long double width = (long double)TheCanvas->TextWidth(text) / perInch;
+    long double x = anchor - (align == taCenter ? width / 2 : width);
+    // Where the text measures as it did while recording, this is the recorded X but for the rounding of
+    // the anchor: keep the recorded one, so the canvas the run was recorded on draws exactly as it did.
+    if (std::fabs(x - (long double)recorded) * perInch < 1.0L / 64) return recorded;
+    // A text wider than the room before its anchor starts at the sheet's edge: a negative X would read
+    // as a marker.
+    if (x < 0) x = 0;
+    return float(x);
 }
 
 void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, float xl, float xr) {

@@ -1,11 +1,21 @@
-// print_report: prints a three-page report through the print object with the preview off, on the
-// default printer, a named queue or a PDF file; the printing scripts drive it.
-// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE]
+// print_report: prints a report (three pages unless told) through the print object, on the default
+// printer, a named queue or a PDF file; the printing scripts drive it. With --preview the report opens in
+// the real preview window and is printed from there by whoever uses the window.
+// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE] [--pages N]
+//                     [--page-number-align 0|1|2] [--preview] [--no-print-dialog] [--slow-print MS]
 // --hold: once the last page is drawn and before the job is handed over, prints "holding" and waits
 // (up to a minute) for FILE to exist, so a script can change the printing system under a running job.
+// --pages: the report's number of pages (1 to 100000). --page-number-align: the page number "Page %d of
+// <pages>" at the left margin, centred or at the right margin (centred unless told).
+// --preview: the preview window, the printing window and every dialog and message are shown; the
+// printing events and the messages are written to stdout as they come ("BeforePrint", "AfterPrint",
+// "message: TEXT"). --no-print-dialog: prints without asking for the page range. --slow-print: each
+// printed page waits MS milliseconds before the print lets pending events run, so a person (or a
+// script) has time to stop a long job.
 // Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
-// message (the message goes to stderr); 2 for bad arguments.
+// message (the message goes to stderr); 2 for bad arguments. With --preview: 0 once the window closed.
 #include "platform/qt/qt_platform.h"
+#include "preview/preview_window.h"
 #include "preview/progress_window.h"
 #include "print/print_object.h"
 
@@ -19,20 +29,37 @@ using namespace vantrel;
 
 namespace {
 
-// The headless Qt platform, remembering every message the run shows.
+// The Qt platform, remembering every message the run shows (and telling it on stdout when asked).
 class TToolPlatform : public TQtPlatform {
 public:
     QStringList Messages;
+    bool EchoMessages = false;
+    int SlowPrintMs = 0;
     void ShowMessage(const QString& text) override {
         Messages << text;
+        if (EchoMessages) QTextStream(stdout) << "message: " << text << Qt::endl;
         TQtPlatform::ShowMessage(text);
+    }
+    // Called once for every printed page.
+    void ProcessMessages() override {
+        if (SlowPrintMs > 0 && QtPrinter().Printing()) QThread::msleep(std::uint32_t(SlowPrintMs));
+        TQtPlatform::ProcessMessages();
     }
 };
 
-void BuildReport(TKpPrintObject& prn) {
+struct TReportOptions {
+    int Pages = 3;
+    Word PageNumberAlign = 1;
+    bool Preview = false;
+    bool PrintDialog = true;
+    int SlowPrintMs = 0;
+};
+
+void BuildReport(TKpPrintObject& prn, const TReportOptions& options) {
     prn.Start();
-    prn.SetPageNumberInformation(10.0f, QStringLiteral("Page %d"), 1, true, QStringLiteral("Arial"), 10, 0);
-    for (int page = 1; page <= 3; ++page) {
+    prn.SetPageNumberInformation(10.0f, QStringLiteral("Page %d"), options.PageNumberAlign, true,
+                                 QStringLiteral("Arial"), 10, 0);
+    for (int page = 1; page <= options.Pages; ++page) {
         if (page > 1) prn.NewPage();
         prn.SetFontInformation(QStringLiteral("Times New Roman"), 16, fsBold);
         prn.WriteLineCenter(1.5f, QStringLiteral("Vantrel print test"));
@@ -52,23 +79,54 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
 
     QString printer, pdf, hold, title = QStringLiteral("Vantrel print test");
+    TReportOptions options;
     const QStringList args = QCoreApplication::arguments().mid(1);
+    const auto usage = [&err] {
+        err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE] [--pages N]"
+               " [--page-number-align 0|1|2] [--preview] [--no-print-dialog] [--slow-print MS]"
+            << Qt::endl;
+        return 2;
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if ((arg == u"--printer" || arg == u"--pdf" || arg == u"--title" || arg == u"--hold") &&
-            i + 1 < args.size()) {
-            const QString& value = args[++i];
-            (arg == u"--printer" ? printer : arg == u"--pdf" ? pdf : arg == u"--hold" ? hold : title) = value;
-        } else {
-            err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE]"
-                << Qt::endl;
-            return 2;
+        if (arg == u"--preview") {
+            options.Preview = true;
+            continue;
         }
+        if (arg == u"--no-print-dialog") {
+            options.PrintDialog = false;
+            continue;
+        }
+        if (i + 1 >= args.size()) return usage();
+        const QString& value = args[++i];
+        bool ok = true;
+        if (arg == u"--printer")
+            printer = value;
+        else if (arg == u"--pdf")
+            pdf = value;
+        else if (arg == u"--title")
+            title = value;
+        else if (arg == u"--hold")
+            hold = value;
+        else if (arg == u"--pages")
+            options.Pages = value.toInt(&ok);
+        else if (arg == u"--page-number-align")
+            options.PageNumberAlign = Word(value.toUShort(&ok));
+        else if (arg == u"--slow-print")
+            options.SlowPrintMs = value.toInt(&ok);
+        else
+            return usage();
+        if (!ok || options.Pages < 1 || options.Pages > 100000 || options.PageNumberAlign > 2 ||
+            options.SlowPrintMs < 0 || options.SlowPrintMs > 10000)
+            return usage();
     }
 
     TToolPlatform platform;
-    platform.SetInteractive(false);
+    platform.SetInteractive(options.Preview);
+    platform.EchoMessages = options.Preview;
+    platform.SlowPrintMs = options.SlowPrintMs;
     InstallQtProgressWindow(platform);
+    if (options.Preview) InstallQtPreviewWindow(platform);
     SetCurrentPlatform(&platform);
     if (!printer.isEmpty() && !platform.QtPrinter().SelectPrinter(printer)) {
         err << "print_report: there is no printer queue named " << printer << Qt::endl;
@@ -83,14 +141,18 @@ int main(int argc, char** argv) {
     {
         TKpPrintObject prn;
         prn.Title = title;
-        prn.Preview = false;
+        prn.Preview = options.Preview;
         prn.ShowProgress = true;
         prn.ShowCancelBtn = true;
         prn.PrintPageNumbers = true;
         prn.Orientation = poPortrait;
         prn.PaperSize = PAPER_LETTER;
         // The print dialog of a headless platform answers all pages without showing itself.
-        prn.ShowPrintDialog = true;
+        prn.ShowPrintDialog = options.PrintDialog;
+        if (options.Preview) {
+            prn.BeforePrint = [&out](TKpPrintObject*) { out << "BeforePrint" << Qt::endl; };
+            prn.AfterPrint = [&out](TKpPrintObject*) { out << "AfterPrint" << Qt::endl; };
+        }
         if (!hold.isEmpty()) {
             prn.OnLastPage = [&out, &hold](TKpPrintObject*) {
                 out << "holding" << Qt::endl;
@@ -100,11 +162,11 @@ int main(int argc, char** argv) {
                     QThread::msleep(50);
             };
         }
-        BuildReport(prn);
+        BuildReport(prn, options);
         // The printer's name is the PDF file's path while it prints to one; read it with the job's title.
         platform.QtPrinter().Title = title;
         out << "printed on: " << platform.Printer().Name() << Qt::endl;
-        if (!platform.Messages.isEmpty()) status = 1;
+        if (!platform.Messages.isEmpty() && !options.Preview) status = 1;
     }
     SetCurrentPlatform(nullptr);
     return status;
