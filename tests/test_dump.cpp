@@ -58,6 +58,7 @@ TEST(Dump, PagesOfARecordedRun) {
     prn.WriteLine(1.0f, 2.0f, QStringLiteral("first"));
     prn.NewPage();
     prn.WriteLine(1.0f, 2.0f, QStringLiteral("second"));
+    prn.WriteLineRight(3.0f, QStringLiteral("right"));
 
     QString text;
     QTextStream out(&text);
@@ -69,5 +70,12 @@ TEST(Dump, PagesOfARecordedRun) {
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^page \\d+: \\d+ commands?$"))).size(), 2);
     EXPECT_EQ(lines.filter(QStringLiteral("commText x=1 y=2 ")).size(), 2);
     EXPECT_EQ(lines.filter(QStringLiteral("text=\"second\"")).size(), 1);
+    // A right-aligned text shows the edge it keeps; left ones show no alignment.
+    EXPECT_EQ(lines
+                  .filter(QRegularExpression(
+                      QStringLiteral("^  commText x=\\S+ y=3 align=2 anchor=\\S+ .*\"right\"$")))
+                  .size(),
+              1);
+    EXPECT_EQ(lines.filter(QStringLiteral("align=")).size(), 1);
     prn.Abort();
 }

@@ -124,7 +124,11 @@ struct TDumper {
     void operator()(auto, const TKpTab& c) { TFields{out}("tab", c.Tab()); }
     void operator()(auto, const TKpSetY& c) { TFields{out}("y", c.yPosition()); }
     void operator()(auto, const TKpText& c) {
-        TFields{out}("x", c.X())("y", c.Y())("brush", Color(c.BrushColor()))("text", Quoted(c.Text()));
+        TFields fields{out};
+        fields("x", c.X())("y", c.Y());
+        // A centred or right-aligned text is placed on its anchor at replay; a left one at its X.
+        if (c.Alignment() != taLeft) fields("align", int(c.Alignment()))("anchor", c.Anchor());
+        fields("brush", Color(c.BrushColor()))("text", Quoted(c.Text()));
     }
     void operator()(auto, const TKpColumn& c) {
         TFields{out}("number", int(c.Number()))("x", c.XPosition())("length", c.Length());
