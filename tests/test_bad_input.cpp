@@ -18,6 +18,17 @@
 // | corrupt logo                         | message naming the logo, run ended           | test_report     |
 // | truncated logo                       | message naming the logo, run ended           | here            |
 // | PDF path that cannot be written      | the reason told, no file, run ended          | here, app_pdf   |
+// | full disk under --pdf, --csv, --png  | exit 1, file and reason told, old file kept  | app_outputs     |
+// |   (tmpfs, and a file-size limit)     |   byte for byte, no temporary file left      | test_output_file|
+// | one output of several failing        | exit 1, none of them put in place            | app_outputs     |
+// | --pdf /dev/stdout into a pipe        | the PDF arrives whole (qpdf --check), exit 0 | app_outputs     |
+// | --csv onto a FIFO or /dev/null       | written in place, the node stays, exit 0     | app_outputs/    |
+// |                                      |                                              | test_output_file|
+// | --csv a symlink or hard link to --pdf| exit 2, nothing written                      | app_outputs/    |
+// |                                      |                                              | test_output_file|
+// | --png over a longer earlier run      | its extra pages removed (kept on a failure)  | app_outputs     |
+// | no display, current folder unwritable| sample under a unique name, planted symlink  | app_outputs     |
+// |                                      |   in the temporary folder not followed       |                 |
 // | no printer installed                 | the job goes into a PDF file                 | cups_print      |
 // | CUPS daemon stopped mid-job          | queued job kept; a job never taken is told   | cups_print      |
 // | Cancel while recording               | the run ends quietly                         | test_report     |

@@ -4,6 +4,7 @@
 
 #include "app/main_form.h"
 #include "app/number_text.h"
+#include "app/output_file.h"
 #include "app/page_export.h"
 #include "app/schedule.h"
 #include "platform/qt/qt_platform.h"
@@ -19,12 +20,14 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSpinBox>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -207,9 +210,15 @@ public:
     TUnattendedPlatform() { SetInteractive(false); }
     void ShowMessage(const QString& text) override {
         Messages << text;
-        Err(QString(text).replace(u'\n', u' '));
+        Err(Shown(text).replace(u'\n', u' '));
+    }
+    // A message naming the temporary file the printer writes names the file asked for instead.
+    QString Shown(QString text) const {
+        if (!TemporaryPdf.isEmpty()) text.replace(TemporaryPdf, ShownPdf);
+        return text;
     }
     QStringList Messages;
+    QString TemporaryPdf, ShownPdf;
 };
 
 void FillForm(TMainForm& form, const TCliOptions& o) {
@@ -232,17 +241,22 @@ TRunOutcome Click(TMainForm& form, TReportChoice report) {
     return TRunOutcome::NotRun;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
+// Page images a run left that this run did not write: page-N.png above the run's page count. A folder
+// holding pages of two runs would pass the old ones off as this run's.
+void RemoveOlderPages(const QString& folder, int pageCount) {
+    static const QRegularExpression page(QStringLiteral("^page-([1-9][0-9]{0,8})\\.png$"));
+    QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("page-*.png")}, QDir::Files | QDir::System)) {
+        const QRegularExpressionMatch match = page.match(info.fileName());
+        if (match.hasMatch() && match.captured(1).toInt() > pageCount && (info.isFile() || info.isSymLink()))
+            dir.remove(info.fileName());
     }
-    return true;
 }
 
-// The report run with the preview replaced by the file outputs. sampleNote: printed with the PDF's
-// path when the run stands in for a form that cannot open.
+// The report run with the preview replaced by the file outputs. Every output is written aside and put in
+// place only once the whole run has succeeded, so a failed run leaves each file as it was.
+// sampleNote: printed with the PDF's path when the run stands in for a form that cannot open.
 int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     TUnattendedPlatform platform;
     SetCurrentPlatform(&platform);
@@ -257,13 +271,39 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
                                                          ? QStringLiteral("no queues are installed")
                                                          : QStringLiteral("queues: ") + queues.join(u", ")));
     }
+    std::unique_ptr<TOutputFile> pdf, csv;
     if (!o.Pdf.isEmpty()) {
+        pdf = std::make_unique<TOutputFile>(o.Pdf);
+        if (!pdf->Open()) {
+            Err(pdf->Error());
+            return kExitFailed;
+        }
         platform.QtPrinter().SelectPdfOutput();
-        platform.QtPrinter().SetPdfFile(QFileInfo(o.Pdf).absoluteFilePath());
+        platform.QtPrinter().SetPdfFile(pdf->WritePath());
+        platform.TemporaryPdf = pdf->WritePath();
+        platform.ShownPdf = QDir::toNativeSeparators(pdf->Path());
     }
-    if (!o.PngDir.isEmpty() && !QDir().mkpath(o.PngDir)) {
-        Err(QStringLiteral("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
-        return kExitFailed;
+    if (!o.Csv.isEmpty()) {
+        csv = std::make_unique<TOutputFile>(o.Csv);
+        if (!csv->Open()) {
+            Err(csv->Error());
+            return kExitFailed;
+        }
+    }
+    // A page folder made for this run goes again when the run fails: it would hold nothing.
+    struct TFolderMade {
+        QString Path;
+        bool Keep = false;
+        ~TFolderMade() {
+            if (!Keep && !Path.isEmpty()) QDir().rmdir(Path);
+        }
+    } folderMade;
+    if (!o.PngDir.isEmpty()) {
+        if (!QFileInfo::exists(o.PngDir)) folderMade.Path = QFileInfo(o.PngDir).absoluteFilePath();
+        if (!QDir().mkpath(o.PngDir)) {
+            Err(QStringLiteral("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
+            return kExitFailed;
+        }
     }
 
     TPageExportRequest request;
@@ -291,27 +331,44 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
         Err(QStringLiteral("the report did not run: a field is empty"));
         return kExitFailed;
     }
-    if (!result->Error.isEmpty()) Err(result->Error);
+    if (!result->Error.isEmpty()) Err(platform.Shown(result->Error));
     if (outcome == TRunOutcome::Failed || !platform.Messages.isEmpty() || !result->Error.isEmpty() ||
         !result->Shown) {
         Err(QStringLiteral("the report was not completed"));
         return kExitFailed;
     }
-    if (!o.Pdf.isEmpty() && QFileInfo(o.Pdf).size() <= 0) {
-        Err(QStringLiteral("--pdf: %1 was not written").arg(QDir::toNativeSeparators(o.Pdf)));
+    if (pdf && !pdf->Direct() && QFileInfo(pdf->WritePath()).size() <= 0) {
+        Err(QStringLiteral("--pdf: %1 was not written").arg(QDir::toNativeSeparators(pdf->Path())));
         return kExitFailed;
     }
-    if (!o.Csv.isEmpty()) {
-        QString error;
-        if (!WriteFile(o.Csv, ScheduleCsv(rows), error)) {
-            Err(error);
+    if (csv && !csv->Write(ScheduleCsv(rows))) {
+        Err(csv->Error());
+        return kExitFailed;
+    }
+
+    // Everything is made: each output goes into place.
+    std::vector<TOutputFile*> outputs;
+    if (pdf) outputs.push_back(pdf.get());
+    if (csv) outputs.push_back(csv.get());
+    for (const auto& page : result->Pages)
+        outputs.push_back(page.get());
+    for (TOutputFile* output : outputs) {
+        if (!output->Finish()) {
+            Err(output->Error());
             return kExitFailed;
         }
     }
+    for (TOutputFile* output : outputs) {
+        if (!output->Commit()) {
+            Err(output->Error());
+            return kExitFailed;
+        }
+    }
+    folderMade.Keep = true;
+    if (!o.PngDir.isEmpty()) RemoveOlderPages(o.PngDir, int(result->Pages.size()));
     if (!sampleNote.isEmpty())
         Out(QStringLiteral("%1: %2 %3")
-                .arg(QLatin1String(kProgram), sampleNote,
-                     QDir::toNativeSeparators(QFileInfo(o.Pdf).absoluteFilePath())));
+                .arg(QLatin1String(kProgram), sampleNote, QDir::toNativeSeparators(pdf->Path())));
     return kExitOk;
 }
 
@@ -334,11 +391,31 @@ int RunWithForm(const TCliOptions& o) {
     return code;
 }
 
-// Where the sample schedule goes: the current folder when it can be written, else the temporary one.
-QString SamplePdfPath() {
-    const QString name = QStringLiteral("vantrel-preview-sample.pdf");
-    const QFileInfo here(QDir::currentPath());
-    return QDir(here.isDir() && here.isWritable() ? QDir::currentPath() : QDir::tempPath()).filePath(name);
+// A temporary folder only this user can write in: the session's runtime folder when it is one, else the
+// system's.
+QString PrivateTemporaryFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == getuid() && (st.st_mode & 077) == 0)
+        return runtime;
+    return QDir::tempPath();
+}
+
+// Where the sample schedule goes: the current folder when it can be written. Elsewhere the name is made
+// unique (created exclusively, so never through a symlink planted under a fixed name) and returned in
+// placeholder too: it is removed when the run fails.
+QString SamplePdfPath(QString& placeholder) {
+    const QString here = QDir::currentPath();
+    const QFileInfo folder(here);
+    if (!here.isEmpty() && folder.isDir() && folder.isWritable())
+        return QDir(here).filePath(QStringLiteral("vantrel-preview-sample.pdf"));
+    QTemporaryFile file(
+        QDir(PrivateTemporaryFolder()).filePath(QStringLiteral("vantrel-preview-sample-XXXXXX.pdf")));
+    file.setAutoRemove(false);
+    if (!file.open()) return {};
+    placeholder = file.fileName();
+    return placeholder;
 }
 
 } // namespace
@@ -421,13 +498,26 @@ QString CheckOutputPaths(const TCliOptions& options) {
     };
     if (QString error = checkFile("--pdf", options.Pdf); !error.isEmpty()) return error;
     if (QString error = checkFile("--csv", options.Csv); !error.isEmpty()) return error;
-    if (!options.Pdf.isEmpty() &&
-        QFileInfo(options.Pdf).absoluteFilePath() == QFileInfo(options.Csv).absoluteFilePath())
+    // By the file they lead to, not by name: a symlink or a hard link to the other output is the same file.
+    if (!options.Pdf.isEmpty() && !options.Csv.isEmpty() &&
+        SameOutput(ResolveOutput(options.Pdf), ResolveOutput(options.Csv)))
         return QStringLiteral("--pdf and --csv name the same file");
     if (!options.PngDir.isEmpty()) {
         const QFileInfo info(options.PngDir);
         if (info.exists() && !info.isDir())
             return QStringLiteral("--png: %1 is a file; it takes a folder").arg(Shown(options.PngDir));
+        // The page images of --png are replaced, and older ones removed: no other output may be one.
+        static const QRegularExpression page(QStringLiteral("^page-[1-9][0-9]*\\.png$"));
+        const QString folder = info.canonicalFilePath();
+        for (const auto& [option, path] :
+             {std::pair{"--pdf", options.Pdf}, std::pair{"--csv", options.Csv}}) {
+            if (path.isEmpty() || folder.isEmpty()) continue;
+            const QFileInfo final(ResolveOutput(path).FinalPath);
+            if (QFileInfo(final.absolutePath()).canonicalFilePath() == folder &&
+                page.match(final.fileName()).hasMatch())
+                return QStringLiteral("%1: %2 is one of the page images of --png")
+                    .arg(QLatin1String(option), Shown(path));
+        }
     }
     return {};
 }
@@ -487,6 +577,8 @@ QString UsageText() {
         "  --version           show the version\n"
         "\n"
         "The amortization report needs --amount, --interest and --period when it runs at once.\n"
+        "Outputs are put in place only when the whole run succeeds: a failed run leaves every file as it\n"
+        "was. Devices, FIFOs and /dev/stdout are written into as they stand.\n"
         "Without a display and without an output option, a sample schedule is written to a PDF file and\n"
         "its path is printed.\n"
         "\n"
@@ -518,6 +610,15 @@ int RunCommandLine(int argc, char** argv) {
     const bool display = HasDisplay();
     const bool unattended = o.HasOutput() || !display;
     QString sampleNote;
+    // The unique name made for the sample is not left behind empty, however the run ends.
+    QString samplePlaceholder;
+    struct TRemoveEmpty {
+        const QString& Path;
+        ~TRemoveEmpty() {
+            if (!Path.isEmpty() && QFileInfo(Path).isFile() && QFileInfo(Path).size() == 0)
+                QFile::remove(Path);
+        }
+    } removeEmptySample{samplePlaceholder};
     if (!o.HasOutput() && !display) {
         if (o.Preview) {
             Err(QStringLiteral("--preview opens a window, and no display was found (set DISPLAY); "
@@ -525,7 +626,13 @@ int RunCommandLine(int argc, char** argv) {
             return kExitNoDisplay;
         }
         FillSampleValues(o);
-        o.Pdf = SamplePdfPath();
+        o.Pdf = SamplePdfPath(samplePlaceholder);
+        if (o.Pdf.isEmpty()) {
+            Err(QStringLiteral("no display was found (set DISPLAY), and no folder takes the sample schedule: "
+                               "neither the current one nor %1")
+                    .arg(QDir::toNativeSeparators(PrivateTemporaryFolder())));
+            return kExitFailed;
+        }
         sampleNote = QStringLiteral("no display found, so the form cannot open; wrote a sample schedule to");
     }
     if (o.HasOutput() || o.Preview) {
@@ -554,8 +661,8 @@ int RunCommandLine(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Preview"));
     QApplication::setApplicationVersion(QLatin1String(kVersion));
 
-    if (unattended) return RunUnattended(o, sampleNote);
-    return RunWithForm(o);
+    if (!unattended) return RunWithForm(o);
+    return RunUnattended(o, sampleNote);
 }
 
 } // namespace vantrel
