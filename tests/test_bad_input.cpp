@@ -17,6 +17,11 @@
 // | missing logo                         | no picture, no error                         | test_report     |
 // | corrupt logo                         | message naming the logo, run ended           | test_report     |
 // | truncated logo                       | message naming the logo, run ended           | here            |
+// | icon of 20 entries on one 5000 x 5000| loads one image: 0.5 s, 100 MB (was a minute | here            |
+// |   PNG (the crafted logo.bmp)         |   and 4 GB)                                  |                 |
+// | icon of 65 535 entries on one image  | loads one image (exhausted memory)           | here            |
+// | pictures beyond 64 megapixels (icon  | "too large", refused before decoding; a logo | here            |
+// |   images together, PNG, RLE bitmap)  |   ends the run with a message naming it      |                 |
 // | PDF path that cannot be written      | the reason told, no file, run ended          | here, app_pdf   |
 // | full disk under --pdf, --csv, --png  | exit 1, file and reason told, old file kept  | app_outputs     |
 // |   (tmpfs, and a file-size limit)     |   byte for byte, no temporary file left      | test_output_file|
@@ -38,7 +43,9 @@
 #include "app/main_form.h"
 #include "app/page_export.h"
 #include "app/report.h"
+#include "platform/qt/qt_graphic.h"
 #include "platform/qt/qt_platform.h"
+#include "support/picture_data.h"
 #include "support/report_fixture.h"
 
 #include <QComboBox>
@@ -171,6 +178,88 @@ TEST_F(BadInputReport, ATruncatedLogoEndsTheRunWithAClearMessage) {
     EXPECT_FALSE(Run(Loan("100", "1", "Mensual", "1")));
     ExpectRefused("logo");
     EXPECT_TRUE(Platform().Messages[0].contains(QStringLiteral("truncated")));
+}
+
+// --- Pictures that promise more than they hold: decoded within a bound, or refused before decoding. ---
+
+// A bitmap whose headers promise 10000 x 10000 pixels, run-length coded in two bytes: "end of bitmap".
+QByteArray PromisingBitmap() {
+    QByteArray bmp(14 + 40 + 1024, '\0');
+    uchar* b = reinterpret_cast<uchar*>(bmp.data());
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size() + 2), b + 2);
+    qToLittleEndian<quint32>(quint32(bmp.size()), b + 10); // the pixels follow the palette
+    qToLittleEndian<quint32>(40, b + 14);
+    qToLittleEndian<qint32>(10000, b + 18);
+    qToLittleEndian<qint32>(10000, b + 22);
+    qToLittleEndian<quint16>(1, b + 26);
+    qToLittleEndian<quint16>(8, b + 28);
+    qToLittleEndian<quint32>(1, b + 30); // RLE8
+    qToLittleEndian<quint32>(2, b + 34);
+    return bmp + QByteArray("\0\1", 2);
+}
+
+struct PictureRow {
+    const char* name;
+    QByteArray (*make)();
+    QSize size; // the natural size when it loads; empty when it is refused
+    int frames; // images decoded
+};
+
+void PrintTo(const PictureRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OversizedPictureTest : public ::testing::TestWithParam<PictureRow> {};
+
+TEST_P(OversizedPictureTest, DecodesWithinTheBoundOrIsRefusedBeforeDecoding) {
+    const QByteArray bytes = GetParam().make();
+    ASSERT_FALSE(bytes.isEmpty());
+    const TGraphicLoad load = LoadGraphicFromBytes(bytes, "bmp");
+    if (GetParam().size.isEmpty()) {
+        ASSERT_FALSE(load);
+        EXPECT_TRUE(load.Error.contains(QStringLiteral("too large"))) << load.Error.toStdString();
+        EXPECT_TRUE(load.Error.contains(QStringLiteral("64 megapixels"))) << load.Error.toStdString();
+        return;
+    }
+    ASSERT_TRUE(load) << load.Error.toStdString();
+    EXPECT_EQ(QSize(load.Graphic->Width(), load.Graphic->Height()), GetParam().size);
+    EXPECT_EQ(load.Graphic->FrameCount(), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, OversizedPictureTest,
+    ::testing::Values(
+        // 25 megapixels once, not twenty times.
+        PictureRow{"CraftedLogoOf20EntriesOnOne5000PixelPng", &vantrel::testing::CraftedLogo,
+                   QSize(5000, 5000), 1},
+        PictureRow{"IconOf65535EntriesOnOneImage",
+                   [] {
+                       return vantrel::testing::IconFile({vantrel::testing::IconBitmap(256, qRgb(200, 0, 0))},
+                                                         QList<int>(65535, 0));
+                   },
+                   QSize(256, 256), 1},
+        // 25 + 49 megapixels: each fits the bound, the two together do not.
+        PictureRow{"IconWhoseFirstAndLargestImagesExceedTheBoundTogether",
+                   [] {
+                       return vantrel::testing::IconFile(
+                           {vantrel::testing::MonoPng(5000, 5000), vantrel::testing::MonoPng(7000, 7000)},
+                           {0, 1});
+                   },
+                   QSize(), 0},
+        PictureRow{"PngOf81Megapixels", [] { return vantrel::testing::MonoPng(9000, 9000); }, QSize(), 0},
+        PictureRow{"RunLengthBitmapPromising100Megapixels", &PromisingBitmap, QSize(), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BadInputReport, ALogoBeyondThePictureBoundEndsTheRunWithAClearMessage) {
+    QFile logo(logoDir.filePath(settings.LogoFileName));
+    ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
+    logo.write(PromisingBitmap());
+    logo.close();
+    EXPECT_FALSE(Run(Loan("100", "1", "Mensual", "1")));
+    ExpectRefused("logo");
+    EXPECT_TRUE(Platform().Messages[0].contains(QStringLiteral("too large")));
 }
 
 // --- Printing. ---
