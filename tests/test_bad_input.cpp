@@ -13,6 +13,8 @@
 // | term "tres" or 31                    | message naming Plazo, run ended              | test_report     |
 // | term 0, 31, "abc" on the command line| exit 2, nothing written                      | test_cli        |
 // | term 0 reaching the report           | the page without rows                        | here            |
+// | locale with native digits (ar, fa,   | the term box's "٣٠" read in its locale; the  | here,           |
+// |   bn, mr, ne, my)                    |   schedule runs                              | app_environment |
 // | period that is no item               | no dates; refused on the command line        | test_report/cli |
 // | missing logo                         | no picture, no error                         | test_report     |
 // | corrupt logo                         | message naming the logo, run ended           | test_report     |
@@ -55,6 +57,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 using namespace vantrel;
@@ -106,6 +109,35 @@ INSTANTIATE_TEST_SUITE_P(
                       // The up-down keeps its edit filled; code can still empty it.
                       EmptyFieldRow{"Term", [](TMainForm& f) { f.LabeledEdit4->clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Locales whose digits are not ASCII: the term box writes them, the report reads them. ---
+
+class NativeDigitsTest : public ::testing::TestWithParam<const char*> {
+protected:
+    NativeDigitsTest() { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
+    ~NativeDigitsTest() override { QLocale::setDefault(saved); }
+    const QLocale saved;
+};
+
+TEST_P(NativeDigitsTest, TheScheduleRunsWithTheTermInTheLocalesDigits) {
+    TTestPlatformScope platform;
+    TMainForm form;
+    int rows = 0;
+    form.RowWritten = [&rows](const TScheduleRowText&) { ++rows; };
+    form.LabeledEdit1->setText(QStringLiteral("1000"));
+    form.LabeledEdit2->setText(QStringLiteral("2"));
+    form.ComboBox1->setCurrentIndex(3);
+    form.UpDown1->setValue(30);
+    ASSERT_NE(form.LabeledEdit4->text(), QStringLiteral("30"))
+        << "the term box writes the locale's own digits";
+    EXPECT_EQ(form.SpeedButton1Click(), TRunOutcome::Completed);
+    EXPECT_EQ(rows, 30);
+    EXPECT_TRUE(platform->Messages.isEmpty()) << platform->Messages.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NativeDigitsTest,
+                         ::testing::Values("ar_EG", "fa_IR", "bn_BD", "mr_IN", "ne_NP", "my_MM"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // --- The schedule run with inputs that do not convert or compute. ---
 
