@@ -8,6 +8,8 @@
 // | letters in amount or interest        | message naming the field, run ended          | test_report     |
 // | amount beyond a single               | message "too large", run ended               | test_report/cli |
 // | interest beyond a single             | message "too large", run ended               | here            |
+// | 40000 zeros and a 2 on the command   | leading zeros stripped: 2 %, never the cut   | test_cli,       |
+// |   line (the field holds 32767)       |   value; 40000 nines: exit 2                 | app_environment |
 // | amounts overflowing in the schedule  | message "too large to compute", run ended    | here            |
 // | interest 0                           | equal instalments, no interest               | test_report     |
 // | term "tres" or 31                    | message naming Plazo, run ended              | test_report     |

@@ -27,6 +27,7 @@
 #include <array>
 #include <memory>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace vantrel {
@@ -95,7 +96,12 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
     } else if (name == u"--amount" || name == u"--interest") {
         const ParsedNumber parsed = ParseFieldNumber(value, name);
         if (!parsed.ok()) return parsed.error;
-        (name == u"--amount" ? o.Amount : o.Interest) = value;
+        // Leading zeros go before the value reaches the form's field, which holds 32767 characters and
+        // would cut 40000 zeros and a 2 down to zeros: the report then computes with the number given.
+        QString digits = value;
+        while (digits.size() > 1 && digits.front() == u'0')
+            digits.remove(0, 1);
+        (name == u"--amount" ? o.Amount : o.Interest) = digits;
     } else if (name == u"--period") {
         for (int i = 0; i < 5; ++i) {
             const QString item = PeriodText(PaymentPeriod(i));
@@ -221,12 +227,22 @@ public:
     QString TemporaryPdf, ShownPdf;
 };
 
-void FillForm(TMainForm& form, const TCliOptions& o) {
+// The form filled with the values given; an error when a field does not hold its value whole (a field
+// cuts what exceeds its length), so that no report computes with a cut number.
+QString FillForm(TMainForm& form, const TCliOptions& o) {
     if (o.Date) form.MonthCalendar1->setSelectedDate(*o.Date);
     if (o.Amount) form.LabeledEdit1->setText(*o.Amount);
     if (o.Interest) form.LabeledEdit2->setText(*o.Interest);
     if (o.Period) form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(*o.Period));
     if (o.Term) form.UpDown1->setValue(*o.Term);
+    for (const auto& [option, value, field] : {std::tuple{"--amount", o.Amount, form.LabeledEdit1},
+                                               std::tuple{"--interest", o.Interest, form.LabeledEdit2}}) {
+        if (value && field->text() != *value)
+            return QStringLiteral("%1: the value is longer than the field holds (%2 characters)")
+                .arg(QLatin1String(option))
+                .arg(field->maxLength());
+    }
+    return {};
 }
 
 TRunOutcome Click(TMainForm& form, TReportChoice report) {
@@ -315,7 +331,7 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     request.ZoomIndex = o.ZoomIndex.value_or(int(form.Prn().StartPercent));
     platform.SetPreviewFactory(
         [&] { return std::make_unique<TPageExportWindow>(platform.ScreenPixelsPerInch(), request, result); });
-    FillForm(form, o);
+    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
 
     TKpPrintObject& prn = form.Prn();
     // Nobody is there to answer a dialog or read the printing-event demonstration messages.
@@ -382,7 +398,7 @@ int RunWithForm(const TCliOptions& o) {
     InstallQtProgressWindow(platform);
 
     TMainForm form;
-    FillForm(form, o);
+    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
     TPrintBarForm::SetApplicationMainForm(&form);
     form.show();
     if (o.Preview) QTimer::singleShot(0, &form, [&form, &o] { Click(form, o.Report); });

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program in odd surroundings: locales whose digits are not ASCII.
+# The program in odd surroundings and with odd values from outside: locales whose digits are not ASCII,
+# numbers longer than the form's fields.
 # Usage: bash app_environment.sh <path-to-vantrel-preview> <build-dir>
 set -u
 # shellcheck source=lib/common.sh
@@ -19,6 +20,19 @@ for locale in ar_EG fa_IR bn_BD mr_IN ne_NP my_MM; do
     [ "$(wc -l <"$W/rows.csv")" -eq 31 ] || vt_fail "$locale: not a heading and 30 rows"
     rm -f "$W/rows.csv"
 done
+
+# --- A number longer than the form's field (32767 characters): never computed cut. ---
+# 40000 zeros and a 2 per cent: each row's interest is 2 % of the balance, as with --interest 2.
+zeros=$(head -c 40000 /dev/zero | tr '\0' 0)
+"$APP" --amount 10000 --interest "${zeros}2" --period Mensual --term 3 --csv "$W/long.csv" 2>"$W/err.txt"
+rc=$?
+[ "$rc" -eq 0 ] || vt_fail "--interest of 40001 characters exited $rc: $(head -c 300 "$W/err.txt")"
+"$APP" --amount 10000 --interest 2 --period Mensual --term 3 --csv "$W/short.csv" 2>"$W/err.txt"
+cmp -s "$W/long.csv" "$W/short.csv" || vt_fail "--interest 000...02 did not compute as --interest 2"
+"$APP" --amount "$(head -c 40000 /dev/zero | tr '\0' 9)" --interest 2 --period Mensual --csv "$W/huge.csv" 2>"$W/err.txt"
+rc=$?
+[ "$rc" -eq 2 ] || vt_fail "--amount of 40000 nines exited $rc, not 2"
+[ ! -e "$W/huge.csv" ] || vt_fail "--amount of 40000 nines wrote the CSV"
 
 [ "$VT_FAILED" -eq 0 ] && echo "PASS"
 exit "$VT_FAILED"
