@@ -38,6 +38,8 @@
 // | --png over a longer earlier run      | its extra pages removed (kept on a failure)  | app_outputs     |
 // | no display, current folder unwritable| sample under a unique name, planted symlink  | app_outputs     |
 // |                                      |   in the temporary folder not followed       |                 |
+// | stale DISPLAY or unknown             | outputs draw offscreen, exit 0; the form and | app_environment |
+// |   QT_QPA_PLATFORM (was SIGABRT)      |   --preview: exit 3 with the README's message|                 |
 // | no printer installed                 | the job goes into a PDF file                 | cups_print      |
 // | CUPS daemon stopped mid-job          | queued job kept; a job never taken is told   | cups_print      |
 // | Cancel while recording               | the run ends quietly                         | test_report     |

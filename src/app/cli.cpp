@@ -25,6 +25,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 #include <tuple>
@@ -197,6 +198,37 @@ void Err(const QString& text) {
     QTextStream err(stderr);
     err << kProgram << ": " << text << Qt::endl;
 }
+
+// While the application starts, a fatal message from Qt means that no platform plugin could start: a
+// DISPLAY with no server behind it, an unknown QT_QPA_PLATFORM, a Wayland socket that is gone. Qt would
+// abort(); the program ends here instead, with exit code 3 and a message that says what to do. Qt's
+// warnings (which tell why) pass on as they come.
+class StartupGuard {
+public:
+    static void Install() { previous_ = qInstallMessageHandler(&Handle); }
+    static void Remove() { qInstallMessageHandler(previous_); }
+    static QString Message() {
+        const auto shown = [](const char* name) {
+            return qEnvironmentVariableIsSet(name) ? Shown(qEnvironmentVariable(name))
+                                                   : QStringLiteral("unset");
+        };
+        return QStringLiteral(
+                   "the display cannot be opened (DISPLAY %1, QT_QPA_PLATFORM %2): no window can be "
+                   "shown here; set DISPLAY to a running display, or use --pdf, --png, --csv or "
+                   "--printer, which need none")
+            .arg(shown("DISPLAY"), shown("QT_QPA_PLATFORM"));
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            Err(Message());
+            std::_Exit(kExitNoDisplay);
+        }
+        if (previous_) previous_(type, context, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+};
 
 void Out(const QString& text) {
     QTextStream out(stdout);
@@ -625,40 +657,23 @@ int RunCommandLine(int argc, char** argv) {
 
     const bool display = HasDisplay();
     const bool unattended = o.HasOutput() || !display;
-    QString sampleNote;
-    // The unique name made for the sample is not left behind empty, however the run ends.
-    QString samplePlaceholder;
-    struct TRemoveEmpty {
-        const QString& Path;
-        ~TRemoveEmpty() {
-            if (!Path.isEmpty() && QFileInfo(Path).isFile() && QFileInfo(Path).size() == 0)
-                QFile::remove(Path);
-        }
-    } removeEmptySample{samplePlaceholder};
-    if (!o.HasOutput() && !display) {
+    const bool sample = !o.HasOutput() && !display;
+    if (sample) {
         if (o.Preview) {
             Err(QStringLiteral("--preview opens a window, and no display was found (set DISPLAY); "
                                "--pdf, --png, --csv and --printer need none"));
             return kExitNoDisplay;
         }
         FillSampleValues(o);
-        o.Pdf = SamplePdfPath(samplePlaceholder);
-        if (o.Pdf.isEmpty()) {
-            Err(QStringLiteral("no display was found (set DISPLAY), and no folder takes the sample schedule: "
-                               "neither the current one nor %1")
-                    .arg(QDir::toNativeSeparators(PrivateTemporaryFolder())));
-            return kExitFailed;
-        }
-        sampleNote = QStringLiteral("no display found, so the form cannot open; wrote a sample schedule to");
     }
-    if (o.HasOutput() || o.Preview) {
+    if (o.HasOutput() || o.Preview || sample) {
         if (const QString missing = MissingFields(o); !missing.isEmpty()) return UsageError(missing);
     }
     if (const QString error = CheckOutputPaths(o); !error.isEmpty()) return UsageError(error);
 
-    // Runs nobody watches draw offscreen, the same with or without a display, unless a platform with a
-    // display of its own is asked for.
-    if (unattended && (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !display)) {
+    // Runs nobody watches need no display: they draw offscreen, the same wherever they run, whatever
+    // DISPLAY or QT_QPA_PLATFORM say (a stale DISPLAY or an unknown platform would end them).
+    if (unattended) {
         if (OffscreenPluginAvailable())
             qputenv("QT_QPA_PLATFORM", "offscreen");
         else if (!display) {
@@ -672,10 +687,33 @@ int RunCommandLine(int argc, char** argv) {
     static char fallbackName[] = "vantrel-preview";
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    StartupGuard::Install();
     QApplication app(qtArgc, qtArgv);
+    StartupGuard::Remove();
     QApplication::setApplicationName(QLatin1String(kProgram));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Preview"));
     QApplication::setApplicationVersion(QLatin1String(kVersion));
+
+    // The unique name made for the sample is not left behind empty, however the run ends.
+    QString samplePlaceholder;
+    struct TRemoveEmpty {
+        const QString& Path;
+        ~TRemoveEmpty() {
+            if (!Path.isEmpty() && QFileInfo(Path).isFile() && QFileInfo(Path).size() == 0)
+                QFile::remove(Path);
+        }
+    } removeEmptySample{samplePlaceholder};
+    QString sampleNote;
+    if (sample) {
+        o.Pdf = SamplePdfPath(samplePlaceholder);
+        if (o.Pdf.isEmpty()) {
+            Err(QStringLiteral("no display was found (set DISPLAY), and no folder takes the sample schedule: "
+                               "neither the current one nor %1")
+                    .arg(QDir::toNativeSeparators(PrivateTemporaryFolder())));
+            return kExitFailed;
+        }
+        sampleNote = QStringLiteral("no display found, so the form cannot open; wrote a sample schedule to");
+    }
 
     if (!unattended) return RunWithForm(o);
     return RunUnattended(o, sampleNote);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program in odd surroundings and with odd values from outside: locales whose digits are not ASCII,
-# numbers longer than the form's fields.
+# numbers longer than the form's fields, a display that is not there.
 # Usage: bash app_environment.sh <path-to-vantrel-preview> <build-dir>
 set -u
 # shellcheck source=lib/common.sh
@@ -33,6 +33,34 @@ cmp -s "$W/long.csv" "$W/short.csv" || vt_fail "--interest 000...02 did not comp
 rc=$?
 [ "$rc" -eq 2 ] || vt_fail "--amount of 40000 nines exited $rc, not 2"
 [ ! -e "$W/huge.csv" ] || vt_fail "--amount of 40000 nines wrote the CSV"
+
+# --- A stale DISPLAY (no server behind it) or an unknown platform: never an abort. ---
+# With an output option the run needs no display and draws offscreen; without one it ends with exit 3
+# and the README's message.
+stale=:4999
+while [ -e "/tmp/.X11-unix/X${stale#:}" ]; do stale=:$((${stale#:} + 1)); done
+cd "$W" || exit 1
+while IFS='|' read -r name env output expect; do
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $env "$APP" "${LOAN[@]}" $output \
+        >"$W/out.txt" 2>"$W/err.txt"
+    rc=$?
+    [ "$rc" -eq "$expect" ] || vt_fail "$name: exited $rc, not $expect: $(cat "$W/err.txt")"
+    if [ "$expect" -eq 3 ]; then
+        grep -Fq "vantrel-preview: the display cannot be opened" "$W/err.txt" ||
+            vt_fail "$name: not the README's message: $(cat "$W/err.txt")"
+    else
+        [ -s "$W/display.pdf" ] || vt_fail "$name: no PDF"
+    fi
+    rm -f "$W/display.pdf"
+done <<CASES
+stale DISPLAY with --pdf|DISPLAY=$stale|--pdf display.pdf|0
+stale DISPLAY and xcb asked for, with --pdf|DISPLAY=$stale QT_QPA_PLATFORM=xcb|--pdf display.pdf|0
+unknown platform with --pdf|QT_QPA_PLATFORM=no-such-platform|--pdf display.pdf|0
+stale DISPLAY, the form|DISPLAY=$stale||3
+stale DISPLAY, --preview|DISPLAY=$stale|--preview|3
+unknown platform, the form|DISPLAY=$stale QT_QPA_PLATFORM=no-such-platform||3
+CASES
 
 [ "$VT_FAILED" -eq 0 ] && echo "PASS"
 exit "$VT_FAILED"
