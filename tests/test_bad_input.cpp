@@ -36,6 +36,8 @@
 // | --csv a symlink or hard link to --pdf| exit 2, nothing written                      | app_outputs/    |
 // |                                      |                                              | test_output_file|
 // | --png over a longer earlier run      | its extra pages removed (kept on a failure)  | app_outputs     |
+// | output named by another user's link  | refused, the file it points at untouched     | test_output_file|
+// |   in a sticky shared folder (/tmp)   |                                              |                 |
 // | no display, current folder unwritable| sample under a unique name, planted symlink  | app_outputs     |
 // |                                      |   in the temporary folder not followed       |                 |
 // | stale DISPLAY or unknown             | outputs draw offscreen, exit 0; the form and | app_environment |

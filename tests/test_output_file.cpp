@@ -114,6 +114,38 @@ TEST_F(OutputFileTest, AFileWrittenByTheTemporaryNameIsCommittedWithTheOldPermis
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(OutputFileTest, ASymlinkAnotherUserPlacedInASharedFolderIsNotFollowed) {
+    // /tmp's rule: a sticky folder anyone writes in; the link belongs to neither us nor the folder's owner.
+    const QString shared = Path("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = Path("victim");
+    ASSERT_TRUE(WriteAll(victim, oldContent));
+    const QString link = QDir(shared).filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    if (lchown(QFile::encodeName(link).constData(), 54321, 54321) != 0)
+        GTEST_SKIP() << "giving the link to another user needs root";
+    TOutputFile out(link);
+    EXPECT_FALSE(out.Open());
+    EXPECT_TRUE(out.Error().contains(QStringLiteral("another user"))) << out.Error().toStdString();
+    EXPECT_EQ(ReadAll(victim), oldContent);
+}
+
+TEST_F(OutputFileTest, AFileReplacedByRootKeepsItsOwner) {
+    const QString path = Path("theirs.csv");
+    ASSERT_TRUE(WriteAll(path, oldContent));
+    if (geteuid() != 0 || chown(QFile::encodeName(path).constData(), 54321, 54322) != 0)
+        GTEST_SKIP() << "only root replaces another user's file";
+    TOutputFile out(path);
+    ASSERT_TRUE(out.Open());
+    ASSERT_TRUE(out.Write("rows"));
+    ASSERT_TRUE(out.Commit()) << out.Error().toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 54321u);
+    EXPECT_EQ(st.st_gid, 54322u);
+}
+
 TEST_F(OutputFileTest, ASymlinkStaysALinkAndItsTargetGetsTheData) {
     const QString target = Path("real.csv");
     const QString link = Path("link.csv");

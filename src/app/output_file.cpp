@@ -38,6 +38,16 @@ bool IsKernelPath(const QString& path) {
     return path.startsWith(QLatin1String("/proc/"));
 }
 
+// The kernel's rule for symlinks in shared folders (fs.protected_symlinks): a link in a sticky folder
+// anyone can write is followed only by its owner, or when the folder's owner made it. Another user
+// could otherwise point a name in /tmp at any file and have this program replace that file.
+bool UntrustedLink(const QString& link, uid_t linkOwner) {
+    struct stat folder {};
+    if (stat(Native(QFileInfo(link).absolutePath()).constData(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return shared && linkOwner != geteuid() && linkOwner != folder.st_uid;
+}
+
 } // namespace
 
 TOutputTarget ResolveOutput(const QString& path) {
@@ -48,6 +58,11 @@ TOutputTarget ResolveOutput(const QString& path) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat link {};
         if (lstat(Native(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+        if (UntrustedLink(current, link.st_uid)) {
+            target.Refused = QStringLiteral("%1 is a symlink another user placed in a shared folder")
+                                 .arg(QDir::toNativeSeparators(current));
+            break;
+        }
         char buffer[PATH_MAX];
         const ssize_t length = readlink(Native(current).constData(), buffer, sizeof buffer);
         if (length <= 0 || length >= ssize_t(sizeof buffer)) break;
@@ -88,6 +103,7 @@ bool TOutputFile::Fail(const QString& what, int error) {
 
 bool TOutputFile::Open() {
     error_.clear();
+    if (!target_.Refused.isEmpty()) return Fail(target_.Refused, 0);
     if (target_.Direct) return true;
     if (target_.Exists && access(Native(target_.FinalPath).constData(), W_OK) != 0)
         return Fail(QString(), errno);
@@ -159,10 +175,12 @@ bool TOutputFile::Finish() {
     // A writer of its own (the printer) filled the file by its name: it must still be the one made here.
     if (!StillOurs())
         return Fail(QStringLiteral("its temporary file %1 was removed or replaced").arg(tempPath_), 0);
-    // The file replaced keeps its permissions; a new one has the umask's.
+    // The file replaced keeps its permissions (and, for root, its owner); a new one has the umask's.
     struct stat old {};
-    if (stat(Native(target_.FinalPath).constData(), &old) == 0 && fchmod(fd_, old.st_mode & 07777) != 0)
-        return Fail(QString(), errno);
+    if (stat(Native(target_.FinalPath).constData(), &old) == 0) {
+        if (geteuid() == 0 && fchown(fd_, old.st_uid, old.st_gid) != 0) return Fail(QString(), errno);
+        if (fchmod(fd_, old.st_mode & 07777) != 0) return Fail(QString(), errno);
+    }
     if (fsync(fd_) != 0) return Fail(QString(), errno);
     const int fd = fd_;
     fd_ = -1;

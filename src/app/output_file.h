@@ -18,6 +18,9 @@ struct TOutputTarget {
     bool Direct = false; // not a regular file, or reached through /dev or /proc: written in place
     dev_t Device = 0;    // identity of an existing file
     ino_t Inode = 0;
+    // Set when the path must not be followed: a symlink another user placed in a shared sticky folder
+    // such as /tmp (the kernel refuses to follow those too; this program follows links itself).
+    QString Refused;
 };
 
 TOutputTarget ResolveOutput(const QString& path);
