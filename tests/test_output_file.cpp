@@ -80,8 +80,13 @@ TEST_F(OutputFileTest, AWriteBeyondTheFileSizeLimitKeepsTheOldFileByteForByte) {
     {
         TOutputFile out(path);
         ASSERT_TRUE(out.Open());
-        const FileSizeLimit limit(512);
-        EXPECT_FALSE(out.Write(QByteArray(4096, 'x')));
+        bool wrote = true;
+        {
+            // Only around the write: the test's own output may go to a file too.
+            const FileSizeLimit limit(512);
+            wrote = out.Write(QByteArray(4096, 'x'));
+        }
+        EXPECT_FALSE(wrote);
         EXPECT_FALSE(out.Commit()) << "a failed write is never committed";
         EXPECT_EQ(out.Error(), QStringLiteral("cannot write %1: File too large").arg(path));
     }
