@@ -8,16 +8,40 @@
 // | letters in amount or interest        | message naming the field, run ended          | test_report     |
 // | amount beyond a single               | message "too large", run ended               | test_report/cli |
 // | interest beyond a single             | message "too large", run ended               | here            |
+// | 40000 zeros and a 2 on the command   | leading zeros stripped: 2 %, never the cut   | test_cli,       |
+// |   line (the field holds 32767)       |   value; 40000 nines: exit 2                 | app_environment |
 // | amounts overflowing in the schedule  | message "too large to compute", run ended    | here            |
 // | interest 0                           | equal instalments, no interest               | test_report     |
 // | term "tres" or 31                    | message naming Plazo, run ended              | test_report     |
 // | term 0, 31, "abc" on the command line| exit 2, nothing written                      | test_cli        |
 // | term 0 reaching the report           | the page without rows                        | here            |
+// | locale with native digits (ar, fa,   | the term box's "٣٠" read in its locale; the  | here,           |
+// |   bn, mr, ne, my)                    |   schedule runs                              | app_environment |
 // | period that is no item               | no dates; refused on the command line        | test_report/cli |
 // | missing logo                         | no picture, no error                         | test_report     |
 // | corrupt logo                         | message naming the logo, run ended           | test_report     |
 // | truncated logo                       | message naming the logo, run ended           | here            |
+// | icon of 20 entries on one 5000 x 5000| loads one image: 0.5 s, 100 MB (was a minute | here            |
+// |   PNG (the crafted logo.bmp)         |   and 4 GB)                                  |                 |
+// | icon of 65 535 entries on one image  | loads one image (exhausted memory)           | here            |
+// | pictures beyond 64 megapixels (icon  | "too large", refused before decoding; a logo | here            |
+// |   images together, PNG, RLE bitmap)  |   ends the run with a message naming it      |                 |
 // | PDF path that cannot be written      | the reason told, no file, run ended          | here, app_pdf   |
+// | full disk under --pdf, --csv, --png  | exit 1, file and reason told, old file kept  | app_outputs     |
+// |   (tmpfs, and a file-size limit)     |   byte for byte, no temporary file left      | test_output_file|
+// | one output of several failing        | exit 1, none of them put in place            | app_outputs     |
+// | --pdf /dev/stdout into a pipe        | the PDF arrives whole (qpdf --check), exit 0 | app_outputs     |
+// | --csv onto a FIFO or /dev/null       | written in place, the node stays, exit 0     | app_outputs/    |
+// |                                      |                                              | test_output_file|
+// | --csv a symlink or hard link to --pdf| exit 2, nothing written                      | app_outputs/    |
+// |                                      |                                              | test_output_file|
+// | --png over a longer earlier run      | its extra pages removed (kept on a failure)  | app_outputs     |
+// | output named by another user's link  | refused, the file it points at untouched     | test_output_file|
+// |   in a sticky shared folder (/tmp)   |                                              |                 |
+// | no display, current folder unwritable| sample under a unique name, planted symlink  | app_outputs     |
+// |                                      |   in the temporary folder not followed       |                 |
+// | stale DISPLAY or unknown             | outputs draw offscreen, exit 0; the form and | app_environment |
+// |   QT_QPA_PLATFORM (was SIGABRT)      |   --preview: exit 3 with the README's message|                 |
 // | no printer installed                 | the job goes into a PDF file                 | cups_print      |
 // | CUPS daemon stopped mid-job          | queued job kept; a job never taken is told   | cups_print      |
 // | Cancel while recording               | the run ends quietly                         | test_report     |
@@ -28,7 +52,9 @@
 #include "app/main_form.h"
 #include "app/page_export.h"
 #include "app/report.h"
+#include "platform/qt/qt_graphic.h"
 #include "platform/qt/qt_platform.h"
+#include "support/picture_data.h"
 #include "support/report_fixture.h"
 
 #include <QComboBox>
@@ -38,6 +64,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 using namespace vantrel;
@@ -89,6 +116,35 @@ INSTANTIATE_TEST_SUITE_P(
                       // The up-down keeps its edit filled; code can still empty it.
                       EmptyFieldRow{"Term", [](TMainForm& f) { f.LabeledEdit4->clear(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Locales whose digits are not ASCII: the term box writes them, the report reads them. ---
+
+class NativeDigitsTest : public ::testing::TestWithParam<const char*> {
+protected:
+    NativeDigitsTest() { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
+    ~NativeDigitsTest() override { QLocale::setDefault(saved); }
+    const QLocale saved;
+};
+
+TEST_P(NativeDigitsTest, TheScheduleRunsWithTheTermInTheLocalesDigits) {
+    TTestPlatformScope platform;
+    TMainForm form;
+    int rows = 0;
+    form.RowWritten = [&rows](const TScheduleRowText&) { ++rows; };
+    form.LabeledEdit1->setText(QStringLiteral("1000"));
+    form.LabeledEdit2->setText(QStringLiteral("2"));
+    form.ComboBox1->setCurrentIndex(3);
+    form.UpDown1->setValue(30);
+    ASSERT_NE(form.LabeledEdit4->text(), QStringLiteral("30"))
+        << "the term box writes the locale's own digits";
+    EXPECT_EQ(form.SpeedButton1Click(), TRunOutcome::Completed);
+    EXPECT_EQ(rows, 30);
+    EXPECT_TRUE(platform->Messages.isEmpty()) << platform->Messages.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NativeDigitsTest,
+                         ::testing::Values("ar_EG", "fa_IR", "bn_BD", "mr_IN", "ne_NP", "my_MM"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // --- The schedule run with inputs that do not convert or compute. ---
 
@@ -161,6 +217,88 @@ TEST_F(BadInputReport, ATruncatedLogoEndsTheRunWithAClearMessage) {
     EXPECT_FALSE(Run(Loan("100", "1", "Mensual", "1")));
     ExpectRefused("logo");
     EXPECT_TRUE(Platform().Messages[0].contains(QStringLiteral("truncated")));
+}
+
+// --- Pictures that promise more than they hold: decoded within a bound, or refused before decoding. ---
+
+// A bitmap whose headers promise 10000 x 10000 pixels, run-length coded in two bytes: "end of bitmap".
+QByteArray PromisingBitmap() {
+    QByteArray bmp(14 + 40 + 1024, '\0');
+    uchar* b = reinterpret_cast<uchar*>(bmp.data());
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size() + 2), b + 2);
+    qToLittleEndian<quint32>(quint32(bmp.size()), b + 10); // the pixels follow the palette
+    qToLittleEndian<quint32>(40, b + 14);
+    qToLittleEndian<qint32>(10000, b + 18);
+    qToLittleEndian<qint32>(10000, b + 22);
+    qToLittleEndian<quint16>(1, b + 26);
+    qToLittleEndian<quint16>(8, b + 28);
+    qToLittleEndian<quint32>(1, b + 30); // RLE8
+    qToLittleEndian<quint32>(2, b + 34);
+    return bmp + QByteArray("\0\1", 2);
+}
+
+struct PictureRow {
+    const char* name;
+    QByteArray (*make)();
+    QSize size; // the natural size when it loads; empty when it is refused
+    int frames; // images decoded
+};
+
+void PrintTo(const PictureRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OversizedPictureTest : public ::testing::TestWithParam<PictureRow> {};
+
+TEST_P(OversizedPictureTest, DecodesWithinTheBoundOrIsRefusedBeforeDecoding) {
+    const QByteArray bytes = GetParam().make();
+    ASSERT_FALSE(bytes.isEmpty());
+    const TGraphicLoad load = LoadGraphicFromBytes(bytes, "bmp");
+    if (GetParam().size.isEmpty()) {
+        ASSERT_FALSE(load);
+        EXPECT_TRUE(load.Error.contains(QStringLiteral("too large"))) << load.Error.toStdString();
+        EXPECT_TRUE(load.Error.contains(QStringLiteral("64 megapixels"))) << load.Error.toStdString();
+        return;
+    }
+    ASSERT_TRUE(load) << load.Error.toStdString();
+    EXPECT_EQ(QSize(load.Graphic->Width(), load.Graphic->Height()), GetParam().size);
+    EXPECT_EQ(load.Graphic->FrameCount(), GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, OversizedPictureTest,
+    ::testing::Values(
+        // 25 megapixels once, not twenty times.
+        PictureRow{"CraftedLogoOf20EntriesOnOne5000PixelPng", &vantrel::testing::CraftedLogo,
+                   QSize(5000, 5000), 1},
+        PictureRow{"IconOf65535EntriesOnOneImage",
+                   [] {
+                       return vantrel::testing::IconFile({vantrel::testing::IconBitmap(256, qRgb(200, 0, 0))},
+                                                         QList<int>(65535, 0));
+                   },
+                   QSize(256, 256), 1},
+        // 25 + 49 megapixels: each fits the bound, the two together do not.
+        PictureRow{"IconWhoseFirstAndLargestImagesExceedTheBoundTogether",
+                   [] {
+                       return vantrel::testing::IconFile(
+                           {vantrel::testing::MonoPng(5000, 5000), vantrel::testing::MonoPng(7000, 7000)},
+                           {0, 1});
+                   },
+                   QSize(), 0},
+        PictureRow{"PngOf81Megapixels", [] { return vantrel::testing::MonoPng(9000, 9000); }, QSize(), 0},
+        PictureRow{"RunLengthBitmapPromising100Megapixels", &PromisingBitmap, QSize(), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BadInputReport, ALogoBeyondThePictureBoundEndsTheRunWithAClearMessage) {
+    QFile logo(logoDir.filePath(settings.LogoFileName));
+    ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
+    logo.write(PromisingBitmap());
+    logo.close();
+    EXPECT_FALSE(Run(Loan("100", "1", "Mensual", "1")));
+    ExpectRefused("logo");
+    EXPECT_TRUE(Platform().Messages[0].contains(QStringLiteral("too large")));
 }
 
 // --- Printing. ---

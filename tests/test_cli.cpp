@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Zero is a whole number the digits-only edit takes.
                       GoodCase{"ZeroInterest", "--interest 0",
                                [](const TCliOptions& o) { return o.Interest == QStringLiteral("0"); }},
+                      GoodCase{"LeadingZerosGo", "--interest 0002",
+                               [](const TCliOptions& o) { return o.Interest == QStringLiteral("2"); }},
+                      GoodCase{"AllZerosKeepOne", "--amount 000",
+                               [](const TCliOptions& o) { return o.Amount == QStringLiteral("0"); }},
                       GoodCase{"TermLowEnd", "--term 1", [](const TCliOptions& o) { return o.Term == 1; }},
                       GoodCase{"TermHighEnd", "--term 30", [](const TCliOptions& o) { return o.Term == 30; }},
                       GoodCase{"LeapDay", "--date 2024-02-29",
@@ -134,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CsvOfADemo", "--report auto-paging --csv rows.csv",
                 "--csv writes the amortization schedule's rows"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+TEST(CliParse, AValueLongerThanTheFormsFieldLosesItsLeadingZerosNotItsDigits) {
+    // The field holds 32767 characters: 40000 zeros and a 2 would reach the report as 0 %.
+    const QString interest = QString(40000, u'0') + u'2';
+    const TCliParse parse = ParseCommandLine({QStringLiteral("--interest"), interest});
+    ASSERT_TRUE(parse.ok()) << parse.Error.toStdString();
+    EXPECT_EQ(parse.Options.Interest, QStringLiteral("2"));
+    EXPECT_FALSE(ParseCommandLine({QStringLiteral("--amount"), QString(40000, u'9')}).ok())
+        << "a long value without leading zeros is far beyond a single";
+}
 
 TEST(CliParse, TheScheduleNeedsItsThreeFieldsToRunAtOnce) {
     TCliOptions o = ParseCommandLine(Args("--amount 100 --pdf a.pdf")).Options;

@@ -4,6 +4,7 @@
 #include "platform/qt/qt_graphic.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_printer.h"
+#include "support/picture_data.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -407,36 +408,20 @@ TEST_F(QtGraphicFiles, DamagedFilesGiveAnErrorNotAPicture) {
                     .Error.contains(QStringLiteral("truncated")));
 }
 
-TEST_F(QtGraphicFiles, IconKeepsEverySizeAndDrawsTheOneThatCoversTheTarget) {
-    // One .ico with a red 16 x 16 and a blue 48 x 48 image, joined from two single-image files: the
-    // directory gets both entries with their data offsets moved past the longer directory.
-    const auto single = [&](int size, QColor color, const QString& name) {
-        QFile file(Save(Filled(size, size, color, QImage::Format_ARGB32), name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    };
-    const QByteArray small = single(16, Qt::red, QStringLiteral("16.ico"));
-    const QByteArray large = single(48, Qt::blue, QStringLiteral("48.ico"));
-    constexpr int kDirectory = 6, kEntry = 16;
-    const auto entry = [&](const QByteArray& file, quint32 offset) {
-        QByteArray bytes = file.mid(kDirectory, kEntry);
-        qToLittleEndian(offset, reinterpret_cast<uchar*>(bytes.data()) + 12);
-        return bytes;
-    };
-    QByteArray joined = small.left(kDirectory);
-    joined[4] = 2;
-    const quint32 firstData = kDirectory + 2 * kEntry;
-    joined += entry(small, firstData);
-    joined += entry(large, firstData + quint32(small.size() - kDirectory - kEntry));
-    joined += small.mid(kDirectory + kEntry);
-    joined += large.mid(kDirectory + kEntry);
-
-    const TGraphicLoad load = LoadGraphicFromBytes(joined);
+TEST_F(QtGraphicFiles, IconKeepsItsFirstAndLargestImagesAndDrawsTheOneThatCoversTheTarget) {
+    // Red 16, green 32 and blue 48 pixels square: the first gives the natural size, the largest serves
+    // every target the first does not cover; the one in between is never decoded.
+    const QByteArray icon = vantrel::testing::IconFile({vantrel::testing::IconBitmap(16, qRgb(255, 0, 0)),
+                                                        vantrel::testing::IconBitmap(32, qRgb(0, 255, 0)),
+                                                        vantrel::testing::IconBitmap(48, qRgb(0, 0, 255))},
+                                                       {0, 1, 2});
+    const TGraphicLoad load = LoadGraphicFromBytes(icon);
     ASSERT_TRUE(load) << load.Error.toStdString();
     EXPECT_EQ(load.Graphic->Kind(), TGraphicKind::Icon);
+    EXPECT_EQ(load.Graphic->Width(), 16) << "the first image gives the size";
     EXPECT_EQ(load.Graphic->FrameCount(), 2);
     EXPECT_EQ(load.Graphic->FrameFor(QSize(12, 12)).width(), 16) << "smallest that covers";
-    EXPECT_EQ(load.Graphic->FrameFor(QSize(32, 32)).width(), 48);
+    EXPECT_EQ(load.Graphic->FrameFor(QSize(24, 24)).width(), 48);
     EXPECT_EQ(load.Graphic->FrameFor(QSize(100, 100)).width(), 48) << "none covers: the largest";
 
     auto page = SmallPage(40, 40);
@@ -444,15 +429,21 @@ TEST_F(QtGraphicFiles, IconKeepsEverySizeAndDrawsTheOneThatCoversTheTarget) {
     EXPECT_EQ(PixelAt(*page, 10, 10), clBlue) << "drawn from the 48-pixel image";
 }
 
-TEST(QtGraphic, CloneIsIndependentAndEqual) {
+TEST(QtGraphic, CloneIsEqualAndOutlivesTheOriginal) {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    const auto graphic = TQtGraphic::FromImage(image);
+    auto graphic = TQtGraphic::FromImage(image);
     const std::unique_ptr<TGraphic> clone = graphic->Clone();
     const auto& copy = dynamic_cast<const TQtGraphic&>(*clone);
     EXPECT_EQ(copy.Kind(), TGraphicKind::Bitmap);
     EXPECT_EQ(copy.Image(), graphic->Image());
-    EXPECT_NE(copy.Image().constBits(), graphic->Image().constBits()) << "no shared pixels";
+    // The pixels are shared, not copied again (a large logo would cost its size twice), and stay with the
+    // clone when the original goes or its image is changed.
+    EXPECT_EQ(copy.Image().constBits(), graphic->Image().constBits());
+    QImage changed = graphic->Image();
+    changed.fill(Qt::blue);
+    graphic.reset();
+    EXPECT_EQ(copy.Image().pixel(3, 2), qRgb(255, 0, 0));
 }
 
 TEST(QtCanvas, StretchDrawScalesThePictureIntoTheRectangle) {

@@ -387,7 +387,11 @@ TEST(PageExport, WritesEachPageAsThePreviewDrawsItAtTheZoom) {
 
     EXPECT_TRUE(result->Shown);
     EXPECT_TRUE(result->Error.isEmpty()) << result->Error.toStdString();
-    ASSERT_EQ(result->Written.size(), 3);
+    ASSERT_EQ(result->Pages.size(), 3u);
+    // Written aside until the caller puts them in place, so a run failing later leaves none.
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("page-1.png"))));
+    for (const auto& page : result->Pages)
+        ASSERT_TRUE(page->Commit()) << page->Error().toStdString();
     for (int page = 1; page <= 3; ++page) {
         const QImage image(QDir(dir.path()).filePath(QStringLiteral("page-%1.png").arg(page)));
         // Landscape Letter at 96 ppi and 0.52: 11 x 96 x 0.52 = 549.12 and 8.5 x 96 x 0.52 = 424.32.

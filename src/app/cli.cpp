@@ -4,6 +4,7 @@
 
 #include "app/main_form.h"
 #include "app/number_text.h"
+#include "app/output_file.h"
 #include "app/page_export.h"
 #include "app/schedule.h"
 #include "platform/qt/qt_platform.h"
@@ -19,12 +20,16 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSpinBox>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace vantrel {
 
@@ -92,7 +97,12 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
     } else if (name == u"--amount" || name == u"--interest") {
         const ParsedNumber parsed = ParseFieldNumber(value, name);
         if (!parsed.ok()) return parsed.error;
-        (name == u"--amount" ? o.Amount : o.Interest) = value;
+        // Leading zeros go before the value reaches the form's field, which holds 32767 characters and
+        // would cut 40000 zeros and a 2 down to zeros: the report then computes with the number given.
+        QString digits = value;
+        while (digits.size() > 1 && digits.front() == u'0')
+            digits.remove(0, 1);
+        (name == u"--amount" ? o.Amount : o.Interest) = digits;
     } else if (name == u"--period") {
         for (int i = 0; i < 5; ++i) {
             const QString item = PeriodText(PaymentPeriod(i));
@@ -189,6 +199,37 @@ void Err(const QString& text) {
     err << kProgram << ": " << text << Qt::endl;
 }
 
+// While the application starts, a fatal message from Qt means that no platform plugin could start: a
+// DISPLAY with no server behind it, an unknown QT_QPA_PLATFORM, a Wayland socket that is gone. Qt would
+// abort(); the program ends here instead, with exit code 3 and a message that says what to do. Qt's
+// warnings (which tell why) pass on as they come.
+class StartupGuard {
+public:
+    static void Install() { previous_ = qInstallMessageHandler(&Handle); }
+    static void Remove() { qInstallMessageHandler(previous_); }
+    static QString Message() {
+        const auto shown = [](const char* name) {
+            return qEnvironmentVariableIsSet(name) ? Shown(qEnvironmentVariable(name))
+                                                   : QStringLiteral("unset");
+        };
+        return QStringLiteral(
+                   "the display cannot be opened (DISPLAY %1, QT_QPA_PLATFORM %2): no window can be "
+                   "shown here; set DISPLAY to a running display, or use --pdf, --png, --csv or "
+                   "--printer, which need none")
+            .arg(shown("DISPLAY"), shown("QT_QPA_PLATFORM"));
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            Err(Message());
+            std::_Exit(kExitNoDisplay);
+        }
+        if (previous_) previous_(type, context, text);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
 void Out(const QString& text) {
     QTextStream out(stdout);
     out << text << Qt::endl;
@@ -207,17 +248,33 @@ public:
     TUnattendedPlatform() { SetInteractive(false); }
     void ShowMessage(const QString& text) override {
         Messages << text;
-        Err(QString(text).replace(u'\n', u' '));
+        Err(Shown(text).replace(u'\n', u' '));
+    }
+    // A message naming the temporary file the printer writes names the file asked for instead.
+    QString Shown(QString text) const {
+        if (!TemporaryPdf.isEmpty()) text.replace(TemporaryPdf, ShownPdf);
+        return text;
     }
     QStringList Messages;
+    QString TemporaryPdf, ShownPdf;
 };
 
-void FillForm(TMainForm& form, const TCliOptions& o) {
+// The form filled with the values given; an error when a field does not hold its value whole (a field
+// cuts what exceeds its length), so that no report computes with a cut number.
+QString FillForm(TMainForm& form, const TCliOptions& o) {
     if (o.Date) form.MonthCalendar1->setSelectedDate(*o.Date);
     if (o.Amount) form.LabeledEdit1->setText(*o.Amount);
     if (o.Interest) form.LabeledEdit2->setText(*o.Interest);
     if (o.Period) form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(*o.Period));
     if (o.Term) form.UpDown1->setValue(*o.Term);
+    for (const auto& [option, value, field] : {std::tuple{"--amount", o.Amount, form.LabeledEdit1},
+                                               std::tuple{"--interest", o.Interest, form.LabeledEdit2}}) {
+        if (value && field->text() != *value)
+            return QStringLiteral("%1: the value is longer than the field holds (%2 characters)")
+                .arg(QLatin1String(option))
+                .arg(field->maxLength());
+    }
+    return {};
 }
 
 TRunOutcome Click(TMainForm& form, TReportChoice report) {
@@ -232,17 +289,22 @@ TRunOutcome Click(TMainForm& form, TReportChoice report) {
     return TRunOutcome::NotRun;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
+// Page images a run left that this run did not write: page-N.png above the run's page count. A folder
+// holding pages of two runs would pass the old ones off as this run's.
+void RemoveOlderPages(const QString& folder, int pageCount) {
+    static const QRegularExpression page(QStringLiteral("^page-([1-9][0-9]{0,8})\\.png$"));
+    QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("page-*.png")}, QDir::Files | QDir::System)) {
+        const QRegularExpressionMatch match = page.match(info.fileName());
+        if (match.hasMatch() && match.captured(1).toInt() > pageCount && (info.isFile() || info.isSymLink()))
+            dir.remove(info.fileName());
     }
-    return true;
 }
 
-// The report run with the preview replaced by the file outputs. sampleNote: printed with the PDF's
-// path when the run stands in for a form that cannot open.
+// The report run with the preview replaced by the file outputs. Every output is written aside and put in
+// place only once the whole run has succeeded, so a failed run leaves each file as it was.
+// sampleNote: printed with the PDF's path when the run stands in for a form that cannot open.
 int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     TUnattendedPlatform platform;
     SetCurrentPlatform(&platform);
@@ -257,13 +319,39 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
                                                          ? QStringLiteral("no queues are installed")
                                                          : QStringLiteral("queues: ") + queues.join(u", ")));
     }
+    std::unique_ptr<TOutputFile> pdf, csv;
     if (!o.Pdf.isEmpty()) {
+        pdf = std::make_unique<TOutputFile>(o.Pdf);
+        if (!pdf->Open()) {
+            Err(pdf->Error());
+            return kExitFailed;
+        }
         platform.QtPrinter().SelectPdfOutput();
-        platform.QtPrinter().SetPdfFile(QFileInfo(o.Pdf).absoluteFilePath());
+        platform.QtPrinter().SetPdfFile(pdf->WritePath());
+        platform.TemporaryPdf = pdf->WritePath();
+        platform.ShownPdf = QDir::toNativeSeparators(pdf->Path());
     }
-    if (!o.PngDir.isEmpty() && !QDir().mkpath(o.PngDir)) {
-        Err(QStringLiteral("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
-        return kExitFailed;
+    if (!o.Csv.isEmpty()) {
+        csv = std::make_unique<TOutputFile>(o.Csv);
+        if (!csv->Open()) {
+            Err(csv->Error());
+            return kExitFailed;
+        }
+    }
+    // A page folder made for this run goes again when the run fails: it would hold nothing.
+    struct TFolderMade {
+        QString Path;
+        bool Keep = false;
+        ~TFolderMade() {
+            if (!Keep && !Path.isEmpty()) QDir().rmdir(Path);
+        }
+    } folderMade;
+    if (!o.PngDir.isEmpty()) {
+        if (!QFileInfo::exists(o.PngDir)) folderMade.Path = QFileInfo(o.PngDir).absoluteFilePath();
+        if (!QDir().mkpath(o.PngDir)) {
+            Err(QStringLiteral("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
+            return kExitFailed;
+        }
     }
 
     TPageExportRequest request;
@@ -275,7 +363,7 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     request.ZoomIndex = o.ZoomIndex.value_or(int(form.Prn().StartPercent));
     platform.SetPreviewFactory(
         [&] { return std::make_unique<TPageExportWindow>(platform.ScreenPixelsPerInch(), request, result); });
-    FillForm(form, o);
+    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
 
     TKpPrintObject& prn = form.Prn();
     // Nobody is there to answer a dialog or read the printing-event demonstration messages.
@@ -291,27 +379,44 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
         Err(QStringLiteral("the report did not run: a field is empty"));
         return kExitFailed;
     }
-    if (!result->Error.isEmpty()) Err(result->Error);
+    if (!result->Error.isEmpty()) Err(platform.Shown(result->Error));
     if (outcome == TRunOutcome::Failed || !platform.Messages.isEmpty() || !result->Error.isEmpty() ||
         !result->Shown) {
         Err(QStringLiteral("the report was not completed"));
         return kExitFailed;
     }
-    if (!o.Pdf.isEmpty() && QFileInfo(o.Pdf).size() <= 0) {
-        Err(QStringLiteral("--pdf: %1 was not written").arg(QDir::toNativeSeparators(o.Pdf)));
+    if (pdf && !pdf->Direct() && QFileInfo(pdf->WritePath()).size() <= 0) {
+        Err(QStringLiteral("--pdf: %1 was not written").arg(QDir::toNativeSeparators(pdf->Path())));
         return kExitFailed;
     }
-    if (!o.Csv.isEmpty()) {
-        QString error;
-        if (!WriteFile(o.Csv, ScheduleCsv(rows), error)) {
-            Err(error);
+    if (csv && !csv->Write(ScheduleCsv(rows))) {
+        Err(csv->Error());
+        return kExitFailed;
+    }
+
+    // Everything is made: each output goes into place.
+    std::vector<TOutputFile*> outputs;
+    if (pdf) outputs.push_back(pdf.get());
+    if (csv) outputs.push_back(csv.get());
+    for (const auto& page : result->Pages)
+        outputs.push_back(page.get());
+    for (TOutputFile* output : outputs) {
+        if (!output->Finish()) {
+            Err(output->Error());
             return kExitFailed;
         }
     }
+    for (TOutputFile* output : outputs) {
+        if (!output->Commit()) {
+            Err(output->Error());
+            return kExitFailed;
+        }
+    }
+    folderMade.Keep = true;
+    if (!o.PngDir.isEmpty()) RemoveOlderPages(o.PngDir, int(result->Pages.size()));
     if (!sampleNote.isEmpty())
         Out(QStringLiteral("%1: %2 %3")
-                .arg(QLatin1String(kProgram), sampleNote,
-                     QDir::toNativeSeparators(QFileInfo(o.Pdf).absoluteFilePath())));
+                .arg(QLatin1String(kProgram), sampleNote, QDir::toNativeSeparators(pdf->Path())));
     return kExitOk;
 }
 
@@ -325,7 +430,7 @@ int RunWithForm(const TCliOptions& o) {
     InstallQtProgressWindow(platform);
 
     TMainForm form;
-    FillForm(form, o);
+    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
     TPrintBarForm::SetApplicationMainForm(&form);
     form.show();
     if (o.Preview) QTimer::singleShot(0, &form, [&form, &o] { Click(form, o.Report); });
@@ -334,11 +439,31 @@ int RunWithForm(const TCliOptions& o) {
     return code;
 }
 
-// Where the sample schedule goes: the current folder when it can be written, else the temporary one.
-QString SamplePdfPath() {
-    const QString name = QStringLiteral("vantrel-preview-sample.pdf");
-    const QFileInfo here(QDir::currentPath());
-    return QDir(here.isDir() && here.isWritable() ? QDir::currentPath() : QDir::tempPath()).filePath(name);
+// A temporary folder only this user can write in: the session's runtime folder when it is one, else the
+// system's.
+QString PrivateTemporaryFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == getuid() && (st.st_mode & 077) == 0)
+        return runtime;
+    return QDir::tempPath();
+}
+
+// Where the sample schedule goes: the current folder when it can be written. Elsewhere the name is made
+// unique (created exclusively, so never through a symlink planted under a fixed name) and returned in
+// placeholder too: it is removed when the run fails.
+QString SamplePdfPath(QString& placeholder) {
+    const QString here = QDir::currentPath();
+    const QFileInfo folder(here);
+    if (!here.isEmpty() && folder.isDir() && folder.isWritable())
+        return QDir(here).filePath(QStringLiteral("vantrel-preview-sample.pdf"));
+    QTemporaryFile file(
+        QDir(PrivateTemporaryFolder()).filePath(QStringLiteral("vantrel-preview-sample-XXXXXX.pdf")));
+    file.setAutoRemove(false);
+    if (!file.open()) return {};
+    placeholder = file.fileName();
+    return placeholder;
 }
 
 } // namespace
@@ -421,13 +546,26 @@ QString CheckOutputPaths(const TCliOptions& options) {
     };
     if (QString error = checkFile("--pdf", options.Pdf); !error.isEmpty()) return error;
     if (QString error = checkFile("--csv", options.Csv); !error.isEmpty()) return error;
-    if (!options.Pdf.isEmpty() &&
-        QFileInfo(options.Pdf).absoluteFilePath() == QFileInfo(options.Csv).absoluteFilePath())
+    // By the file they lead to, not by name: a symlink or a hard link to the other output is the same file.
+    if (!options.Pdf.isEmpty() && !options.Csv.isEmpty() &&
+        SameOutput(ResolveOutput(options.Pdf), ResolveOutput(options.Csv)))
         return QStringLiteral("--pdf and --csv name the same file");
     if (!options.PngDir.isEmpty()) {
         const QFileInfo info(options.PngDir);
         if (info.exists() && !info.isDir())
             return QStringLiteral("--png: %1 is a file; it takes a folder").arg(Shown(options.PngDir));
+        // The page images of --png are replaced, and older ones removed: no other output may be one.
+        static const QRegularExpression page(QStringLiteral("^page-[1-9][0-9]*\\.png$"));
+        const QString folder = info.canonicalFilePath();
+        for (const auto& [option, path] :
+             {std::pair{"--pdf", options.Pdf}, std::pair{"--csv", options.Csv}}) {
+            if (path.isEmpty() || folder.isEmpty()) continue;
+            const QFileInfo final(ResolveOutput(path).FinalPath);
+            if (QFileInfo(final.absolutePath()).canonicalFilePath() == folder &&
+                page.match(final.fileName()).hasMatch())
+                return QStringLiteral("%1: %2 is one of the page images of --png")
+                    .arg(QLatin1String(option), Shown(path));
+        }
     }
     return {};
 }
@@ -487,6 +625,8 @@ QString UsageText() {
         "  --version           show the version\n"
         "\n"
         "The amortization report needs --amount, --interest and --period when it runs at once.\n"
+        "Outputs are put in place only when the whole run succeeds: a failed run leaves every file as it\n"
+        "was. Devices, FIFOs and /dev/stdout are written into as they stand.\n"
         "Without a display and without an output option, a sample schedule is written to a PDF file and\n"
         "its path is printed.\n"
         "\n"
@@ -517,25 +657,23 @@ int RunCommandLine(int argc, char** argv) {
 
     const bool display = HasDisplay();
     const bool unattended = o.HasOutput() || !display;
-    QString sampleNote;
-    if (!o.HasOutput() && !display) {
+    const bool sample = !o.HasOutput() && !display;
+    if (sample) {
         if (o.Preview) {
             Err(QStringLiteral("--preview opens a window, and no display was found (set DISPLAY); "
                                "--pdf, --png, --csv and --printer need none"));
             return kExitNoDisplay;
         }
         FillSampleValues(o);
-        o.Pdf = SamplePdfPath();
-        sampleNote = QStringLiteral("no display found, so the form cannot open; wrote a sample schedule to");
     }
-    if (o.HasOutput() || o.Preview) {
+    if (o.HasOutput() || o.Preview || sample) {
         if (const QString missing = MissingFields(o); !missing.isEmpty()) return UsageError(missing);
     }
     if (const QString error = CheckOutputPaths(o); !error.isEmpty()) return UsageError(error);
 
-    // Runs nobody watches draw offscreen, the same with or without a display, unless a platform with a
-    // display of its own is asked for.
-    if (unattended && (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !display)) {
+    // Runs nobody watches need no display: they draw offscreen, the same wherever they run, whatever
+    // DISPLAY or QT_QPA_PLATFORM say (a stale DISPLAY or an unknown platform would end them).
+    if (unattended) {
         if (OffscreenPluginAvailable())
             qputenv("QT_QPA_PLATFORM", "offscreen");
         else if (!display) {
@@ -549,13 +687,36 @@ int RunCommandLine(int argc, char** argv) {
     static char fallbackName[] = "vantrel-preview";
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    StartupGuard::Install();
     QApplication app(qtArgc, qtArgv);
+    StartupGuard::Remove();
     QApplication::setApplicationName(QLatin1String(kProgram));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Preview"));
     QApplication::setApplicationVersion(QLatin1String(kVersion));
 
-    if (unattended) return RunUnattended(o, sampleNote);
-    return RunWithForm(o);
+    // The unique name made for the sample is not left behind empty, however the run ends.
+    QString samplePlaceholder;
+    struct TRemoveEmpty {
+        const QString& Path;
+        ~TRemoveEmpty() {
+            if (!Path.isEmpty() && QFileInfo(Path).isFile() && QFileInfo(Path).size() == 0)
+                QFile::remove(Path);
+        }
+    } removeEmptySample{samplePlaceholder};
+    QString sampleNote;
+    if (sample) {
+        o.Pdf = SamplePdfPath(samplePlaceholder);
+        if (o.Pdf.isEmpty()) {
+            Err(QStringLiteral("no display was found (set DISPLAY), and no folder takes the sample schedule: "
+                               "neither the current one nor %1")
+                    .arg(QDir::toNativeSeparators(PrivateTemporaryFolder())));
+            return kExitFailed;
+        }
+        sampleNote = QStringLiteral("no display found, so the form cannot open; wrote a sample schedule to");
+    }
+
+    if (!unattended) return RunWithForm(o);
+    return RunUnattended(o, sampleNote);
 }
 
 } // namespace vantrel

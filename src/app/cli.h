@@ -23,7 +23,7 @@ inline constexpr int kExitNoDisplay = 3; // what was asked needs a display, or n
 
 struct TCliOptions {
     std::optional<QDate> Date;
-    std::optional<QString> Amount;   // digits only, as the amount field accepts them
+    std::optional<QString> Amount;   // digits only, as the amount field accepts them; no leading zeros
     std::optional<QString> Interest; // likewise
     std::optional<QString> Period;   // one of the period box's item texts
     std::optional<int> Term;         // 1..30

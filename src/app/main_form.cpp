@@ -187,7 +187,8 @@ TLoanFields TMainForm::Fields() const {
     fields.Amount = LabeledEdit1->text();
     fields.Interest = LabeledEdit2->text();
     fields.Period = ComboBox1->currentText();
-    fields.Term = LabeledEdit4 ? LabeledEdit4->text() : QString::number(UpDown1->value());
+    fields.Term = LabeledEdit4 ? LabeledEdit4->text() : UpDown1->locale().toString(UpDown1->value());
+    fields.Locale = UpDown1->locale();
     return fields;
 }
 

@@ -3,6 +3,7 @@
 
 #include "print/arith.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
 #include <array>
@@ -89,22 +90,32 @@ void TPageExportWindow::ShowModal() {
     if (result_) result_->Shown = true;
     if (!prn_ || !prn_->ReportPages()) return;
 
-    if (!request_.PngDirectory.isEmpty()) {
+    if (!request_.PngDirectory.isEmpty() && result_) {
         const QDir dir(request_.PngDirectory);
         const int count = prn_->ReportPages()->Count();
         for (int number = 1; number <= count; ++number) {
             currentPage_ = number;
             const QImage image = RenderPreviewPage(*prn_, number, request_.ZoomIndex, ppi_, orient_,
                                                    PaperWidthInches, PaperHeightInches);
-            const QString path = dir.filePath(QStringLiteral("page-%1.png").arg(number));
-            QImageWriter writer(path, "png");
+            auto file =
+                std::make_unique<TOutputFile>(dir.filePath(QStringLiteral("page-%1.png").arg(number)));
+            // Encoded in memory: the file then gets every byte through checked writes, and is closed at
+            // once so that a long run holds no descriptor per page.
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
             if (!writer.write(image)) {
-                if (result_)
-                    result_->Error = QStringLiteral("cannot write %1: %2")
-                                         .arg(QDir::toNativeSeparators(path), writer.errorString());
+                result_->Error = QStringLiteral("cannot write %1: %2")
+                                     .arg(QDir::toNativeSeparators(file->Path()), writer.errorString());
+            } else if (!file->Open() || !file->Write(png) || !file->Finish()) {
+                result_->Error = file->Error();
+            }
+            if (!result_->Error.isEmpty()) {
+                result_->Pages.clear();
                 return;
             }
-            if (result_) result_->Written << path;
+            result_->Pages.push_back(std::move(file));
         }
         currentPage_ = 1;
     }

@@ -3,6 +3,7 @@
 // outputs go through it, so they come from the same print run as the preview.
 #pragma once
 
+#include "app/output_file.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_canvas.h"
 #include "print/print_object.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace vantrel {
 
@@ -21,9 +23,11 @@ struct TPageExportRequest {
 };
 
 struct TPageExportResult {
-    QStringList Written; // the page images written, in page order
-    QString Error;       // why an image could not be written (nothing is printed then) or the print failed
-    bool Shown = false;  // the run reached the preview
+    // The page images, in page order, each written aside and put in place when the caller commits it:
+    // a run that fails later leaves the folder as it was.
+    std::vector<std::unique_ptr<TOutputFile>> Pages;
+    QString Error; // why an image could not be written (none is kept, nothing printed) or the print failed
+    bool Shown = false; // the run reached the preview
 };
 
 // The zoom list's scale factors, in per cent, by index.

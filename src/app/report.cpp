@@ -54,13 +54,17 @@ QString ShortDate(const QDate& date) {
     return QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
-// The term field as a count of payments. The up-down keeps it within 1..30; anything else reaching here
-// came from code and is refused rather than run off the one-page table.
-int TermOf(const QString& text) {
-    bool ok = !text.isEmpty();
-    for (const QChar c : text)
-        ok = ok && c >= u'0' && c <= u'9';
-    const int n = ok ? text.toInt(&ok) : 0;
+// The term field as a count of payments, in ASCII digits or in the digits of the locale that wrote it
+// (the up-down writes "٣٠" under Arabic, "۳۰" under Persian). The up-down keeps it within 1..30;
+// anything else reaching here came from code and is refused rather than run off the one-page table.
+int TermOf(const QString& text, const QLocale& locale) {
+    bool ascii = !text.isEmpty(), digits = !text.isEmpty();
+    for (const QChar c : text) {
+        ascii = ascii && c >= u'0' && c <= u'9';
+        digits = digits && c.category() == QChar::Number_DecimalDigit;
+    }
+    bool ok = false;
+    const int n = ascii ? text.toInt(&ok) : digits ? locale.toInt(text, &ok) : 0;
     if (!ok || n > 30)
         throw TReportError(
             QStringLiteral("Plazo \"%1\" is not a number of payments: enter a whole number from 1 to 30.")
@@ -222,7 +226,7 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
 
     ScheduleInput input;
     input.amount = FieldValue(fields.Amount, QStringLiteral("Importe del Prestamo"));
-    input.term = TermOf(fields.Term);
+    input.term = TermOf(fields.Term, fields.Locale);
     // The interest is read once a row needs it, so an empty schedule never converts it.
     if (input.term > 0) input.interestPercent = FieldValue(fields.Interest, QStringLiteral("Interes"));
     input.disbursement = fields.Date;

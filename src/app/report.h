@@ -5,6 +5,7 @@
 #include "print/print_object.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -37,6 +38,8 @@ struct TLoanFields {
     QString Interest; // "Interes:"
     QString Period;   // the period box's text
     QString Term;     // "Plazo"
+    // The locale the form writes its numbers in: under some the term box shows native digits ("٣٠").
+    QLocale Locale = QLocale::c();
 };
 
 // One schedule row as written, column by column.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,12 @@ QByteArray SubsetTag(const std::vector<bool>& used, int index) {
         hash /= 26;
     }
     return tag;
+}
+
+// Why a write failed. Qt gives no reason ("Unknown error") when the system took part of a buffer before
+// refusing the rest, as a full disk does; the system's own error then tells it.
+QString WriteFailure(const QFileDevice& file, int error) {
+    return error != 0 ? qt_error_string(error) : file.errorString();
 }
 
 } // namespace
@@ -173,8 +180,9 @@ void TPdfDocument::StartObject(int object) {
 
 void TPdfDocument::Write(const char* bytes, qsizetype size) {
     if (!error_.isEmpty() || size <= 0) return;
+    errno = 0;
     if (file_.write(bytes, size) != size) {
-        Fail(file_.errorString());
+        Fail(WriteFailure(file_, errno));
         return;
     }
     written_ += size;
@@ -637,7 +645,8 @@ bool TPdfDocument::Close() {
     table += "\n%%EOF\n";
     Write(table);
 
-    if (error_.isEmpty() && !file_.flush()) Fail(file_.errorString());
+    errno = 0;
+    if (error_.isEmpty() && !file_.flush()) Fail(WriteFailure(file_, errno));
     file_.close();
     EndDeflate();
     packed_ = QByteArray();

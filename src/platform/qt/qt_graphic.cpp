@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace vantrel {
@@ -15,6 +16,10 @@ namespace {
 
 // Larger picture files are refused before they are read into memory.
 constexpr qint64 kMaxPictureBytes = qint64(256) * 1024 * 1024;
+// Pixels decoded for one picture at most, over all the frames it keeps. Every frame is held as 32-bit
+// pixels, so a picture holds at most 256 MB however its file is made: a small file can promise a huge
+// image (a PNG of 5000 x 5000 compresses to a few kilobytes) or the same image thousands of times.
+constexpr qint64 kMaxPicturePixels = qint64(64) * 1000 * 1000;
 
 quint32 U32At(const QByteArray& data, qsizetype at) {
     return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(data.constData()) + at);
@@ -60,6 +65,79 @@ QString CheckBitmapLength(const QByteArray& data) {
     return {};
 }
 
+quint32 U32BigAt(const QByteArray& data, qsizetype at) {
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(data.constData()) + at);
+}
+
+// An image's size in pixels, wide enough for any header's values.
+struct TPixelSize {
+    qint64 Width = 0;
+    qint64 Height = 0;
+    qint64 Pixels() const { return Width * Height; }
+};
+
+QString TooLarge(const TPixelSize& size) {
+    return QStringLiteral("The picture is too large: an image of %1 x %2 pixels; pictures of up to %3 "
+                          "megapixels are read.")
+        .arg(size.Width)
+        .arg(size.Height)
+        .arg(kMaxPicturePixels / 1000000);
+}
+
+// The size each image of an icon (or cursor) file decodes to, in directory order, as Qt's icon reader
+// takes it: a PNG image's size from its own header (the directory's bytes hold only up to 256), a
+// bitmap's from the directory, or from its header where the directory says 0. An entry that points
+// outside the data gets no size. Nothing is decoded.
+std::vector<std::optional<TPixelSize>> IconImageSizes(const QByteArray& data) {
+    constexpr qsizetype kDirectory = 6, kEntry = 16;
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    std::vector<std::optional<TPixelSize>> sizes;
+    if (data.size() < kDirectory) return sizes;
+    const int count = U16At(data, 4);
+    sizes.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype at = kDirectory + qsizetype(i) * kEntry;
+        if (at + kEntry > data.size()) {
+            sizes.emplace_back();
+            continue;
+        }
+        const quint8 entryWidth = quint8(data[at]);
+        const quint8 entryHeight = quint8(data[at + 1]);
+        const qsizetype offset = U32At(data, at + 12);
+        if (offset <= data.size() - 24 && data.mid(offset, 8) == pngSignature &&
+            data.mid(offset + 12, 4) == "IHDR") {
+            sizes.push_back(TPixelSize{U32BigAt(data, offset + 16), U32BigAt(data, offset + 20)});
+        } else if (offset <= data.size() - 12) {
+            const TPixelSize header{U32At(data, offset + 4), U32At(data, offset + 8) / 2};
+            sizes.push_back(TPixelSize{entryWidth ? entryWidth : header.Width,
+                                       entryHeight ? entryHeight : header.Height});
+        } else {
+            sizes.emplace_back();
+        }
+    }
+    return sizes;
+}
+
+// The icon images worth decoding: the first (it gives the natural size, and suits small targets) and the
+// largest (it suits large ones), the first again on a tie. The others are never decoded, so a file that
+// repeats one image thousands of times costs what the image costs.
+QString ChooseIconImages(const QByteArray& data, std::vector<int>& chosen) {
+    const std::vector<std::optional<TPixelSize>> sizes = IconImageSizes(data);
+    if (sizes.empty() || !sizes.front())
+        return QStringLiteral("The picture cannot be read: its first image is missing.");
+    std::size_t largest = 0;
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        if (sizes[i] && sizes[i]->Pixels() > sizes[largest]->Pixels()) largest = i;
+    chosen = {0};
+    if (largest != 0) chosen.push_back(int(largest));
+    qint64 total = 0;
+    for (const int index : chosen) {
+        total += sizes[std::size_t(index)]->Pixels();
+        if (total > kMaxPicturePixels) return TooLarge(*sizes[std::size_t(index)]);
+    }
+    return {};
+}
+
 TGraphicKind KindOfFormat(const QByteArray& format) {
     if (format == "bmp" || format == "dib") return TGraphicKind::Bitmap;
     if (format == "ico" || format == "cur") return TGraphicKind::Icon;
@@ -83,11 +161,9 @@ std::unique_ptr<TQtGraphic> TQtGraphic::FromImage(const QImage& image, TGraphicK
 }
 
 std::unique_ptr<TGraphic> TQtGraphic::Clone() const {
-    std::vector<QImage> copies;
-    copies.reserve(frames_.size());
-    for (const QImage& frame : frames_)
-        copies.push_back(frame.copy());
-    return std::make_unique<TQtGraphic>(kind_, std::move(copies));
+    // QImage copies share their pixels until one is changed (and nothing changes a graphic's frames), so
+    // a recorded picture costs no second copy of a large logo; the clone still outlives the original.
+    return std::make_unique<TQtGraphic>(kind_, frames_);
 }
 
 const QImage& TQtGraphic::FrameFor(QSize target) const {
@@ -129,18 +205,28 @@ TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& for
         if (!result.Error.isEmpty()) return result;
     }
 
+    std::vector<int> chosen{0};
+    if (kind == TGraphicKind::Icon) {
+        result.Error = ChooseIconImages(data, chosen);
+        if (!result.Error.isEmpty()) return result;
+    } else if (const QSize size = reader.size(); size.isValid()) {
+        const TPixelSize pixels{size.width(), size.height()};
+        if (pixels.Pixels() > kMaxPicturePixels) {
+            result.Error = TooLarge(pixels);
+            return result;
+        }
+    }
+
     std::vector<QImage> frames;
-    const int count = kind == TGraphicKind::Icon ? std::max(1, reader.imageCount()) : 1;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToNextImage()) break;
+    for (const int index : chosen) {
         QImage frame;
-        if (!reader.read(&frame) || frame.isNull()) {
+        if ((index > 0 && !reader.jumpToImage(index)) || !reader.read(&frame) || frame.isNull()) {
             result.Error = QStringLiteral("The picture cannot be read: %1.").arg(reader.errorString());
             return result;
         }
         frames.push_back(kind == TGraphicKind::Bitmap
-                             ? frame.convertToFormat(QImage::Format_RGB32)
-                             : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+                             ? std::move(frame).convertToFormat(QImage::Format_RGB32)
+                             : std::move(frame).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     result.Graphic = std::make_unique<TQtGraphic>(kind, std::move(frames));
     return result;

@@ -1,5 +1,5 @@
-// Pictures for the Qt canvas: bitmaps, icons (every size an .ico file holds) and other images, loaded
-// from files or bytes with a clear error for damaged data.
+// Pictures for the Qt canvas: bitmaps, icons (the first and the largest of the sizes an .ico file holds)
+// and other images, loaded from files or bytes with a clear error for damaged or oversized data.
 #pragma once
 
 #include "platform/picture.h"
@@ -42,7 +42,8 @@ struct TGraphicLoad {
 };
 
 // The kind follows the data, not the name: BMP data is a bitmap, ICO or CUR data an icon, anything else
-// Qt can read is Other.
+// Qt can read is Other. Of an icon only the first and the largest image are decoded; a picture whose
+// decoded images would exceed 64 megapixels in all is refused before anything is decoded.
 TGraphicLoad LoadGraphicFromFile(const QString& path);
 // format is a hint ("bmp", "ico") used only when the content does not tell.
 TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format = {});
