@@ -1,11 +1,13 @@
 // Page images as the preview draws them, and the print that follows, for runs nobody watches.
 #include "app/page_export.h"
 
+#include "pages/dump.h"
 #include "print/arith.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
+#include <QTextStream>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -89,6 +91,11 @@ int TPageExportWindow::GetHeight() {
 void TPageExportWindow::ShowModal() {
     if (result_) result_->Shown = true;
     if (!prn_ || !prn_->ReportPages()) return;
+
+    if (request_.Dump && result_) {
+        QTextStream out(&result_->Dump);
+        DumpPages(*prn_->ReportPages(), out);
+    }
 
     if (!request_.PngDirectory.isEmpty() && result_) {
         const QDir dir(request_.PngDirectory);
