@@ -48,6 +48,8 @@ install(FILES assets/logo.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/vantrel-previ
 install(FILES assets/vantrel-preview.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES assets/vantrel-preview.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel-preview)
+# The translations are built into the library and the program; the .qm files go along for tools.
+install(FILES ${VANTREL_LIBRARY_QM} ${VANTREL_APP_QM} DESTINATION ${CMAKE_INSTALL_DATADIR}/vantrel-preview/translations)
 
 # `cpack -G DEB` in the build folder: one package with the program, the libraries, the headers and the
 # packages; dpkg-shlibdeps works out the Qt libraries it depends on.

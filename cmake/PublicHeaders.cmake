@@ -10,6 +10,7 @@ set(VANTREL_PUBLIC_HEADERS
   platform/picture.h
   platform/platform.h
   platform/printer.h
+  platform/translation.h
   platform/types.h
   platform/qt/heap_tuning.h
   platform/qt/qt_canvas.h

@@ -7,6 +7,8 @@
 #include "app/output_file.h"
 #include "app/page_export.h"
 #include "app/schedule.h"
+#include "app/translators.h"
+#include "app/widget_texts.h"
 #include "platform/qt/qt_platform.h"
 #include "preview/preview_window.h"
 #include "preview/progress_window.h"
@@ -104,7 +106,7 @@ void AddOptions(QCommandLineParser& parser) {
         QStringList names{QLatin1String(option.Name)};
         if (names.front() == u"help") names.prepend(QStringLiteral("h"));
         parser.addOption(QCommandLineOption(
-            names, TCli::tr(option.Description),
+            names, QCoreApplication::translate("vantrel::TCli", option.Description),
             option.ValueName ? QCoreApplication::translate("vantrel::TCli", option.ValueName) : QString()));
     }
 }
@@ -372,7 +374,7 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
         return UsageError(TCli::tr("--printer: there is no printer queue named %1 (%2)")
                               .arg(Shown(o.Printer), queues.isEmpty()
                                                          ? TCli::tr("no queues are installed")
-                                                         : TCli::tr("queues: ") + queues.join(u", ")));
+                                                         : TCli::tr("queues: %1").arg(queues.join(u", "))));
     }
     std::unique_ptr<TOutputFile> pdf, csv;
     if (!o.Pdf.isEmpty()) {
@@ -768,6 +770,7 @@ int RunCommandLine(int argc, char** argv) {
     {
         QCoreApplication core(qtArgc, qtArgv);
         QCoreApplication::setApplicationName(QLatin1String(kProgram));
+        InstallTranslators();
         if (const std::optional<int> code = Decide(arguments, decision)) return *code;
     }
     TCliOptions& o = decision.Options;
@@ -775,6 +778,8 @@ int RunCommandLine(int argc, char** argv) {
     StartupGuard::Install(decision.NoDisplayMessage);
     QApplication app(qtArgc, qtArgv);
     StartupGuard::Remove();
+    InstallTranslators();
+    InstallWidgetTextDump();
     QApplication::setApplicationName(QLatin1String(kProgram));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Preview"));
     QApplication::setApplicationVersion(QLatin1String(LibraryVersion()));

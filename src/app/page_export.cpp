@@ -5,6 +5,7 @@
 #include "print/arith.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
 #include <QTextStream>
@@ -15,6 +16,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TExportTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TOutputFile)
+};
 
 constexpr std::array<int, 5> kZoomPercent = {52, 64, 78, 94, 100};
 // As in the preview window: the recording surface is this many screen pixels square.
@@ -113,7 +119,7 @@ void TPageExportWindow::ShowModal() {
             buffer.open(QIODevice::WriteOnly);
             QImageWriter writer(&buffer, "png");
             if (!writer.write(image)) {
-                result_->Error = QStringLiteral("cannot write %1: %2")
+                result_->Error = TExportTexts::tr("cannot write %1: %2")
                                      .arg(QDir::toNativeSeparators(file->Path()), writer.errorString());
             } else if (!file->Open() || !file->Write(png) || !file->Finish()) {
                 result_->Error = file->Error();
@@ -138,7 +144,7 @@ void TPageExportWindow::ShowModal() {
         } catch (const std::exception& failure) {
             if (result_) result_->Error = QString::fromStdString(failure.what());
         } catch (...) {
-            if (result_) result_->Error = QStringLiteral("the report could not be printed");
+            if (result_) result_->Error = TExportTexts::tr("the report could not be printed");
         }
         prn_->SetScale(scale);
     }

@@ -31,6 +31,11 @@ namespace vantrel {
 
 namespace {
 
+// The context of these texts in the translations.
+class TPreviewTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TPreviewForm)
+};
+
 // The page box's text as a whole number, or a failure that says why not.
 int StrToInt(const QString& text) {
     bool ok = false;
@@ -149,20 +154,20 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     panel2_->setBackgroundRole(QPalette::Window);
     layout->addWidget(panel2_);
 
-    closeBtn_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"),
-                                panel2_);
+    closeBtn_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                TPreviewTexts::tr("&Close"), panel2_);
     closeBtn_->setGeometry(7, 3, 92, 23);
-    closeBtn_->setToolTip(QStringLiteral("close preview"));
-    printBtn_ = new QPushButton(PrinterGlyph(), QStringLiteral("&Print"), panel2_);
+    closeBtn_->setToolTip(TPreviewTexts::tr("close preview"));
+    printBtn_ = new QPushButton(PrinterGlyph(), TPreviewTexts::tr("&Print"), panel2_);
     printBtn_->setGeometry(102, 3, 92, 23);
-    printBtn_->setToolTip(QStringLiteral("print report"));
+    printBtn_->setToolTip(TPreviewTexts::tr("print report"));
     // Enter belongs to the page box; no button may take it as the dialog's default.
     for (QPushButton* button : {closeBtn_, printBtn_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    zoomLabel_ = new QLabel(QStringLiteral("ZOOM"), panel2_);
+    zoomLabel_ = new QLabel(TPreviewTexts::tr("ZOOM"), panel2_);
     zoomLabel_->setGeometry(220, 7, 77, 13);
     zoomLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     zoomLabel_->setForegroundRole(QPalette::WindowText);
@@ -184,17 +189,17 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
         return button;
     };
     firstPage_ = makePageButton(370, false, true);
-    firstPage_->setToolTip(QStringLiteral("first page"));
+    firstPage_->setToolTip(TPreviewTexts::tr("first page"));
     prevPage_ = makePageButton(391, false, false);
-    prevPage_->setToolTip(QStringLiteral("previous page"));
+    prevPage_->setToolTip(TPreviewTexts::tr("previous page"));
     pgNumb_ = new QLineEdit(panel2_);
     pgNumb_->setGeometry(412, 5, 35, 19);
     pgNumb_->setFrame(false);
     nextPage_ = makePageButton(446, true, false);
-    nextPage_->setToolTip(QStringLiteral("next page"));
+    nextPage_->setToolTip(TPreviewTexts::tr("next page"));
     lastPage_ = makePageButton(467, true, true);
-    lastPage_->setToolTip(QStringLiteral("last page"));
-    lastHint_ = QStringLiteral("last page");
+    lastPage_->setToolTip(TPreviewTexts::tr("last page"));
+    lastHint_ = TPreviewTexts::tr("last page");
 
     previewPane_ = new QScrollArea(this);
     previewPane_->setWidgetResizable(false);
@@ -292,7 +297,7 @@ void TPreviewForm::ZoomFromUser() {
     } catch (const std::exception& failure) {
         ShowError(MessageOf(failure));
     } catch (...) {
-        ShowError(QStringLiteral("The page could not be shown at this zoom."));
+        ShowError(TPreviewTexts::tr("The page could not be shown at this zoom."));
     }
 }
 
@@ -306,7 +311,8 @@ void TPreviewForm::ZoomFactorChange() {
     // A print started from this window draws on the printer; the page image waits until it is done.
     if (printing_) return;
     const int i = zoomFactor_->currentIndex();
-    if (i < 0 || i >= int(ZoomFactors.size())) throw std::out_of_range("The zoom step is out of range.");
+    if (i < 0 || i >= int(ZoomFactors.size()))
+        throw std::out_of_range(TPreviewTexts::tr("The zoom step is out of range.").toStdString());
     const float factor = float((long double)ZoomFactors[std::size_t(i)] / 100.0L);
 
     displayPage_->hide();
@@ -333,9 +339,12 @@ void TPreviewForm::CopyCurrentCanvas() {
         if (PreviewPrn) {
             PreviewPrn->SetPrnPrinter(&canvas_);
             const TKpPages* pages = PreviewPrn->ReportPages();
-            if (!pages) throw std::runtime_error("There are no recorded pages.");
+            if (!pages)
+                throw std::runtime_error(TPreviewTexts::tr("There are no recorded pages.").toStdString());
             const TKpPageList* page = pages->Get(CurrentPage);
-            if (!page) throw std::out_of_range("Page " + std::to_string(CurrentPage) + " was not recorded.");
+            if (!page)
+                throw std::out_of_range(
+                    TPreviewTexts::tr("Page %1 was not recorded.").arg(CurrentPage).toStdString());
             PreviewPrn->PrintPage(*page, CurrentPage);
         }
         canvas_.EndPainting();
@@ -343,7 +352,7 @@ void TPreviewForm::CopyCurrentCanvas() {
     } catch (...) {
         canvas_.EndPainting();
         displayPage_->update();
-        ShowError(QStringLiteral("There was an error displaying the page."));
+        ShowError(TPreviewTexts::tr("There was an error displaying the page."));
         throw;
     }
 }
@@ -400,9 +409,9 @@ void TPreviewForm::PgNumbExit() {
         CopyCurrentCanvas();
         FormResize();
     } catch (const std::exception& failure) {
-        ShowError(QStringLiteral("Error in page number.\n") + MessageOf(failure));
+        ShowError(TPreviewTexts::tr("Error in page number.") + u'\n' + MessageOf(failure));
     } catch (...) {
-        ShowError(QStringLiteral("Error in page number."));
+        ShowError(TPreviewTexts::tr("Error in page number."));
     }
     inExit_ = false;
 }
@@ -469,7 +478,7 @@ void TPreviewForm::PrintBtnClick() {
     } catch (const std::exception& error) {
         failure = MessageOf(error);
     } catch (...) {
-        failure = QStringLiteral("The report could not be printed.");
+        failure = TPreviewTexts::tr("The report could not be printed.");
     }
     // The preview goes on at its own zoom on its own page image, also after a failed print.
     try {

@@ -6,6 +6,7 @@
 #include "print/print_object.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -19,6 +20,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TProgressTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TPrintBarForm)
+};
 
 QPointer<QWidget>& RegisteredMainForm() {
     static QPointer<QWidget> form;
@@ -78,7 +84,7 @@ TPrintBarForm::TPrintBarForm(QWidget* owner) : QWidget(nullptr, Qt::Window | Qt:
     PrintBar->setRange(0, max_);
     PrintBar->setValue(position_);
 
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), PrintPanel);
+    CancelBtn = new QPushButton(TProgressTexts::tr("Cancel"), PrintPanel);
     CancelBtn->setGeometry(108, 56, 77, 22);
     CancelBtn->hide();
     QObject::connect(CancelBtn, &QPushButton::clicked, CancelBtn, [this] { CancelBtnClick(); });

@@ -12,9 +12,13 @@
 // "message: TEXT"). --no-print-dialog: prints without asking for the page range. --slow-print: each
 // printed page waits MS milliseconds before the print lets pending events run, so a person (or a
 // script) has time to stop a long job.
+// Its texts, the library's and Qt's, follow the user's language. With VANTREL_WIDGET_TEXTS set, SIGUSR1
+// writes the texts of its windows to that file (see app/widget_texts.h).
 // Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
 // message (the message goes to stderr); 2 for bad arguments. With --preview: 0 once the window closed.
+#include "app/widget_texts.h"
 #include "platform/qt/qt_platform.h"
+#include "platform/translation.h"
 #include "preview/preview_window.h"
 #include "preview/progress_window.h"
 #include "print/print_object.h"
@@ -22,8 +26,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTextStream>
 #include <QThread>
+#include <QTranslator>
 
 using namespace vantrel;
 
@@ -75,6 +81,13 @@ void BuildReport(TKpPrintObject& prn, const TReportOptions& options) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // As a program using the library does: its texts and Qt's in the user's language.
+    InstallLibraryTranslator();
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    InstallWidgetTextDump();
     QTextStream out(stdout);
     QTextStream err(stderr);
 

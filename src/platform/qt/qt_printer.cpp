@@ -1,6 +1,7 @@
 // The Qt printer: destination, jobs, printable area and the paper-code settings record.
 #include "platform/qt/qt_printer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPrinterTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TQtPrinter)
+};
 
 constexpr std::int16_t kCustomPaperCode = 256;
 // Codes whose sheet in the paper table is not the one Qt's own code mapping gives: code 12 is
@@ -48,7 +54,7 @@ QString CupsSubmitError() {
     // IPP status codes up to 0xFF are successes.
     if (lastError && lastError() > 0xFF) {
         const char* text = lastErrorString ? lastErrorString() : nullptr;
-        error = text && *text ? QString::fromLocal8Bit(text) : QStringLiteral("the job was refused");
+        error = text && *text ? QString::fromLocal8Bit(text) : TPrinterTexts::tr("the job was refused");
     }
     dlclose(cups);
     return error;
@@ -142,7 +148,7 @@ TCanvas& TQtPrinter::Canvas() {
 bool TQtPrinter::BeginDoc() {
     lastError_.clear();
     if (Printing()) {
-        lastError_ = QStringLiteral("A print job is already running.");
+        lastError_ = TPrinterTexts::tr("A print job is already running.");
         return false;
     }
     UsePrintableArea();
@@ -155,8 +161,8 @@ bool TQtPrinter::BeginDoc() {
     if (WritesOwnPdf()) {
         auto document = std::make_unique<TPdfDocument>();
         if (!document->Open(jobPdfFile_, Title, 4, *OwnPdfVersion(printer_.pdfVersion()))) {
-            lastError_ =
-                QStringLiteral("Cannot write the PDF file \"%1\" (%2).").arg(jobPdfFile_, document->Error());
+            lastError_ = TPrinterTexts::tr("Cannot write the PDF file \"%1\" (%2).")
+                             .arg(jobPdfFile_, document->Error());
             jobPdfFile_.clear();
             return false;
         }
@@ -168,9 +174,10 @@ bool TQtPrinter::BeginDoc() {
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&printer_)) {
-        lastError_ = PrintsToPdf()
-                         ? QStringLiteral("Cannot write the PDF file \"%1\".").arg(jobPdfFile_)
-                         : QStringLiteral("Cannot start a print job on \"%1\".").arg(printer_.printerName());
+        lastError_ =
+            PrintsToPdf()
+                ? TPrinterTexts::tr("Cannot write the PDF file \"%1\".").arg(jobPdfFile_)
+                : TPrinterTexts::tr("Cannot start a print job on \"%1\".").arg(printer_.printerName());
         jobPdfFile_.clear();
         return false;
     }
@@ -196,7 +203,7 @@ bool TQtPrinter::EndDoc() {
         pdfCanvas_.SetDocument(nullptr, false);
         const bool ok = pdf_->Close();
         if (!ok)
-            lastError_ = QStringLiteral("The PDF file \"%1\" could not be written (%2).")
+            lastError_ = TPrinterTexts::tr("The PDF file \"%1\" could not be written (%2).")
                              .arg(jobPdfFile_, pdf_->Error());
         pdf_.reset();
         jobPdfFile_.clear();
@@ -210,11 +217,11 @@ bool TQtPrinter::EndDoc() {
     const QString refused = ok && !PrintsToPdf() ? CupsSubmitError() : QString();
     if (!refused.isEmpty()) {
         ok = false;
-        lastError_ = QStringLiteral("The printing system did not take the job (%1).").arg(refused);
+        lastError_ = TPrinterTexts::tr("The printing system did not take the job (%1).").arg(refused);
     } else if (!ok) {
         lastError_ = jobPdfFile_.isEmpty()
-                         ? QStringLiteral("The print job could not be finished.")
-                         : QStringLiteral("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
+                         ? TPrinterTexts::tr("The print job could not be finished.")
+                         : TPrinterTexts::tr("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
     }
     jobPdfFile_.clear();
     return ok;
