@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"DumpOfTheSchedule", "--amount 100 --interest 1 --period 3 --dump",
                                [](const TCliOptions& o) { return o.Dump && o.HasOutput(); }},
                       // A value that starts with one dash is a value: negative numbers reach their check.
+                      GoodCase{"PdfNamedWithTwoDashesAfterEquals", "--pdf=--out.pdf",
+                               [](const TCliOptions& o) { return o.Pdf == QStringLiteral("--out.pdf"); }},
                       GoodCase{"PdfNamedWithADash", "--pdf -out.pdf",
                                [](const TCliOptions& o) { return o.Pdf == QStringLiteral("-out.pdf"); }}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingValueAtEnd", "--amount", "Missing value after '--amount'"},
         BadCase{"MissingValueBeforeOption", "--pdf --png d", "--pdf needs a value"},
         BadCase{"MissingValueBeforeOptionWithValue", "--csv --term=3", "--csv needs a value"},
+        BadCase{"MissingValueBeforeAMistypedOption", "--pdf --pgn d", "--pdf needs a value"},
         BadCase{"FlagWithValue", "--preview=yes", "Unexpected value after '--preview'"},
         BadCase{"HelpGivenTwice", "-h --help", "--help is given twice"},
         BadCase{"GivenTwice", "--term 2 --term 3", "--term is given twice"},

@@ -4,7 +4,7 @@
 <context>
     <name>vantrel::TCli</name>
     <message>
-        <location filename="../src/app/cli.cpp" line="+58"/>
+        <location filename="../src/app/cli.cpp" line="+60"/>
         <source>YYYY-MM-DD</source>
         <translation>AAAA-MM-DD</translation>
     </message>
@@ -246,9 +246,9 @@
         <translation>opción desconocida %1</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <source>%1 needs a value; it is followed by the option %2</source>
-        <translation>%1 necesita un valor; le sigue la opción %2</translation>
+        <location line="+14"/>
+        <source>%1 needs a value; %2 after it is taken for an option (a value that starts with -- is written %1=VALUE)</source>
+        <translation>%1 necesita un valor; %2, que le sigue, se toma por una opción (un valor que empieza por -- se escribe %1=VALOR)</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -331,7 +331,7 @@ se escribió nada; 3 no hay pantalla para lo pedido.
         <translation>no se encontró ninguna pantalla (asigne DISPLAY) y el complemento de plataforma offscreen de Qt no está instalado, así que no se puede dibujar nada</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+54"/>
         <source>no display was found (set DISPLAY), and no folder takes the sample schedule: neither the current one nor %1</source>
         <translation>no se encontró ninguna pantalla (asigne DISPLAY) y ninguna carpeta admite la tabla de ejemplo: ni la actual ni %1</translation>
     </message>

@@ -551,17 +551,21 @@ TCliParse ParseCommandLine(const QStringList& arguments) {
         parse.Error = TCli::tr("unknown option %1").arg(Shown(QStringLiteral("--") + unknown.front()));
         return parse;
     }
-    // The parser takes whatever follows an option as its value; an option there means the value was left
-    // out (and what follows it would be taken for a stray argument).
-    for (const TOptionInfo& option : kOptions) {
-        const QString name = QLatin1String(option.Name);
-        if (!option.ValueName || !parser.isSet(name)) continue;
-        for (const QString& value : parser.values(name)) {
-            if (value.startsWith(QLatin1String("--")) && FindOption(value.mid(2).section(u'=', 0, 0))) {
-                parse.Error = TCli::tr("%1 needs a value; it is followed by the option %2")
-                                  .arg(QStringLiteral("--") + name, Shown(value));
-                return parse;
-            }
+    // The parser takes whatever follows an option as its value. One that starts with -- is far more likely
+    // an option typed where the value was left out than a value: a file named so is given after "=".
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--") break;
+        const TOptionInfo* option =
+            argument.startsWith(QLatin1String("--")) ? FindOption(argument.mid(2)) : nullptr;
+        if (!option || !option->ValueName) continue;
+        const QString& value = arguments[++i];
+        if (value.startsWith(QLatin1String("--"))) {
+            parse.Error =
+                TCli::tr("%1 needs a value; %2 after it is taken for an option (a value that starts "
+                         "with -- is written %1=VALUE)")
+                    .arg(argument, Shown(value));
+            return parse;
         }
     }
     if (!parser.positionalArguments().isEmpty()) {
