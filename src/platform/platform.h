@@ -1,5 +1,6 @@
-// The services a print run needs from its desktop: the printer, the screen's resolution, message and
-// confirmation boxes, the print dialog, the event pump, and the preview and progress windows.
+/// @file
+/// The services a print run needs from its desktop: the printer, the screen's resolution, message and
+/// confirmation boxes, the print dialog, the event pump, and the preview and progress windows.
 #pragma once
 
 #include "platform/canvas.h"
@@ -13,14 +14,14 @@ namespace vantrel {
 
 class TKpPrintObject;
 
-// Texts of the preview window's controls, filled from the string table when a run starts.
+/// Texts of the preview window's controls, filled from the string table when a run starts.
 struct TPreviewCaptions {
     QString Caption, CloseCaption, CloseHint, PrintCaption, PrintHint, ZoomLabel;
     QString FirstHint, PriorHint, NextHint, LastHint;
 };
 
-// The preview window as the print object drives it. Its page image is the canvas a recorded run draws
-// on; it shows the finished pages modally and replays them through the print object.
+/// The preview window as the print object drives it. Its page image is the canvas a recorded run draws
+/// on; it shows the finished pages modally and replays them through the print object.
 class TKpPreviewWindow {
 public:
     virtual ~TKpPreviewWindow() = default;
@@ -34,18 +35,18 @@ public:
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
     virtual void SetStartPercent(int index) = 0;
-    // Shows the window and returns when the user has closed it.
+    /// Shows the window and returns when the user has closed it.
     virtual void ShowModal() = 0;
 
-    // The run's sheet in inches (portrait), from which the page image is sized.
+    /// The run's sheet in inches (portrait), from which the page image is sized.
     void SetPaperInches(float widthInches, float heightInches) {
         PaperWidthInches = widthInches;
         PaperHeightInches = heightInches;
     }
 
 protected:
-    // The sheet across (`across`) or down at `ppi` pixels per inch, turned by `orient`: whole pixels,
-    // truncated and held inside the int range.
+    /// The sheet across (`across`) or down at `ppi` pixels per inch, turned by `orient`: whole pixels,
+    /// truncated and held inside the int range.
     int SheetPixels(int ppi, TPrinterOrientation orient, bool across) const {
         const bool width = across == (orient == poPortrait);
         const long double pixels = (long double)ppi * (width ? PaperWidthInches : PaperHeightInches);
@@ -59,7 +60,7 @@ protected:
     float PaperHeightInches = 11.0f;
 };
 
-// The progress window: a caption, a bar and an optional Cancel button wired to the active print object.
+/// The progress window: a caption, a bar and an optional Cancel button wired to the active print object.
 class TKpProgressWindow {
 public:
     virtual ~TKpProgressWindow() = default;
@@ -70,24 +71,24 @@ public:
     virtual void SetMax(int max) = 0;
     virtual int Max() const = 0;
     virtual int Position() const = 0;
-    // Places the window a third of the way across the main window (the printing window does this).
+    /// Places the window a third of the way across the main window (the printing window does this).
     virtual void PlaceOverMainWindow() = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual void Close() = 0;
-    // Each of these repaints at once and lets pending events run (a Cancel click is handled there).
+    /// Each of these repaints at once and lets pending events run (a Cancel click is handled there).
     virtual void UpdateBar(int position) = 0;
     virtual void IncBar(int step) = 0;
     virtual void SetDisplayText(const QString& text) = 0;
 };
 
-// What the print dialog is asked and answers: a page range within MinPage..MaxPage.
+/// What the print dialog is asked and answers: a page range within MinPage..MaxPage.
 struct TPrintDialogRequest {
     int MinPage = 1;
     int MaxPage = 1;
     int FromPage = 1;
     int ToPage = 1;
-    bool AllPages = true; // the answer: all pages rather than the range
+    bool AllPages = true; ///< the answer: all pages rather than the range
 };
 
 class TPlatform {
@@ -98,9 +99,9 @@ public:
     virtual int ScreenPixelsPerInch() const = 0;
 
     virtual void ShowMessage(const QString& text) = 0;
-    // A Yes/No question; true for Yes.
+    /// A Yes/No question; true for Yes.
     virtual bool Confirm(const QString& text) = 0;
-    // Shows the print dialog for the printer; false when the user cancels.
+    /// Shows the print dialog for the printer; false when the user cancels.
     virtual bool ExecutePrintDialog(TPrintDialogRequest& request) = 0;
     virtual void ProcessMessages() = 0;
     virtual void SetBusyCursor(bool busy) = 0;
@@ -109,8 +110,8 @@ public:
     virtual std::unique_ptr<TKpProgressWindow> CreateProgressWindow() = 0;
 };
 
-// The platform of this process: the Qt one in the application, the test one in tests. Set once at
-// start-up, before any print object is created.
+/// The platform of this process: the Qt one in the application, the test one in tests. Set once at
+/// start-up, before any print object is created.
 TPlatform& CurrentPlatform();
 void SetCurrentPlatform(TPlatform* platform);
 

@@ -1,5 +1,6 @@
-// Value types shared by the canvas, printer and print object: colours, styles, fonts, pens, brushes,
-// geometry.
+/// @file
+/// Value types shared by the canvas, printer and print object: colours, styles, fonts, pens, brushes,
+/// geometry.
 #pragma once
 
 #include <QString>
@@ -7,7 +8,7 @@
 
 namespace vantrel {
 
-// Colours are 0x00BBGGRR values, the order every recorded command and caller uses.
+/// Colours are 0x00BBGGRR values, the order every recorded command and caller uses.
 using TColor = std::uint32_t;
 
 constexpr TColor RGBColor(int r, int g, int b) {
@@ -39,11 +40,11 @@ constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
-// The desktop's tooltip background (a pale yellow), used as the default progress window colour.
+/// The desktop's tooltip background (a pale yellow), used as the default progress window colour.
 constexpr TColor clInfoBk = 0xE1FFFF;
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = std::uint8_t; // a set of TFontStyle bits
+using TFontStyles = std::uint8_t; ///< a set of TFontStyle bits
 
 enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode : std::uint8_t {
@@ -77,8 +78,8 @@ enum TBrushStyle : std::uint8_t {
 enum TFillStyle : std::uint8_t { fsSurface, fsBorder };
 enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 
-// A font as the print object sees it: name, size in points, style set and colour. Its pixel height
-// follows the pixels per inch of the canvas it is set on.
+/// A font as the print object sees it: name, size in points, style set and colour. Its pixel height
+/// follows the pixels per inch of the canvas it is set on.
 struct TFont {
     QString Name = QStringLiteral("Arial");
     int Size = 10;
@@ -88,7 +89,7 @@ struct TFont {
 };
 
 struct TPen {
-    int Width = 1; // device pixels
+    int Width = 1; ///< device pixels
     TColor Color = clBlack;
     TPenStyle Style = psSolid;
     TPenMode Mode = pmCopy;
@@ -107,7 +108,7 @@ struct TPointI {
     friend bool operator==(const TPointI&, const TPointI&) = default;
 };
 
-// Device rectangle; Right and Bottom are exclusive, as the platform's rectangles are.
+/// Device rectangle; Right and Bottom are exclusive, as the platform's rectangles are.
 struct TRect {
     int Left = 0;
     int Top = 0;
