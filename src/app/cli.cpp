@@ -7,9 +7,9 @@
 #include "app/output_file.h"
 #include "app/page_export.h"
 #include "app/schedule.h"
-#include "platform/qt/qt_platform.h"
-#include "preview/preview_window.h"
-#include "preview/progress_window.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
 
 #include <QApplication>
 #include <QCalendarWidget>

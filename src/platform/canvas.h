@@ -3,15 +3,17 @@
 /// and output, shapes and pictures. Backends: a QPainter one and a logging test one.
 #pragma once
 
-#include "platform/picture.h"
-#include "platform/types.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/picture.h>
+#include <vantrel/platform/types.h>
 
 #include <optional>
 #include <span>
 
 namespace vantrel {
 
-class TCanvas {
+class VANTREL_EXPORT TCanvas {
 public:
     virtual ~TCanvas() = default;
 

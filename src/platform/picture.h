@@ -3,6 +3,8 @@
 /// that carries its on-screen size, as a picture control on a form does.
 #pragma once
 
+#include <vantrel/export.h>
+
 #include <memory>
 
 namespace vantrel {
@@ -10,7 +12,7 @@ namespace vantrel {
 enum class TGraphicKind { Bitmap, Icon, Other };
 
 /// A graphic of some backend. Commands keep their own clone, so the caller may change or drop its own.
-class TGraphic {
+class VANTREL_EXPORT TGraphic {
 public:
     virtual ~TGraphic() = default;
     virtual TGraphicKind Kind() const = 0;
@@ -20,7 +22,7 @@ public:
 };
 
 /// The picture holder: its Width and Height are screen pixels and give the picture's natural size.
-struct TImage {
+struct VANTREL_EXPORT TImage {
     bool AutoSize = true;
     bool Stretch = false;
     int Width = 0;

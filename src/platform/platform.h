@@ -3,8 +3,10 @@
 /// confirmation boxes, the print dialog, the event pump, and the preview and progress windows.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/printer.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/canvas.h>
+#include <vantrel/platform/printer.h>
 
 #include <QString>
 #include <climits>
@@ -15,14 +17,14 @@ namespace vantrel {
 class TKpPrintObject;
 
 /// Texts of the preview window's controls, filled from the string table when a run starts.
-struct TPreviewCaptions {
+struct VANTREL_EXPORT TPreviewCaptions {
     QString Caption, CloseCaption, CloseHint, PrintCaption, PrintHint, ZoomLabel;
     QString FirstHint, PriorHint, NextHint, LastHint;
 };
 
 /// The preview window as the print object drives it. Its page image is the canvas a recorded run draws
 /// on; it shows the finished pages modally and replays them through the print object.
-class TKpPreviewWindow {
+class VANTREL_EXPORT TKpPreviewWindow {
 public:
     virtual ~TKpPreviewWindow() = default;
     virtual void SetCaptions(const TPreviewCaptions& captions) = 0;
@@ -61,7 +63,7 @@ protected:
 };
 
 /// The progress window: a caption, a bar and an optional Cancel button wired to the active print object.
-class TKpProgressWindow {
+class VANTREL_EXPORT TKpProgressWindow {
 public:
     virtual ~TKpProgressWindow() = default;
     virtual void SetPanelColor(TColor color) = 0;
@@ -83,7 +85,7 @@ public:
 };
 
 /// What the print dialog is asked and answers: a page range within MinPage..MaxPage.
-struct TPrintDialogRequest {
+struct VANTREL_EXPORT TPrintDialogRequest {
     int MinPage = 1;
     int MaxPage = 1;
     int FromPage = 1;
@@ -91,7 +93,7 @@ struct TPrintDialogRequest {
     bool AllPages = true; ///< the answer: all pages rather than the range
 };
 
-class TPlatform {
+class VANTREL_EXPORT TPlatform {
 public:
     virtual ~TPlatform() = default;
 
@@ -112,7 +114,7 @@ public:
 
 /// The platform of this process: the Qt one in the application, the test one in tests. Set once at
 /// start-up, before any print object is created.
-TPlatform& CurrentPlatform();
-void SetCurrentPlatform(TPlatform* platform);
+VANTREL_EXPORT TPlatform& CurrentPlatform();
+VANTREL_EXPORT void SetCurrentPlatform(TPlatform* platform);
 
 } // namespace vantrel

@@ -3,7 +3,9 @@
 /// record of paper code, orientation and colour that a run saves, changes and gives back.
 #pragma once
 
-#include "platform/canvas.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/canvas.h>
 
 #include <QString>
 #include <cstdint>
@@ -17,14 +19,14 @@ constexpr std::uint32_t DM_COLOR = 0x800;
 constexpr std::int16_t DMORIENT_PORTRAIT = 1;
 constexpr std::int16_t DMORIENT_LANDSCAPE = 2;
 
-struct TDevMode {
+struct VANTREL_EXPORT TDevMode {
     std::uint32_t Fields = DM_ORIENTATION | DM_PAPERSIZE;
     std::int16_t PaperSize = 1; ///< a paper code, 1 = Letter
     std::int16_t Orientation = DMORIENT_PORTRAIT;
     friend bool operator==(const TDevMode&, const TDevMode&) = default;
 };
 
-class TPrinter {
+class VANTREL_EXPORT TPrinter {
 public:
     virtual ~TPrinter() = default;
 

@@ -3,6 +3,8 @@
 /// geometry.
 #pragma once
 
+#include <vantrel/export.h>
+
 #include <QString>
 #include <cstdint>
 
@@ -80,7 +82,7 @@ enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 
 /// A font as the print object sees it: name, size in points, style set and colour. Its pixel height
 /// follows the pixels per inch of the canvas it is set on.
-struct TFont {
+struct VANTREL_EXPORT TFont {
     QString Name = QStringLiteral("Arial");
     int Size = 10;
     TFontStyles Style = 0;
@@ -88,7 +90,7 @@ struct TFont {
     friend bool operator==(const TFont&, const TFont&) = default;
 };
 
-struct TPen {
+struct VANTREL_EXPORT TPen {
     int Width = 1; ///< device pixels
     TColor Color = clBlack;
     TPenStyle Style = psSolid;
@@ -96,20 +98,20 @@ struct TPen {
     friend bool operator==(const TPen&, const TPen&) = default;
 };
 
-struct TBrush {
+struct VANTREL_EXPORT TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
     friend bool operator==(const TBrush&, const TBrush&) = default;
 };
 
-struct TPointI {
+struct VANTREL_EXPORT TPointI {
     int X = 0;
     int Y = 0;
     friend bool operator==(const TPointI&, const TPointI&) = default;
 };
 
 /// Device rectangle; Right and Bottom are exclusive, as the platform's rectangles are.
-struct TRect {
+struct VANTREL_EXPORT TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;

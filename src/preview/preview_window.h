@@ -3,9 +3,11 @@
 /// page image onto which the print object replays one recorded page at a time.
 #pragma once
 
-#include "platform/platform.h"
-#include "platform/qt/qt_canvas.h"
-#include "print/print_object.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/platform.h>
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/print/print_object.h>
 
 #include <QDialog>
 #include <QImage>
@@ -26,7 +28,7 @@ namespace vantrel {
 class TQtPlatform;
 
 /// The page image's widget: shows the part of the 2000 x 2000 drawing surface its size covers.
-class TPageImageView : public QWidget {
+class VANTREL_EXPORT TPageImageView : public QWidget {
 public:
     TPageImageView(const QImage& image, QWidget* parent);
 
@@ -37,7 +39,7 @@ private:
     const QImage& image_;
 };
 
-class TPreviewForm : public QDialog, public TKpPreviewWindow {
+class VANTREL_EXPORT TPreviewForm : public QDialog, public TKpPreviewWindow {
 public:
     /// The scale of each zoom list entry in per cent; the sixth has no list entry.
     static constexpr std::array<int, 6> ZoomFactors{52, 64, 78, 94, 100, 0};
@@ -159,6 +161,6 @@ private:
 };
 
 /// Makes the Qt platform create this window for every recorded run.
-void InstallQtPreviewWindow(TQtPlatform& platform);
+VANTREL_EXPORT void InstallQtPreviewWindow(TQtPlatform& platform);
 
 } // namespace vantrel

@@ -3,7 +3,9 @@
 /// repaints and lets pending events run on every update, which is where a Cancel click is served.
 #pragma once
 
-#include "platform/platform.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/platform.h>
 
 #include <QWidget>
 
@@ -16,7 +18,7 @@ namespace vantrel {
 
 class TQtPlatform;
 
-class TPrintBarForm : public QWidget, public TKpProgressWindow {
+class VANTREL_EXPORT TPrintBarForm : public QWidget, public TKpProgressWindow {
 public:
     static constexpr int ClientWidth = 287;
     static constexpr int ClientHeight = 87;
@@ -69,6 +71,6 @@ private:
 };
 
 /// Makes the Qt platform create TPrintBarForm progress windows.
-void InstallQtProgressWindow(TQtPlatform& platform);
+VANTREL_EXPORT void InstallQtProgressWindow(TQtPlatform& platform);
 
 } // namespace vantrel

@@ -2,6 +2,8 @@
 /// The page-number formatter: user text with one integer argument, formatted without printf.
 #pragma once
 
+#include <vantrel/export.h>
+
 #include <QString>
 #include <optional>
 
@@ -14,7 +16,7 @@ namespace vantrel {
 /// (it would need a second argument) or a width or precision above kMaxPageNumberWidth gives
 /// nullopt: the caller reports it. The text is never handed to printf, so user text cannot read
 /// or write memory through it.
-std::optional<QString> FormatPageNumber(const QString& format, int number);
+VANTREL_EXPORT std::optional<QString> FormatPageNumber(const QString& format, int number);
 
 /// Widths above this are refused rather than padding a page-number line with megabytes of blanks.
 inline constexpr int kMaxPageNumberWidth = 1024;

@@ -5,8 +5,10 @@
 // headers.cpp, boxes.cpp, shapes.cpp, pictures.cpp, replay.cpp.
 #pragma once
 
-#include "pages/pages.h"
-#include "platform/platform.h"
+#include <vantrel/export.h>
+
+#include <vantrel/pages/pages.h>
+#include <vantrel/platform/platform.h>
 
 #include <QStringList>
 #include <QVariantList>
@@ -36,15 +38,15 @@ enum PaperSizes : std::uint8_t {
 constexpr int PaperSizeCount = 38;
 
 /// One paper size: the printer's code for it and the sheet in inches, portrait.
-struct TPaperSizeRow {
+struct VANTREL_EXPORT TPaperSizeRow {
     int Code;     ///< the printer's paper code
     float Width;  ///< inches, portrait
     float Height; ///< inches, portrait
 };
 /// The sheet of every #PaperSizes entry, indexed by it.
-extern const std::array<TPaperSizeRow, PaperSizeCount> PaperSizeTable;
+extern VANTREL_EXPORT const std::array<TPaperSizeRow, PaperSizeCount> PaperSizeTable;
 /// The paper size of a printer paper code; nothing for a code no row carries (a custom size).
-std::optional<PaperSizes> PaperSizeOfCode(int code);
+VANTREL_EXPORT std::optional<PaperSizes> PaperSizeOfCode(int code);
 
 /// The preview's zoom step to open at: "60 %" (shown at 0.52 of the page's size), "70 %" (0.64), "80 %"
 /// (0.78), "90 %" (0.94) and "100 %" (1.0).
@@ -52,14 +54,14 @@ enum Percentages : std::uint8_t { P2_Sixty, P3_Seventy, P4_Eighty, P5_Ninety, P6
 
 /// Texts of the component's own windows, by identifier 1001..1013 (window captions, button captions and
 /// hints, progress captions); an empty text for any other identifier.
-QString KpString(int id);
+VANTREL_EXPORT QString KpString(int id);
 
 class TKpPrintObject;
 /// A handler of the print object's events; `sender` is the object that fires it.
 using TNotifyEvent = std::function<void(TKpPrintObject* sender)>;
 
 /// The box drawn around a header or footer, and the band its lines are aligned in.
-struct TBoxCoordinates {
+struct VANTREL_EXPORT TBoxCoordinates {
     /// Corners, in the unit in force when they were set.
     ///@{
     float XTop = 0, YTop = 0, XBottom = 0, YBottom = 0;
@@ -74,7 +76,7 @@ using THeaderCoordinates = TBoxCoordinates;
 using TFooterCoordinates = TBoxCoordinates;
 
 /// One header or footer line.
-struct TTextLineRecord {
+struct VANTREL_EXPORT TTextLineRecord {
     QString Text;               ///< at most 240 characters; empty: the line is not in use
     float YPosition = 0;        ///< top of the text, inches from the sheet's top
     std::int32_t Alignment = 0; ///< 0 left, 1 centred, 2 right-aligned in the band; any other: no text
@@ -82,7 +84,7 @@ struct TTextLineRecord {
 };
 
 /// The page number written on every page.
-struct TPageNumberRecord {
+struct VANTREL_EXPORT TPageNumberRecord {
     float YPosition = 0;        ///< top of the text, inches from the sheet's top
     QString Text;               ///< text with one `%d` (flags and width allowed) and `%%`; empty: none
     Word Alignment = 0;         ///< 0 left, 1 centred, 2 right-aligned between the margins
@@ -91,7 +93,7 @@ struct TPageNumberRecord {
 };
 
 /// A numbered column: where it starts and how wide it is.
-struct TColumnInfo {
+struct VANTREL_EXPORT TColumnInfo {
     float Position = 0; ///< left edge, inches from the sheet's left
     float Length = 0;   ///< width, inches
 };
@@ -127,7 +129,7 @@ struct TColumnInfo {
 /// prn.WriteLineColumn(1, -1, "Bolts, M6");
 /// prn.Quit();
 /// @endcode
-class TKpPrintObject {
+class VANTREL_EXPORT TKpPrintObject {
 public:
     /// A print object on `platform`'s canvas, printer and windows; nothing means the process's current
     /// platform (SetCurrentPlatform()).
@@ -576,10 +578,10 @@ private:
 };
 
 /// The print object whose progress window is up; its Cancel button asks that object.
-extern TKpPrintObject* ActivePrintObject;
+extern VANTREL_EXPORT TKpPrintObject* ActivePrintObject;
 
 /// The print dialog for prn's run: offers pages 1..PageCount; on OK stores the chosen range in pages,
 /// takes the printer's orientation into prn and gives the printer prn's paper size again. False on cancel.
-bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn);
+VANTREL_EXPORT bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn);
 
 } // namespace vantrel

@@ -3,7 +3,9 @@
 /// page image (a QImage with its canvas) that the preview and image runs draw on.
 #pragma once
 
-#include "platform/canvas.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/canvas.h>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -23,7 +25,7 @@ class QPrinter;
 
 namespace vantrel {
 
-class TQtCanvas : public TCanvas {
+class VANTREL_EXPORT TQtCanvas : public TCanvas {
 public:
     /// Draws on device, which must outlive the canvas. A printer is drawn on only through the painter its
     /// job lends (SetPainter), since opening one would start a job; any other device gets a painter of the
@@ -137,7 +139,7 @@ private:
 };
 
 /// A page image and its canvas: a white QImage whose logical resolution is ppi.
-class TQtImagePage {
+class VANTREL_EXPORT TQtImagePage {
 public:
     TQtImagePage(int width, int height, int ppi);
     TQtImagePage(const TQtImagePage&) = delete;
@@ -154,7 +156,7 @@ private:
 };
 
 /// 0x00BBGGRR to a Qt colour and back.
-QColor ToQColor(TColor color);
-TColor FromQRgb(QRgb rgb);
+VANTREL_EXPORT QColor ToQColor(TColor color);
+VANTREL_EXPORT TColor FromQRgb(QRgb rgb);
 
 } // namespace vantrel

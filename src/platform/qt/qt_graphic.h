@@ -3,7 +3,9 @@
 /// and other images, loaded from files or bytes with a clear error for damaged or oversized data.
 #pragma once
 
-#include "platform/picture.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/picture.h>
 
 #include <QByteArray>
 #include <QImage>
@@ -14,7 +16,7 @@
 
 namespace vantrel {
 
-class TQtGraphic : public TGraphic {
+class VANTREL_EXPORT TQtGraphic : public TGraphic {
 public:
     /// frames must hold at least one image; an icon's first frame gives its size.
     TQtGraphic(TGraphicKind kind, std::vector<QImage> frames);
@@ -36,7 +38,7 @@ private:
     std::vector<QImage> frames_;
 };
 
-struct TGraphicLoad {
+struct VANTREL_EXPORT TGraphicLoad {
     std::unique_ptr<TQtGraphic> Graphic; ///< set on success
     QString Error;                       ///< set on failure
     explicit operator bool() const { return Graphic != nullptr; }
@@ -45,8 +47,8 @@ struct TGraphicLoad {
 /// The kind follows the data, not the name: BMP data is a bitmap, ICO or CUR data an icon, anything else
 /// Qt can read is Other. Of an icon only the first and the largest image are decoded; a picture whose
 /// decoded images would exceed 64 megapixels in all is refused before anything is decoded.
-TGraphicLoad LoadGraphicFromFile(const QString& path);
+VANTREL_EXPORT TGraphicLoad LoadGraphicFromFile(const QString& path);
 /// format is a hint ("bmp", "ico") used only when the content does not tell.
-TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format = {});
+VANTREL_EXPORT TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format = {});
 
 } // namespace vantrel

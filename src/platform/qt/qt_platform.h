@@ -4,9 +4,11 @@
 /// progress windows, with minimal offscreen windows for when none is installed.
 #pragma once
 
-#include "platform/platform.h"
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_printer.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/platform.h>
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <functional>
 #include <memory>
@@ -15,7 +17,7 @@ namespace vantrel {
 
 /// A preview that only holds the page image: 2000 x 2000 pixels at the screen's resolution, sized for
 /// the paper in GetWidth/GetHeight, and shown nowhere.
-class TQtImagePreview : public TKpPreviewWindow {
+class VANTREL_EXPORT TQtImagePreview : public TKpPreviewWindow {
 public:
     explicit TQtImagePreview(int screenPpi);
     void SetCaptions(const TPreviewCaptions&) override {}
@@ -40,7 +42,7 @@ private:
 };
 
 /// A progress window that keeps its numbers and shows nothing; updates still let events run.
-class TQtSilentProgress : public TKpProgressWindow {
+class VANTREL_EXPORT TQtSilentProgress : public TKpProgressWindow {
 public:
     void SetPanelColor(TColor) override {}
     void SetTextColor(TColor) override {}
@@ -62,7 +64,7 @@ private:
     int position_ = 0;
 };
 
-class TQtPlatform : public TPlatform {
+class VANTREL_EXPORT TQtPlatform : public TPlatform {
 public:
     using TPreviewFactory = std::function<std::unique_ptr<TKpPreviewWindow>()>;
     using TProgressFactory = std::function<std::unique_ptr<TKpProgressWindow>()>;

@@ -3,10 +3,10 @@
 /// installed, into a PDF file; its canvas, printable area and paper-code settings record.
 #pragma once
 
-#include "platform/printer.h"
-#include "platform/qt/pdf_canvas.h"
-#include "platform/qt/pdf_document.h"
-#include "platform/qt/qt_canvas.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/printer.h>
+#include <vantrel/platform/qt/qt_canvas.h>
 
 #include <QPageSize>
 #include <QPrinter>
@@ -15,7 +15,10 @@
 
 namespace vantrel {
 
-class TQtPrinter : public TPrinter {
+class TPdfCanvas;
+class TPdfDocument;
+
+class VANTREL_EXPORT TQtPrinter : public TPrinter {
 public:
     /// Starts on the system's default queue, or on PDF output when there is none.
     TQtPrinter();
@@ -73,8 +76,8 @@ private:
     QPrinter printer_; ///< declared before the canvas and painter, which use it
     TQtCanvas canvas_;
     std::unique_ptr<QPainter> painter_;
-    TPdfCanvas pdfCanvas_;
-    std::unique_ptr<TPdfDocument> pdf_; ///< the running job, when the printer writes the file itself
+    std::unique_ptr<TPdfCanvas> pdfCanvas_; // kept out of this header: it brings HarfBuzz along
+    std::unique_ptr<TPdfDocument> pdf_;     ///< the running job, when the printer writes the file itself
     TPdfWriter pdfWriter_ = TPdfWriter::Own;
     QString pdfFile_;
     QString jobPdfFile_; ///< the file the running job writes, removed when it is aborted
