@@ -11,7 +11,8 @@ foreach(header ${VANTREL_PUBLIC_HEADERS})
   get_filename_component(dir ${header} DIRECTORY)
   install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel/${dir})
 endforeach()
-install(FILES ${VANTREL_INCLUDE_DIR}/vantrel/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel)
+install(FILES ${VANTREL_INCLUDE_DIR}/vantrel/version.h ${VANTREL_INCLUDE_DIR}/vantrel/export.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel)
 
 # A static library brings its private dependencies along to whoever links it.
 set(VANTREL_CONFIG_PRIVATE_DEPENDENCIES "")

@@ -1,9 +1,9 @@
 // The preview window: opening, paging through the page box, buttons and keys, zoom sizes, resizing,
 // printing from it, and its page image on a high-resolution screen.
-#include "platform/qt/qt_platform.h"
 #include "platform/test/test_platform.h"
-#include "preview/preview_window.h"
-#include "print/print_object.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
 #include <QClipboard>

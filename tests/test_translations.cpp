@@ -2,8 +2,8 @@
 // no translation for the language (or after going back to C) every text is the one written in the code.
 #include "app/cli.h"
 #include "app/translators.h"
-#include "platform/translation.h"
-#include "print/print_object.h"
+#include <vantrel/platform/translation.h>
+#include <vantrel/print/print_object.h>
 
 #include <QCommandLineParser>
 #include <gtest/gtest.h>

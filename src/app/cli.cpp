@@ -9,9 +9,9 @@
 #include "app/schedule.h"
 #include "app/translators.h"
 #include "app/widget_texts.h"
-#include "platform/qt/qt_platform.h"
-#include "preview/preview_window.h"
-#include "preview/progress_window.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
 
 #include <vantrel/version.h>
 

@@ -1,7 +1,7 @@
 // The demonstration and test reports and the printing-event handlers of the main form.
 #include "app/demos.h"
 
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QColor>
 #include <QCoreApplication>

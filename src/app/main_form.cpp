@@ -2,8 +2,8 @@
 #include "app/main_form.h"
 
 #include "app/demos.h"
-#include "platform/qt/qt_graphic.h"
 #include "preview/glyphs.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>

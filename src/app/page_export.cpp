@@ -1,8 +1,8 @@
 // Page images as the preview draws them, and the print that follows, for runs nobody watches.
 #include "app/page_export.h"
 
-#include "pages/dump.h"
 #include "print/arith.h"
+#include <vantrel/pages/dump.h>
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/output_file.h"
-#include "platform/platform.h"
-#include "platform/qt/qt_canvas.h"
-#include "print/print_object.h"
+#include <vantrel/platform/platform.h>
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/print/print_object.h>
 
 #include <QImage>
 #include <QString>

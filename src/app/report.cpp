@@ -4,7 +4,7 @@
 #include "app/demos.h"
 #include "app/number_text.h"
 #include "app/schedule.h"
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QCoreApplication>
 #include <QDir>

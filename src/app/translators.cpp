@@ -2,7 +2,7 @@
 // come from Qt's translations folder (Debian qt6-translations-l10n).
 #include "app/translators.h"
 
-#include "platform/translation.h"
+#include <vantrel/platform/translation.h>
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
 // Command kinds' names and the commands that copy what they are given.
-#include "pages/commands.h"
+#include <vantrel/pages/commands.h>
 
-#include "platform/platform.h"
+#include <vantrel/platform/platform.h>
 
 #include <QCoreApplication>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The library's translator: its .qm files are built into the library, so a program finds them wherever
 // it runs.
-#include "platform/translation.h"
+#include <vantrel/platform/translation.h>
 
 #include <QCoreApplication>
 #include <QPointer>

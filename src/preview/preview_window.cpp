@@ -1,9 +1,9 @@
 // The preview window's controls, page display, paging, zoom, keys and printing.
-#include "preview/preview_window.h"
+#include <vantrel/preview/preview_window.h>
 
-#include "platform/qt/qt_platform.h"
 #include "preview/glyphs.h"
 #include "print/arith.h"
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,10 +1,13 @@
-// The preview window: a toolbar (Close, Print, zoom list, page buttons and page box) above a scrollable
-// page image onto which the print object replays one recorded page at a time.
+/// @file
+/// The preview window: a toolbar (Close, Print, zoom list, page buttons and page box) above a scrollable
+/// page image onto which the print object replays one recorded page at a time.
 #pragma once
 
-#include "platform/platform.h"
-#include "platform/qt/qt_canvas.h"
-#include "print/print_object.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/platform.h>
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/print/print_object.h>
 
 #include <QDialog>
 #include <QImage>
@@ -24,8 +27,8 @@ namespace vantrel {
 
 class TQtPlatform;
 
-// The page image's widget: shows the part of the 2000 x 2000 drawing surface its size covers.
-class TPageImageView : public QWidget {
+/// The page image's widget: shows the part of the 2000 x 2000 drawing surface its size covers.
+class VANTREL_EXPORT TPageImageView : public QWidget {
 public:
     TPageImageView(const QImage& image, QWidget* parent);
 
@@ -36,23 +39,23 @@ private:
     const QImage& image_;
 };
 
-class TPreviewForm : public QDialog, public TKpPreviewWindow {
+class VANTREL_EXPORT TPreviewForm : public QDialog, public TKpPreviewWindow {
 public:
-    // The scale of each zoom list entry in per cent; the sixth has no list entry.
+    /// The scale of each zoom list entry in per cent; the sixth has no list entry.
     static constexpr std::array<int, 6> ZoomFactors{52, 64, 78, 94, 100, 0};
-    static constexpr int ImageSide = 2000; // the drawing surface's side in logical pixels
+    static constexpr int ImageSide = 2000; ///< the drawing surface's side in logical pixels
     static constexpr int MinimumWidth = 480;
 
-    // platform: where messages and the busy cursor go. devicePixelRatio: the page image's pixels per
-    // logical pixel; 0 takes the screen's, so text stays sharp on a high-resolution screen.
+    /// platform: where messages and the busy cursor go. devicePixelRatio: the page image's pixels per
+    /// logical pixel; 0 takes the screen's, so text stays sharp on a high-resolution screen.
     explicit TPreviewForm(TPlatform& platform, qreal devicePixelRatio = 0);
     ~TPreviewForm() override;
 
-    // The print object's side.
+    /// The print object's side.
     void SetCaptions(const TPreviewCaptions& captions) override;
     TCanvas& GetCurrentPage() override { return canvas_; }
     int GetPageNumber() const override { return CurrentPage; }
-    // Replays page CurrentPage onto the page image; a failure is shown and passed on.
+    /// Replays page CurrentPage onto the page image; a failure is shown and passed on.
     void CopyCurrentCanvas() override;
     void Abort() override;
     void SetPreviewPrn(TKpPrintObject* prn) override { PreviewPrn = prn; }
@@ -62,9 +65,9 @@ public:
     void SetStartPercent(int index) override;
     void ShowModal() override;
 
-    // The window's own operations, public so that the toolbar's behaviour can be driven directly.
-    // ZoomFactorChange passes a failure to show the page on, as CopyCurrentCanvas does; the others
-    // report failures themselves.
+    /// The window's own operations, public so that the toolbar's behaviour can be driven directly.
+    /// ZoomFactorChange passes a failure to show the page on, as CopyCurrentCanvas does; the others
+    /// report failures themselves.
     void ZoomFactorChange();
     void ClearCurrentCanvas();
     void FormResize();
@@ -74,10 +77,10 @@ public:
     void NextPageClick();
     void LastPageClick();
     void PrintBtnClick();
-    // Chooses a zoom list entry as the user does.
+    /// Chooses a zoom list entry as the user does.
     void ChooseZoom(int index);
 
-    // What tests and callers read back.
+    /// What tests and callers read back.
     int ZoomIndex() const;
     QSize ImageSize() const;
     QPoint ImagePosition() const;
@@ -107,16 +110,16 @@ protected:
 
 private:
     void FormShow();
-    // Key handling in front of the focused control; true when the key is used up.
+    /// Key handling in front of the focused control; true when the key is used up.
     bool FormKeyDown(const QKeyEvent& event);
     bool FormKeyPress(const QKeyEvent& event);
     bool PgNumbKeyDown(const QKeyEvent& event);
     bool PgNumbKeyPress(const QKeyEvent& event);
-    // The zoom list or a key asked for a new zoom: failures end in a message box.
+    /// The zoom list or a key asked for a new zoom: failures end in a message box.
     void ZoomFromUser();
-    // The page image at its size and place, the pane's scroll ranges around it.
+    /// The page image at its size and place, the pane's scroll ranges around it.
     void PlaceImage(int left);
-    // Left position of the page image in the pane: centred when the pane is wider, else `narrow`.
+    /// Left position of the page image in the pane: centred when the pane is wider, else `narrow`.
     int CentredLeft(int narrow) const;
     int PageCount() const;
     void ShowError(const QString& text);
@@ -124,14 +127,14 @@ private:
 
     TPlatform& platform_;
 
-    // Fields of the window.
+    /// Fields of the window.
     int CurrentPage = 1;
     Word NormalPixelsPerInch = 96;
     TPrinterOrientation CanvasOrient = poPortrait;
     int StartPercent = 0;
     TKpPrintObject* PreviewPrn = nullptr;
 
-    // The page image: its pixels, the canvas replay draws with, its logical size and position.
+    /// The page image: its pixels, the canvas replay draws with, its logical size and position.
     QImage image_;
     TQtCanvas canvas_;
     QSize imageSize_{ImageSide, ImageSide};
@@ -157,7 +160,7 @@ private:
     bool closing_ = false;
 };
 
-// Makes the Qt platform create this window for every recorded run.
-void InstallQtPreviewWindow(TQtPlatform& platform);
+/// Makes the Qt platform create this window for every recorded run.
+VANTREL_EXPORT void InstallQtPreviewWindow(TQtPlatform& platform);
 
 } // namespace vantrel

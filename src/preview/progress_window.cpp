@@ -1,9 +1,9 @@
 // The progress window's layout, bar arithmetic, placement and Cancel button.
-#include "preview/progress_window.h"
+#include <vantrel/preview/progress_window.h>
 
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_platform.h"
-#include "print/print_object.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
 #include <QCoreApplication>

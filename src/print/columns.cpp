@@ -1,7 +1,7 @@
 // Numbered columns: the column table, text placed in a column (left, centred, right, wrapped, rows of
 // cells) and the shaded heading box around a column's current line.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Headers, footers and page numbers: their settings, and writing them onto the page being finished.
 #include "print/arith.h"
-#include "print/page_number_format.h"
-#include "print/print_object.h"
+#include <vantrel/print/page_number_format.h>
+#include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
 #include <algorithm>

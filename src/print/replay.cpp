@@ -1,7 +1,7 @@
 // Replay and printing: PrintPage turns a recorded page back into drawing on TheCanvas, PrintFromPreview
 // sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range.
-#include "print/page_number_format.h"
-#include "print/print_object.h"
+#include <vantrel/print/page_number_format.h>
+#include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The print run: construction, Start, NewPage, Quit, Abort, cancelling and the progress hooks.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
 #include <cmath>

@@ -17,11 +17,11 @@
 // Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
 // message (the message goes to stderr); 2 for bad arguments. With --preview: 0 once the window closed.
 #include "app/widget_texts.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/translation.h"
-#include "preview/preview_window.h"
-#include "preview/progress_window.h"
-#include "print/print_object.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/platform/translation.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // Loading and copying pictures for the Qt canvas.
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QBuffer>
 #include <QCoreApplication>

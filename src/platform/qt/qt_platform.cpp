@@ -1,5 +1,5 @@
 // The Qt platform's dialogs, event pump, cursor and window factories.
-#include "platform/qt/qt_platform.h"
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QApplication>
 #include <QCoreApplication>

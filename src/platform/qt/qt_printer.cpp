@@ -1,5 +1,8 @@
 // The Qt printer: destination, jobs, printable area and the paper-code settings record.
-#include "platform/qt/qt_printer.h"
+#include <vantrel/platform/qt/qt_printer.h>
+
+#include "platform/qt/pdf_canvas.h"
+#include "platform/qt/pdf_document.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,7 +83,9 @@ std::optional<TPdfVersion> OwnPdfVersion(QPagedPaintDevice::PdfVersion version) 
 
 } // namespace
 
-TQtPrinter::TQtPrinter() : printer_(QPrinter::HighResolution), canvas_(&printer_), pdfCanvas_(&printer_) {
+TQtPrinter::TQtPrinter()
+    : printer_(QPrinter::HighResolution), canvas_(&printer_),
+      pdfCanvas_(std::make_unique<TPdfCanvas>(&printer_)) {
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull() || !SelectPrinter(defaultPrinter.printerName())) SelectPdfOutput();
     UsePrintableArea();
@@ -141,7 +146,7 @@ bool TQtPrinter::WritesOwnPdf() const {
 
 TCanvas& TQtPrinter::Canvas() {
     // Outside a job too, so what is measured before a job is measured as the job draws it.
-    if (WritesOwnPdf()) return pdfCanvas_;
+    if (WritesOwnPdf()) return *pdfCanvas_;
     return canvas_;
 }
 
@@ -167,8 +172,8 @@ bool TQtPrinter::BeginDoc() {
             return false;
         }
         pdf_ = std::move(document);
-        pdfCanvas_.SetDocument(pdf_.get(), printer_.colorMode() == QPrinter::GrayScale);
-        pdfCanvas_.BeginPage();
+        pdfCanvas_->SetDocument(pdf_.get(), printer_.colorMode() == QPrinter::GrayScale);
+        pdfCanvas_->BeginPage();
         page_ = 1;
         return true;
     }
@@ -190,7 +195,7 @@ bool TQtPrinter::BeginDoc() {
 void TQtPrinter::NewPage() {
     if (!Printing()) return;
     if (pdf_) {
-        pdfCanvas_.BeginPage();
+        pdfCanvas_->BeginPage();
         ++page_;
         return;
     }
@@ -200,7 +205,7 @@ void TQtPrinter::NewPage() {
 
 bool TQtPrinter::EndDoc() {
     if (pdf_) {
-        pdfCanvas_.SetDocument(nullptr, false);
+        pdfCanvas_->SetDocument(nullptr, false);
         const bool ok = pdf_->Close();
         if (!ok)
             lastError_ = TPrinterTexts::tr("The PDF file \"%1\" could not be written (%2).")
@@ -229,7 +234,7 @@ bool TQtPrinter::EndDoc() {
 
 void TQtPrinter::Abort() {
     if (pdf_) {
-        pdfCanvas_.SetDocument(nullptr, false);
+        pdfCanvas_->SetDocument(nullptr, false);
         pdf_->Abort();
         pdf_.reset();
         jobPdfFile_.clear();
