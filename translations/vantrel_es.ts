@@ -487,12 +487,12 @@
 <context>
     <name>vantrel::TQtPrinter</name>
     <message>
-        <location filename="../src/platform/qt/qt_printer.cpp" line="+57"/>
+        <location filename="../src/platform/qt/qt_printer.cpp" line="+60"/>
         <source>the job was refused</source>
         <translation>el trabajo fue rechazado</translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+96"/>
         <source>A print job is already running.</source>
         <translation>Ya hay un trabajo de impresión en curso.</translation>
     </message>
