@@ -1,11 +1,14 @@
 // Small drawn glyphs the windows share.
 #pragma once
 
+#include <vantrel/export.h>
+
 #include <QIcon>
 
 namespace vantrel {
 
-// A small printer, for the buttons that print or run a report.
-QIcon PrinterGlyph();
+// A small printer, for the buttons that print or run a report. Exported although private: the program's
+// main form shows it too.
+VANTREL_EXPORT QIcon PrinterGlyph();
 
 } // namespace vantrel
