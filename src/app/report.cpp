@@ -85,9 +85,14 @@ long double FieldValue(const QString& text, const QString& label) {
 
 QString LogoPath(const TAppSettings& settings, const TReportHooks& hooks) {
     if (settings.LogoFileName.isEmpty()) return {};
-    const QString dir =
-        hooks.LogoDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : hooks.LogoDirectory;
-    return QDir(dir).filePath(settings.LogoFileName);
+    if (!hooks.LogoDirectory.isEmpty()) return QDir(hooks.LogoDirectory).filePath(settings.LogoFileName);
+    // Next to the program (the build tree), else where an installed program keeps its data
+    // (PREFIX/bin/../share/vantrel-preview).
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(settings.LogoFileName);
+    const QString installed =
+        programDir.filePath(QStringLiteral("../share/vantrel-preview/") + settings.LogoFileName);
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? QDir::cleanPath(installed) : beside;
 }
 
 } // namespace
