@@ -54,10 +54,7 @@ public:
     // For a printer that prints into a file: the file a job with this title writes (empty for a
     // queue), and the file the last job that ended well wrote, with a count of such jobs, so that
     // whoever starts a job can tell afterwards whether it ended and where it went.
-    virtual QString OutputFileFor(const QString& title) const {
-        (void)title;
-        return {};
-    }
+    virtual QString OutputFileFor(const QString& /*title*/) const { return {}; }
     virtual QString LastJobFile() const { return {}; }
     virtual int EndedJobs() const { return 0; }
 };
