@@ -436,7 +436,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>Plazo «%1» no es un número de pagos: escriba un número entero de 1 a 30.</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+54"/>
         <location line="+2"/>
         <source>an unexpected error occurred</source>
         <translation>se produjo un error inesperado</translation>

@@ -219,7 +219,7 @@
         <translation>una unidad registrada no es pulgadas, milímetros ni píxeles</translation>
     </message>
     <message>
-        <location line="+143"/>
+        <location line="+144"/>
         <source>The print job on &quot;%1&quot; could not be started</source>
         <translation>No se pudo iniciar el trabajo de impresión en «%1»</translation>
     </message>
@@ -337,7 +337,7 @@
 <context>
     <name>vantrel::TPreviewForm</name>
     <message>
-        <location filename="../src/preview/preview_window.cpp" line="+158"/>
+        <location filename="../src/preview/preview_window.cpp" line="+160"/>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
     </message>
@@ -414,9 +414,19 @@
         <translation>Error en el número de página.</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+62"/>
+        <source>The file &quot;%1&quot; already exists. Replace it?</source>
+        <translation>El archivo &quot;%1&quot; ya existe. ¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>The report could not be printed.</source>
         <translation>No se pudo imprimir el informe.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The report was saved in the file &quot;%1&quot;.</source>
+        <translation>El informe se guardó en el archivo &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -487,12 +497,12 @@
 <context>
     <name>vantrel::TQtPrinter</name>
     <message>
-        <location filename="../src/platform/qt/qt_printer.cpp" line="+60"/>
+        <location filename="../src/platform/qt/qt_printer.cpp" line="+68"/>
         <source>the job was refused</source>
         <translation>el trabajo fue rechazado</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+98"/>
         <source>A print job is already running.</source>
         <translation>Ya hay un trabajo de impresión en curso.</translation>
     </message>

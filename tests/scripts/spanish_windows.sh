@@ -137,6 +137,13 @@ until grep -qx AfterPrint "$VT_WORK/app.out" || [ "$tenths" -le 0 ]; do
     sleep 0.1
     tenths=$((tenths - 1))
 done
+# With no printer the job went into a file, and the preview says which, in Spanish too.
+TOLD=$(vt_find_window '^print_report$' 20 "$PREVIEW $PRINTING") || give_up "no message said where the file went"
+read_texts
+expect_texts "the message after the print" "label: El informe se guardó en el archivo \"$PDF\"."
+expect_no_texts "the message after the print" "label: The report was saved in the file \"$PDF\"."
+xdotool windowfocus --sync "$TOLD" && xdotool key Return
+vt_wait_window_gone "$TOLD" 20 || give_up "the message did not close on Enter"
 pages=$(pdfinfo "$PDF" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
 [ -n "$pages" ] && [ "$pages" -lt 20000 ] || vt_fail "Sí did not stop the print (${pages:-no} pages)"
 finish
