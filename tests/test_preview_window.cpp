@@ -8,14 +8,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -194,6 +199,29 @@ TEST_F(PreviewWindowTest, ThePageBoxTakesDigitsOnly) {
         QTest::keyClick(form.PageBox(), Qt::Key_Home);
         QTest::keyClick(form.PageBox(), Qt::Key_Delete);
         EXPECT_EQ(form.PageBox()->text(), "") << "editing keys still work";
+    });
+}
+
+// Regression: X11 hands Delete over with a character (DEL, 127), which the box took for a typed
+// character and discarded; Delete edits the box as in any edit box. Backspace (character 8) stays
+// discarded. The events are the ones the window system sends (QTest's carry no character).
+TEST_F(PreviewWindowTest, DeleteEditsThePageBoxAsTheWindowSystemSendsIt) {
+    RunPreview(7, [](TPreviewForm& form) {
+        QLineEdit* box = form.PageBox();
+        box->setFocus();
+        box->setText("12");
+        box->setCursorPosition(0);
+        const auto press = [box](Qt::Key key, const QString& text) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(box, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(box, &up);
+        };
+        press(Qt::Key_Delete, QString(QChar(0x7F)));
+        EXPECT_EQ(box->text(), "2");
+        box->setCursorPosition(1);
+        press(Qt::Key_Backspace, QString(QChar(0x08)));
+        EXPECT_EQ(box->text(), "2") << "Backspace is still discarded";
     });
 }
 
@@ -568,6 +596,63 @@ TEST_F(PreviewWindowTest, EscWhilePrintingAsksToStopAndYesEndsTheJob) {
         EXPECT_EQ(form.GetPageNumber(), 2);
     });
 }
+
+struct FilePrintRow {
+    const char* name;
+    bool printerWritesAFile; // no printer installed: the job goes into a file
+    bool fileExists;
+    bool dialog;          // the print dialog is shown (it asks about an existing file itself)
+    bool dialogCancelled; // and the user cancels it
+    std::deque<bool> answers;
+    bool asked;   // "already exists. Replace it?" was asked
+    bool printed; // a job ran
+    bool told;    // "The report was saved in the file ..." was shown
+    friend void PrintTo(const FilePrintRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class PreviewFilePrintTest : public PreviewWindowTest, public ::testing::WithParamInterface<FilePrintRow> {};
+
+// Printing from the preview into a file (no printer installed): without the dialog an existing file is
+// replaced only after a Yes; once the job is done the user is told where the file went.
+TEST_P(PreviewFilePrintTest, AsksBeforeReplacingAndTellsWhereTheFileWent) {
+    const FilePrintRow& row = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Loan 12.pdf");
+    if (row.printerWritesAFile) platform.TestPrinter.OutputFile = file;
+    if (row.fileExists) {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    prn->ShowPrintDialog = row.dialog;
+    platform.DialogCancels = row.dialogCancelled;
+    RunPreview(2, [&](TPreviewForm& form) {
+        platform.ConfirmAnswers = row.answers;
+        platform.Log->Clear();
+        form.PrintButton()->click();
+        const QString question =
+            QStringLiteral("The file \"%1\" already exists. Replace it?").arg(QDir::toNativeSeparators(file));
+        EXPECT_EQ(platform.Questions, row.asked ? QStringList{question} : QStringList());
+        EXPECT_EQ(platform.Log->Lines.contains("Printer.EndDoc"), row.printed);
+        const QString told =
+            QStringLiteral("The report was saved in the file \"%1\".").arg(QDir::toNativeSeparators(file));
+        EXPECT_EQ(platform.Messages, row.told ? QStringList{told} : QStringList());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.PrintButton()->isEnabled());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PreviewFilePrintTest,
+    ::testing::Values(FilePrintRow{"NewFile", true, false, false, false, {}, false, true, true},
+                      FilePrintRow{
+                          "ExistingFileReplaced", true, true, false, false, {true}, true, true, true},
+                      FilePrintRow{"ExistingFileKept", true, true, false, false, {false}, true, false, false},
+                      // The dialog shows the file and asks itself before it replaces one.
+                      FilePrintRow{"ThroughTheDialog", true, true, true, false, {}, false, true, true},
+                      FilePrintRow{"DialogCancelled", true, true, true, true, {}, false, false, false},
+                      // A printer queue: paper, not a file.
+                      FilePrintRow{"OnAQueue", false, false, false, false, {}, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreviewWindowTest, OnAHighResolutionScreenThePageHasMorePixelsButTheSameLayout) {
     platform.Ratio = 2;

@@ -88,6 +88,7 @@ struct TPrintDialogRequest {
     int FromPage = 1;
     int ToPage = 1;
     bool AllPages = true; // the answer: all pages rather than the range
+    QString Title;        // the job's: a printer that prints into a file offers a file named after it
 };
 
 class TPlatform {

@@ -50,6 +50,13 @@ public:
 
     // Name of the destination (queue name, or the PDF file when no printer is installed).
     virtual QString Name() const = 0;
+
+    // For a printer that prints into a file: the file a job with this title writes (empty for a
+    // queue), and the file the last job that ended well wrote, with a count of such jobs, so that
+    // whoever starts a job can tell afterwards whether it ended and where it went.
+    virtual QString OutputFileFor(const QString& /*title*/) const { return {}; }
+    virtual QString LastJobFile() const { return {}; }
+    virtual int EndedJobs() const { return 0; }
 };
 
 } // namespace vantrel

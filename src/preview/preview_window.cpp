@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -458,6 +460,17 @@ void TPreviewForm::SetToolbarEnabled(bool enabled) {
 
 void TPreviewForm::PrintBtnClick() {
     if (printing_ || !PreviewPrn) return;
+    TPrinter& printer = platform_.Printer();
+    // A printer that prints into a file (no printer installed) names it after the run's title. The
+    // print dialog shows the file and asks before it replaces one; without the dialog, ask here.
+    if (!PreviewPrn->ShowPrintDialog) {
+        const QString file = printer.OutputFileFor(PreviewPrn->Title);
+        if (!file.isEmpty() && QFileInfo::exists(file) &&
+            !platform_.Confirm(QStringLiteral("The file \"%1\" already exists. Replace it?")
+                                   .arg(QDir::toNativeSeparators(file))))
+            return;
+    }
+    const int endedJobs = printer.EndedJobs();
     printing_ = true;
     SetToolbarEnabled(false);
     platform_.SetBusyCursor(true);
@@ -481,7 +494,13 @@ void TPreviewForm::PrintBtnClick() {
     platform_.SetBusyCursor(false);
     printing_ = false;
     SetToolbarEnabled(true);
-    if (!failure.isEmpty()) ShowError(failure);
+    if (!failure.isEmpty()) {
+        ShowError(failure);
+    } else if (printer.EndedJobs() != endedJobs && !printer.LastJobFile().isEmpty()) {
+        // The report went into a file, not onto paper: say where.
+        platform_.ShowMessage(QStringLiteral("The report was saved in the file \"%1\".")
+                                  .arg(QDir::toNativeSeparators(printer.LastJobFile())));
+    }
 }
 
 bool TPreviewForm::FormKeyDown(const QKeyEvent& event) {
@@ -547,7 +566,10 @@ bool TPreviewForm::PgNumbKeyDown(const QKeyEvent& event) {
 
 bool TPreviewForm::PgNumbKeyPress(const QKeyEvent& event) {
     const QString text = event.text();
-    if (text.isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) return false;
+    // Delete is an editing key, although the window system hands it over with a character (DEL).
+    if (text.isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab ||
+        event.key() == Qt::Key_Delete)
+        return false;
     // Clipboard and undo shortcuts are commands, not typed characters.
     for (const QKeySequence::StandardKey command :
          {QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::SelectAll,

@@ -311,6 +311,7 @@ void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
 
 bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn) {
     TPrintDialogRequest request;
+    request.Title = prn.Title;
     request.MinPage = 1;
     request.FromPage = 1;
     request.ToPage = prn.PageCount;

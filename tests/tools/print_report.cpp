@@ -1,8 +1,9 @@
 // print_report: prints a report (three pages unless told) through the print object, on the default
 // printer, a named queue or a PDF file; the printing scripts drive it. With --preview the report opens in
 // the real preview window and is printed from there by whoever uses the window.
-// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE] [--pages N]
+// Usage: print_report [--printer NAME | --pdf FILE] [--title|--job-title TITLE] [--hold FILE] [--pages N]
 //                     [--page-number-align 0|1|2] [--preview] [--no-print-dialog] [--slow-print MS]
+// --job-title is --title under another name: Qt's X11 platform takes --title for itself.
 // --hold: once the last page is drawn and before the job is handed over, prints "holding" and waits
 // (up to a minute) for FILE to exist, so a script can change the printing system under a running job.
 // --pages: the report's number of pages (1 to 100000). --page-number-align: the page number "Page %d of
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
             printer = value;
         else if (arg == u"--pdf")
             pdf = value;
-        else if (arg == u"--title")
+        else if (arg == u"--title" || arg == u"--job-title")
             title = value;
         else if (arg == u"--hold")
             hold = value;

@@ -93,8 +93,10 @@ bool TQtPlatform::ExecutePrintDialog(TPrintDialogRequest& request) {
         return true;
     }
     QPrinter& printer = printer_.QtPrinter();
-    // The dialog offers a file of its own making unless it is shown ours.
-    if (printer_.PrintsToPdf()) printer.setOutputFileName(printer_.PdfFile());
+    // The dialog offers a file of its own making unless it is shown ours: named after the job. It asks
+    // itself before it lets an existing file be replaced.
+    const QString offered = printer_.OutputFileFor(request.Title);
+    if (!offered.isEmpty()) printer.setOutputFileName(offered);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     const int minPage = std::max(1, request.MinPage);
@@ -110,8 +112,9 @@ bool TQtPlatform::ExecutePrintDialog(TPrintDialogRequest& request) {
         request.FromPage = dialog.fromPage();
         request.ToPage = dialog.toPage();
     }
-    // The dialog may have chosen another queue, a file, a paper size: the printer follows it.
-    if (printer_.PrintsToPdf() && !printer.outputFileName().isEmpty())
+    // The dialog may have chosen another queue, a file, a paper size: the printer follows it. A file
+    // the user named stays chosen; the one offered goes on following each job's title.
+    if (printer_.PrintsToPdf() && !printer.outputFileName().isEmpty() && printer.outputFileName() != offered)
         printer_.SetPdfFile(printer.outputFileName());
     printer_.UsePrintableArea();
     return true;

@@ -35,6 +35,14 @@ QString FileNameFromTitle(const QString& title) {
     return name.isEmpty() ? QStringLiteral("report") : name;
 }
 
+// The file a job with this title writes when no file was chosen: in the documents folder (the current
+// one when there is none), named after the title.
+QString DefaultPdfFile(const QString& title) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    return QDir(folder).filePath(FileNameFromTitle(title) + QStringLiteral(".pdf"));
+}
+
 // Qt hands a finished job to CUPS and drops the scheduler's answer, so a job the scheduler never got
 // (it stopped while the job was drawn) would vanish unnoticed. libcups, loaded by Qt's print plugin,
 // keeps the last answer for this thread: empty when the job was accepted, else the reason.
@@ -109,10 +117,12 @@ void TQtPrinter::SetPdfFile(const QString& path) {
 }
 
 QString TQtPrinter::PdfFile() const {
-    if (!pdfFile_.isEmpty()) return pdfFile_;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
-    return QDir(folder).filePath(FileNameFromTitle(Title) + QStringLiteral(".pdf"));
+    return pdfFile_.isEmpty() ? DefaultPdfFile(Title) : pdfFile_;
+}
+
+QString TQtPrinter::OutputFileFor(const QString& title) const {
+    if (!PrintsToPdf()) return {};
+    return pdfFile_.isEmpty() ? DefaultPdfFile(title) : pdfFile_;
 }
 
 void TQtPrinter::UsePrintableArea() {
@@ -199,7 +209,7 @@ bool TQtPrinter::EndDoc() {
             lastError_ = QStringLiteral("The PDF file \"%1\" could not be written (%2).")
                              .arg(jobPdfFile_, pdf_->Error());
         pdf_.reset();
-        jobPdfFile_.clear();
+        JobEnded(ok);
         return ok;
     }
     if (!painter_) return false;
@@ -216,8 +226,16 @@ bool TQtPrinter::EndDoc() {
                          ? QStringLiteral("The print job could not be finished.")
                          : QStringLiteral("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
     }
-    jobPdfFile_.clear();
+    JobEnded(ok);
     return ok;
+}
+
+void TQtPrinter::JobEnded(bool ok) {
+    if (ok) {
+        lastJobFile_ = jobPdfFile_;
+        ++endedJobs_;
+    }
+    jobPdfFile_.clear();
 }
 
 void TQtPrinter::Abort() {

@@ -59,6 +59,9 @@ public:
     void SetDevMode(const TDevMode& mode) override;
 
     QString Name() const override;
+    QString OutputFileFor(const QString& title) const override;
+    QString LastJobFile() const override { return lastJobFile_; }
+    int EndedJobs() const override { return endedJobs_; }
 
     // Paper codes and Qt page sizes: the code of a page size (256, custom, when it has none) and the
     // page size of a code (nothing for an unknown code).
@@ -68,6 +71,8 @@ public:
 private:
     QRect PaintRect() const;
     bool WritesOwnPdf() const;
+    // Counts a job that ended well and keeps its file; the running job has none after this.
+    void JobEnded(bool ok);
 
     QPrinter printer_; // declared before the canvas and painter, which use it
     TQtCanvas canvas_;
@@ -79,6 +84,8 @@ private:
     QString jobPdfFile_; // the file the running job writes, removed when it is aborted
     QString lastError_;
     int page_ = 0;
+    QString lastJobFile_;
+    int endedJobs_ = 0;
 };
 
 } // namespace vantrel
