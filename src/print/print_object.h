@@ -274,6 +274,12 @@ public:
     // ---- Replay and printing (replay.cpp) ----
     void PrintPage(const TKpPageList& page, int iPage);
     void PrintFromPreview();
+    // Replays every page of the report as one job on `printer`, a printer of the caller's own (the
+    // preview saves a PDF file through one), at the current scale: no print dialog, no printing events
+    // and no progress window of the print object's. afterPage(number) runs after each page; false from
+    // it ends the job there and abandons it (Abort). True when the job ended with every page. The
+    // caller sets the printer's paper; TheCanvas and the run flags are as before afterwards.
+    bool PrintAllPagesOn(TPrinter& printer, const std::function<bool(int page)>& afterPage);
 
     // ---- State other parts of the library read ----
     TKpPages* ReportPages() const { return reportPages_.get(); }
