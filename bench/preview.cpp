@@ -3,12 +3,16 @@
 //   bench-preview N TURNS   records the tabular report of N pages, then, in the real preview window (on
 //                           the offscreen platform unless QT_QPA_PLATFORM says otherwise), measures
 //                           - the time from Quit to the first page painted on the screen,
-//                           - TURNS page turns (Page Up, each until the new page is painted; at the last
-//                             page Home goes back to the first, untimed),
+//                           - TURNS page turns from page 1 (Page Up, each until the new page is painted),
+//                             and the part of each spent before the key press returned (replaying the
+//                             page onto the page image),
 //                           - End (the last page) until painted,
 //                           - opening the miniatures panel until the miniatures in view are drawn,
-//                           - TURNS page turns with the panel open,
+//                           - the same TURNS page turns from page 1 with the panel open,
 //                           and prints them on one line. Exit code 1 when the run showed a message.
+//                           TURNS is at most N - 1, so that every turn of a pass shows a page the pass
+//                           has not shown: the same work at every N (texts met again are not shaped
+//                           again, which would flatter the short report).
 #include "platform/qt/heap_tuning.h"
 #include "platform/qt/qt_platform.h"
 #include "preview/preview_window.h"
@@ -64,13 +68,15 @@ TTimes Summarise(std::vector<double> values) {
     return times;
 }
 
-// Presses a key in the window and returns the microseconds until the page image was painted again.
-double PressUntilPainted(TPreviewForm& form, TPaintWatch& watch, Qt::Key key) {
+// Presses a key in the window and returns the microseconds until the page image was painted again;
+// `handled` gets the part spent before the key press returned (the page's replay onto the image).
+double PressUntilPainted(TPreviewForm& form, TPaintWatch& watch, Qt::Key key, double* handled = nullptr) {
     QElapsedTimer timer;
     timer.start();
     const int before = watch.Paints;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&form, &press);
+    if (handled) *handled = double(timer.nsecsElapsed()) / 1e3;
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(&form, &release);
     while (watch.Paints == before && timer.elapsed() < 10000)
@@ -78,17 +84,24 @@ double PressUntilPainted(TPreviewForm& form, TPaintWatch& watch, Qt::Key key) {
     return double(timer.nsecsElapsed()) / 1e3;
 }
 
-std::vector<double> Turns(TPreviewForm& form, TPaintWatch& watch, int turns, int pages) {
-    std::vector<double> times;
+// Page turns (whole, until painted) and their replay parts, in microseconds.
+struct TTurns {
+    std::vector<double> Whole, Replay;
+};
+
+TTurns Turns(TPreviewForm& form, TPaintWatch& watch, int turns) {
+    TTurns times;
+    if (form.GetPageNumber() != 1) PressUntilPainted(form, watch, Qt::Key_Home);
     for (int turn = 0; turn < turns; ++turn) {
-        if (form.GetPageNumber() >= pages) PressUntilPainted(form, watch, Qt::Key_Home);
-        times.push_back(PressUntilPainted(form, watch, Qt::Key_PageUp));
+        double replay = 0;
+        times.Whole.push_back(PressUntilPainted(form, watch, Qt::Key_PageUp, &replay));
+        times.Replay.push_back(replay);
     }
     return times;
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench-preview N TURNS\n");
+    std::fprintf(stderr, "usage: bench-preview N TURNS (2 <= N <= 100000, 1 <= TURNS < N)\n");
     return 2;
 }
 
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return Usage();
     const int pages = QString::fromLocal8Bit(argv[1]).toInt();
     const int turns = QString::fromLocal8Bit(argv[2]).toInt();
-    if (pages < 2 || pages > 100000 || turns < 1 || turns > 100000) return Usage();
+    if (pages < 2 || pages > 100000 || turns < 1 || turns >= pages) return Usage();
 
     TBenchPlatform platform;
     platform.SetInteractive(false);
@@ -111,13 +124,15 @@ int main(int argc, char** argv) {
     app.installEventFilter(&watch);
 
     double quitMs = 0, endMs = 0, panelMs = 0;
-    TTimes plain, withPanel;
+    TTimes plain, plainReplay, withPanel;
     int miniatures = 0;
     {
         TKpPrintObject prn;
         bench::ConfigureTabular(prn);
         prn.Preview = true;
-        prn.StartPercent = P6_Full;
+        // At "60 %", as the application opens its preview. (At "100 %" the page image's fonts are the
+        // ones recording measured with, and a short report's texts would all still be shaped.)
+        prn.StartPercent = P2_Sixty;
         QElapsedTimer recording;
         recording.start();
         bench::RecordTabular(prn, pages);
@@ -137,7 +152,9 @@ int main(int argc, char** argv) {
                 QCoreApplication::exit(1);
                 return;
             }
-            plain = Summarise(Turns(*form, watch, turns, pages));
+            const TTurns first = Turns(*form, watch, turns);
+            plain = Summarise(first.Whole);
+            plainReplay = Summarise(first.Replay);
             endMs = PressUntilPainted(*form, watch, Qt::Key_End) / 1e3;
 
             QElapsedTimer opening;
@@ -150,7 +167,7 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             panelMs = double(opening.nsecsElapsed()) / 1e6;
             miniatures = panel.MiniaturesDrawn();
-            withPanel = Summarise(Turns(*form, watch, turns, pages));
+            withPanel = Summarise(Turns(*form, watch, turns).Whole);
             form->close();
         });
         poll.start();
@@ -160,9 +177,10 @@ int main(int argc, char** argv) {
     }
     SetCurrentPlatform(nullptr);
     std::printf("preview pages=%d quit_to_first_page_ms=%.1f turn_median_us=%.0f turn_mean_us=%.0f "
-                "turn_max_us=%.0f end_ms=%.1f panel_open_ms=%.1f miniatures=%d "
+                "turn_max_us=%.0f turn_replay_median_us=%.0f end_ms=%.1f panel_open_ms=%.1f miniatures=%d "
                 "turn_with_panel_median_us=%.0f turn_with_panel_mean_us=%.0f\n",
-                pages, quitMs, plain.Median, plain.Mean, plain.Max, endMs, panelMs, miniatures,
-                withPanel.Median, withPanel.Mean);
+                pages, quitMs, plain.Median, plain.Mean, plain.Max, plainReplay.Median, endMs, panelMs,
+                miniatures, withPanel.Median, withPanel.Mean);
+    std::fflush(stdout);
     return platform.MessageCount == 0 ? 0 : 1;
 }

@@ -905,28 +905,36 @@ QImage TPreviewForm::DrawMiniature(int page) {
     const float scale = float(TThumbnailPanel::MiniatureSide / longer);
     const QSize size(std::max(1, RoundPixels((long double)unscaled.width() * scale)),
                      std::max(1, RoundPixels((long double)unscaled.height() * scale)));
-    QImage miniature = MakePageImage(size, NormalPixelsPerInch, SurfaceRatio());
-    if (miniature.isNull()) throw std::runtime_error("no memory for a miniature");
-    const float shown = factor_;
-    {
-        TQtCanvas canvas(&miniature);
-        canvas.SetFontPixelsPerInch(std::max(1, TruncToInt((long double)NormalPixelsPerInch * scale)));
-        const auto backToThePage = [&] {
-            canvas.EndPainting();
-            PreviewPrn->SetPrnPrinter(&canvas_);
-            PreviewPrn->SetScale(shown);
-        };
-        try {
-            PreviewPrn->SetPrnPrinter(&canvas);
-            PreviewPrn->SetScale(scale);
-            PreviewPrn->PrintPage(*recorded, page);
-        } catch (...) {
-            backToThePage();
-            throw;
-        }
-        backToThePage();
+    // One surface and canvas for every miniature of this size: the canvas keeps the fonts and shaped
+    // texts that the next miniatures draw again.
+    const qreal ratio = SurfaceRatio();
+    if (!miniatureCanvas_ || miniatureImage_.deviceIndependentSize().toSize() != size ||
+        miniatureImage_.devicePixelRatio() != ratio) {
+        miniatureCanvas_.reset();
+        miniatureImage_ = MakePageImage(size, NormalPixelsPerInch, ratio);
+        if (miniatureImage_.isNull()) throw std::runtime_error("no memory for a miniature");
+        miniatureCanvas_ = std::make_unique<TQtCanvas>(&miniatureImage_);
+    } else {
+        miniatureImage_.fill(Qt::white);
     }
-    return miniature;
+    TQtCanvas& canvas = *miniatureCanvas_;
+    canvas.SetFontPixelsPerInch(std::max(1, TruncToInt((long double)NormalPixelsPerInch * scale)));
+    const float shown = factor_;
+    const auto backToThePage = [&] {
+        canvas.EndPainting();
+        PreviewPrn->SetPrnPrinter(&canvas_);
+        PreviewPrn->SetScale(shown);
+    };
+    try {
+        PreviewPrn->SetPrnPrinter(&canvas);
+        PreviewPrn->SetScale(scale);
+        PreviewPrn->PrintPage(*recorded, page);
+    } catch (...) {
+        backToThePage();
+        throw;
+    }
+    backToThePage();
+    return miniatureImage_.copy();
 }
 
 void TPreviewForm::AskToStopSaving() {

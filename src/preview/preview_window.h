@@ -215,6 +215,9 @@ private:
     TQtCanvas canvas_;
     QSize imageSize_{ImageSide, ImageSide};
     float factor_ = 1.0f; // the scale the page image was last drawn at
+    // Where page miniatures are drawn before the panel keeps a copy.
+    QImage miniatureImage_;
+    std::unique_ptr<TQtCanvas> miniatureCanvas_;
     static constexpr int ImageTop = 10;
 
     QWidget* panel2_ = nullptr;
