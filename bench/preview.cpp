@@ -13,11 +13,11 @@
 //                           TURNS is at most N - 1, so that every turn of a pass shows a page the pass
 //                           has not shown: the same work at every N (texts met again are not shaped
 //                           again, which would flatter the short report).
-#include "platform/qt/heap_tuning.h"
-#include "platform/qt/qt_platform.h"
-#include "preview/preview_window.h"
 #include "preview/thumbnails.h"
 #include "tabular_report.h"
+#include <vantrel/platform/qt/heap_tuning.h>
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/preview_window.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,13 +2,13 @@
 // printing from it, and its page image on a high-resolution screen; the zooms after the five steps
 // (pane-following and larger), Home, End and the Ctrl keys, the page count, saving as PDF and the
 // miniatures panel.
-#include "platform/qt/qt_platform.h"
 #include "platform/test/test_platform.h"
-#include "preview/preview_window.h"
-#include "preview/progress_window.h"
 #include "preview/thumbnails.h"
-#include "print/print_object.h"
 #include "support/pdf_tools.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
 #include <QClipboard>

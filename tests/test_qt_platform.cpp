@@ -1,10 +1,10 @@
 // The Qt backend: font metrics at a canvas's resolution, drawing pixels on a page image, pictures from
 // files, the PDF printer's sheet, jobs and settings record, and the headless platform.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_graphic.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/qt/qt_printer.h"
 #include "support/picture_data.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <QApplication>
 #include <QDir>

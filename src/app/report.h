@@ -2,7 +2,7 @@
 // table body, written against the print object alone so any platform can drive them.
 #pragma once
 
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <QDate>
 #include <QLocale>

@@ -1,13 +1,13 @@
 // The preview window's controls, page display, paging, zoom, keys, printing, saving as PDF and the
 // miniatures panel.
-#include "preview/preview_window.h"
+#include <vantrel/preview/preview_window.h>
 
-#include "platform/qt/qt_platform.h"
 #include "preview/file_replacement.h"
 #include "preview/glyphs.h"
-#include "preview/progress_window.h"
 #include "preview/thumbnails.h"
 #include "print/arith.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/progress_window.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -43,6 +43,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPreviewTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TPreviewForm)
+};
 
 // The page box's text as a whole number, or a failure that says why not.
 int StrToInt(const QString& text) {
@@ -183,20 +188,20 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     panel2_->setBackgroundRole(QPalette::Window);
     layout->addWidget(panel2_);
 
-    closeBtn_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"),
-                                panel2_);
+    closeBtn_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                TPreviewTexts::tr("&Close"), panel2_);
     closeBtn_->setGeometry(7, 3, 92, 23);
-    closeBtn_->setToolTip(QStringLiteral("close preview"));
-    printBtn_ = new QPushButton(PrinterGlyph(), QStringLiteral("&Print"), panel2_);
+    closeBtn_->setToolTip(TPreviewTexts::tr("close preview"));
+    printBtn_ = new QPushButton(PrinterGlyph(), TPreviewTexts::tr("&Print"), panel2_);
     printBtn_->setGeometry(102, 3, 92, 23);
-    printBtn_->setToolTip(QStringLiteral("print report"));
+    printBtn_->setToolTip(TPreviewTexts::tr("print report"));
     // Enter belongs to the page box; no button may take it as the dialog's default.
     for (QPushButton* button : {closeBtn_, printBtn_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    zoomLabel_ = new QLabel(QStringLiteral("ZOOM"), panel2_);
+    zoomLabel_ = new QLabel(TPreviewTexts::tr("ZOOM"), panel2_);
     zoomLabel_->setGeometry(220, 7, 77, 13);
     zoomLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     zoomLabel_->setForegroundRole(QPalette::WindowText);
@@ -206,8 +211,8 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     zoomFactor_->addItems({QStringLiteral("60 %"), QStringLiteral("70 %"), QStringLiteral("80 %"),
                            QStringLiteral("90 %"), QStringLiteral("100 %")});
     // After the five steps, at indices of their own: the pane-following zooms and larger steps.
-    zoomFactor_->addItems({tr("Fit width"), tr("Whole page"), QStringLiteral("125 %"),
-                           QStringLiteral("150 %"), QStringLiteral("200 %")});
+    zoomFactor_->addItems({TPreviewTexts::tr("Fit width"), TPreviewTexts::tr("Whole page"),
+                           QStringLiteral("125 %"), QStringLiteral("150 %"), QStringLiteral("200 %")});
     zoomFactor_->setGeometry(300, 3, 64, 21);
     // The list keeps its size on the toolbar; its drop-down is as wide as its longest entry.
     zoomFactor_->view()->setMinimumWidth(zoomFactor_->view()->sizeHintForColumn(0) + 8);
@@ -223,29 +228,29 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
         return button;
     };
     firstPage_ = makePageButton(370, false, true);
-    firstPage_->setToolTip(QStringLiteral("first page"));
+    firstPage_->setToolTip(TPreviewTexts::tr("first page"));
     prevPage_ = makePageButton(391, false, false);
-    prevPage_->setToolTip(QStringLiteral("previous page"));
+    prevPage_->setToolTip(TPreviewTexts::tr("previous page"));
     pgNumb_ = new QLineEdit(panel2_);
     pgNumb_->setGeometry(412, 5, 35, 19);
     pgNumb_->setFrame(false);
     nextPage_ = makePageButton(446, true, false);
-    nextPage_->setToolTip(QStringLiteral("next page"));
+    nextPage_->setToolTip(TPreviewTexts::tr("next page"));
     lastPage_ = makePageButton(467, true, true);
-    lastPage_->setToolTip(QStringLiteral("last page"));
-    lastHint_ = QStringLiteral("last page");
+    lastPage_->setToolTip(TPreviewTexts::tr("last page"));
+    lastHint_ = TPreviewTexts::tr("last page");
 
     // Beyond the page buttons: the page count, Save PDF and the miniatures' switch. Like the page
     // buttons they never take the focus, so the page box keeps it and Enter there moves it on as before.
     pageCountLabel_ = new QLabel(panel2_);
     pageCountLabel_->setForegroundRole(QPalette::WindowText);
-    saveBtn_ = new QPushButton(SaveGlyph(), tr("&Save PDF"), panel2_);
-    saveBtn_->setToolTip(tr("save the report as a PDF file"));
+    saveBtn_ = new QPushButton(SaveGlyph(), TPreviewTexts::tr("&Save PDF"), panel2_);
+    saveBtn_->setToolTip(TPreviewTexts::tr("save the report as a PDF file"));
     saveBtn_->setAutoDefault(false);
     saveBtn_->setFocusPolicy(Qt::NoFocus);
     thumbnailsBtn_ = new QToolButton(panel2_);
-    thumbnailsBtn_->setText(tr("Pages"));
-    thumbnailsBtn_->setToolTip(tr("show or hide the page miniatures"));
+    thumbnailsBtn_->setText(TPreviewTexts::tr("Pages"));
+    thumbnailsBtn_->setToolTip(TPreviewTexts::tr("show or hide the page miniatures"));
     thumbnailsBtn_->setCheckable(true);
     thumbnailsBtn_->setFocusPolicy(Qt::NoFocus);
     PlaceToolbarExtras();
@@ -355,7 +360,7 @@ void TPreviewForm::FormShow() {
     pgNumb_->setText(QStringLiteral("1"));
     lastPage_->setToolTip(lastHint_ + QStringLiteral(" (") + QString::number(PageCount()) +
                           QStringLiteral(")"));
-    pageCountLabel_->setText(tr("of %1").arg(PageCount()));
+    pageCountLabel_->setText(TPreviewTexts::tr("of %1").arg(PageCount()));
     PlaceToolbarExtras();
     if (thumbnails_->isVisible()) ShowThumbnails(true);
     ZoomFromUser();
@@ -375,7 +380,7 @@ void TPreviewForm::ZoomFromUser() {
     } catch (const std::exception& failure) {
         ShowError(MessageOf(failure));
     } catch (...) {
-        ShowError(QStringLiteral("The page could not be shown at this zoom."));
+        ShowError(TPreviewTexts::tr("The page could not be shown at this zoom."));
     }
 }
 
@@ -447,7 +452,7 @@ void TPreviewForm::EnsureSurface(const QSize& logical) {
     QImage surface = MakePageImage(logical, NormalPixelsPerInch, ratio);
     if (surface.isNull())
         throw std::runtime_error(
-            tr("There is not enough memory to show the page at this zoom.").toStdString());
+            TPreviewTexts::tr("There is not enough memory to show the page at this zoom.").toStdString());
     canvas_.EndPainting();
     image_ = std::move(surface);
 }
@@ -457,7 +462,8 @@ void TPreviewForm::ZoomFactorChange() {
     // is done.
     if (busy_ != TBusy::None) return;
     const int i = zoomFactor_->currentIndex();
-    if (i < 0 || i >= int(ZoomEntries.size())) throw std::out_of_range("The zoom step is out of range.");
+    if (i < 0 || i >= int(ZoomEntries.size()))
+        throw std::out_of_range(TPreviewTexts::tr("The zoom step is out of range.").toStdString());
     const float factor = ScaleOfEntry(i);
 
     displayPage_->hide();
@@ -505,9 +511,12 @@ void TPreviewForm::CopyCurrentCanvas() {
         if (PreviewPrn) {
             PreviewPrn->SetPrnPrinter(&canvas_);
             const TKpPages* pages = PreviewPrn->ReportPages();
-            if (!pages) throw std::runtime_error("There are no recorded pages.");
+            if (!pages)
+                throw std::runtime_error(TPreviewTexts::tr("There are no recorded pages.").toStdString());
             const TKpPageList* page = pages->Get(CurrentPage);
-            if (!page) throw std::out_of_range("Page " + std::to_string(CurrentPage) + " was not recorded.");
+            if (!page)
+                throw std::out_of_range(
+                    TPreviewTexts::tr("Page %1 was not recorded.").arg(CurrentPage).toStdString());
             PreviewPrn->PrintPage(*page, CurrentPage);
         }
         canvas_.EndPainting();
@@ -516,7 +525,7 @@ void TPreviewForm::CopyCurrentCanvas() {
     } catch (...) {
         canvas_.EndPainting();
         displayPage_->update();
-        ShowError(QStringLiteral("There was an error displaying the page."));
+        ShowError(TPreviewTexts::tr("There was an error displaying the page."));
         throw;
     }
 }
@@ -573,9 +582,9 @@ void TPreviewForm::PgNumbExit() {
         CopyCurrentCanvas();
         FormResize();
     } catch (const std::exception& failure) {
-        ShowError(QStringLiteral("Error in page number.\n") + MessageOf(failure));
+        ShowError(TPreviewTexts::tr("Error in page number.") + u'\n' + MessageOf(failure));
     } catch (...) {
-        ShowError(QStringLiteral("Error in page number."));
+        ShowError(TPreviewTexts::tr("Error in page number."));
     }
     inExit_ = false;
 }
@@ -641,7 +650,7 @@ void TPreviewForm::PrintBtnClick() {
     if (!PreviewPrn->ShowPrintDialog) {
         const QString file = printer.OutputFileFor(PreviewPrn->Title);
         if (!file.isEmpty() && QFileInfo::exists(file) &&
-            !platform_.Confirm(QStringLiteral("The file \"%1\" already exists. Replace it?")
+            !platform_.Confirm(TPreviewTexts::tr("The file \"%1\" already exists. Replace it?")
                                    .arg(QDir::toNativeSeparators(file))))
             return;
     }
@@ -657,7 +666,7 @@ void TPreviewForm::PrintBtnClick() {
     } catch (const std::exception& error) {
         failure = MessageOf(error);
     } catch (...) {
-        failure = QStringLiteral("The report could not be printed.");
+        failure = TPreviewTexts::tr("The report could not be printed.");
     }
     // The preview goes on at its own zoom on its own page image, also after a failed print.
     try {
@@ -673,7 +682,7 @@ void TPreviewForm::PrintBtnClick() {
         ShowError(failure);
     } else if (printer.EndedJobs() != endedJobs && !printer.LastJobFile().isEmpty()) {
         // The report went into a file, not onto paper: say where.
-        platform_.ShowMessage(QStringLiteral("The report was saved in the file \"%1\".")
+        platform_.ShowMessage(TPreviewTexts::tr("The report was saved in the file \"%1\".")
                                   .arg(QDir::toNativeSeparators(printer.LastJobFile())));
     }
 }
@@ -939,7 +948,7 @@ QImage TPreviewForm::DrawMiniature(int page) {
 
 void TPreviewForm::AskToStopSaving() {
     if (busy_ != TBusy::Saving || stopSaving_) return;
-    if (platform_.Confirm(tr("Stop saving the PDF file?"))) stopSaving_ = true;
+    if (platform_.Confirm(TPreviewTexts::tr("Stop saving the PDF file?"))) stopSaving_ = true;
 }
 
 void TPreviewForm::SaveBtnClick() {
@@ -956,10 +965,10 @@ void TPreviewForm::SaveBtnClick() {
     if (saveFileChooser_) {
         file = saveFileChooser_(offered);
     } else {
-        QFileDialog dialog(this, tr("Save PDF"));
+        QFileDialog dialog(this, TPreviewTexts::tr("Save PDF"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(tr("PDF files (*.pdf)"));
+        dialog.setNameFilter(TPreviewTexts::tr("PDF files (*.pdf)"));
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
         // The dialog asks itself before an existing file is replaced.
         dialog.setDirectory(QFileInfo(offered).absolutePath());
@@ -975,7 +984,7 @@ bool TPreviewForm::SavePdf(const QString& file) {
     if (busy_ != TBusy::None || !PreviewPrn || !PreviewPrn->ReportPages()) return false;
     const QString shownName = QDir::toNativeSeparators(file);
     const auto fail = [&](const QString& reason) {
-        ShowError(tr("The PDF file \"%1\" could not be written: %2").arg(shownName, reason));
+        ShowError(TPreviewTexts::tr("The PDF file \"%1\" could not be written: %2").arg(shownName, reason));
         return false;
     };
 
@@ -1006,7 +1015,7 @@ bool TPreviewForm::SavePdf(const QString& file) {
         // Its Cancel stops this save, not a print of the run.
         QObject::disconnect(progress->CancelBtn, &QPushButton::clicked, nullptr, nullptr);
         connect(progress->CancelBtn, &QPushButton::clicked, this, [this] { AskToStopSaving(); });
-        progress->SetDisplayText(tr("Saving PDF......."));
+        progress->SetDisplayText(TPreviewTexts::tr("Saving PDF......."));
         progress->PlaceOverMainWindow();
         progress->Show();
         progress->UpdateBar(0);
@@ -1031,7 +1040,7 @@ bool TPreviewForm::SavePdf(const QString& file) {
     } catch (const std::exception& error) {
         failure = MessageOf(error);
     } catch (...) {
-        failure = tr("the report could not be replayed");
+        failure = TPreviewTexts::tr("the report could not be replayed");
     }
     try {
         if (PreviewPrn->TheCanvas != &canvas_) PreviewPrn->SetPrnPrinter(&canvas_);
@@ -1051,7 +1060,7 @@ bool TPreviewForm::SavePdf(const QString& file) {
     if (!complete) return false; // stopped: nothing to say, the file is as it was
     if (!output.Commit()) return fail(output.Error());
     savedFile_ = file;
-    platform_.ShowMessage(tr("The report was saved in the file \"%1\".").arg(shownName));
+    platform_.ShowMessage(TPreviewTexts::tr("The report was saved in the file \"%1\".").arg(shownName));
     return true;
 }
 

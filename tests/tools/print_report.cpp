@@ -15,18 +15,24 @@
 // page printed, or saved from the preview as PDF, waits MS milliseconds before pending events run, so
 // a person (or a script) has time to stop a long job. --start-zoom: the zoom step the preview opens at
 // (0 is "60 %", 4 "100 %", the default).
+// Its texts, the library's and Qt's, follow the user's language. With VANTREL_WIDGET_TEXTS set, SIGUSR1
+// writes the texts of its windows to that file (see app/widget_texts.h).
 // Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
 // message (the message goes to stderr); 2 for bad arguments. With --preview: 0 once the window closed.
-#include "platform/qt/qt_platform.h"
-#include "preview/preview_window.h"
-#include "preview/progress_window.h"
-#include "print/print_object.h"
+#include "app/widget_texts.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/platform/translation.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTextStream>
 #include <QThread>
+#include <QTranslator>
 
 using namespace vantrel;
 
@@ -89,6 +95,13 @@ void BuildReport(TKpPrintObject& prn, const TReportOptions& options) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // As a program using the library does: its texts and Qt's in the user's language.
+    InstallLibraryTranslator();
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    InstallWidgetTextDump();
     QTextStream out(stdout);
     QTextStream err(stderr);
 

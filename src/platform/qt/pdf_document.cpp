@@ -1,6 +1,7 @@
 // The PDF file: objects written as they are finished, fonts and page tree at the end.
 #include "platform/qt/pdf_document.h"
 
+#include <QCoreApplication>
 #include <zlib.h>
 
 #include <QColorSpace>
@@ -17,6 +18,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPdfTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TQtPrinter)
+};
 
 constexpr int kCatalog = 1;
 constexpr int kPages = 2;
@@ -193,7 +199,7 @@ void TPdfDocument::Write(const QByteArray& bytes) {
 }
 
 void TPdfDocument::Fail(const QString& reason) {
-    if (error_.isEmpty()) error_ = reason.isEmpty() ? QStringLiteral("write error") : reason;
+    if (error_.isEmpty()) error_ = reason.isEmpty() ? TPdfTexts::tr("write error") : reason;
 }
 
 void TPdfDocument::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data,

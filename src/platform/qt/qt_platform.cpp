@@ -1,7 +1,8 @@
 // The Qt platform's dialogs, event pump, cursor and window factories.
-#include "platform/qt/qt_platform.h"
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -13,6 +14,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPlatformTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TQtPlatform)
+};
 
 // Widgets need a QApplication; a process with a lesser application object answers as if headless.
 bool WidgetsAvailable() {
@@ -80,7 +86,8 @@ void TQtPlatform::ShowMessage(const QString& text) {
 
 bool TQtPlatform::Confirm(const QString& text) {
     if (!interactive_ || !WidgetsAvailable()) {
-        ToStderr(text + QStringLiteral(" No"));
+        // Where nobody can answer, the question is told with the answer taken.
+        ToStderr(TPlatformTexts::tr("%1 No").arg(text));
         return false;
     }
     return QMessageBox::question(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),

@@ -2,8 +2,8 @@
 // fake preview and progress windows, and one log of everything drawn and asked.
 #pragma once
 
-#include "platform/platform.h"
 #include "platform/test/test_canvas.h"
+#include <vantrel/platform/platform.h>
 
 #include <deque>
 #include <functional>
