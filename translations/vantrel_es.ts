@@ -19,7 +19,7 @@
         <translation>Error de TKpPrintObject: las listas tienen tamaños distintos.</translation>
     </message>
     <message>
-        <location filename="../src/print/replay.cpp" line="+38"/>
+        <location filename="../src/print/replay.cpp" line="+39"/>
         <source>Error in Line Drawing command.</source>
         <translation>Error en la orden de trazar una línea.</translation>
     </message>
@@ -220,21 +220,25 @@
     </message>
     <message>
         <location line="+144"/>
+        <location line="+82"/>
         <source>The print job on &quot;%1&quot; could not be started</source>
         <translation>No se pudo iniciar el trabajo de impresión en «%1»</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-79"/>
+        <location line="+82"/>
         <source>The print job on &quot;%1&quot; could not be started: %2</source>
         <translation>No se pudo iniciar el trabajo de impresión en «%1»: %2</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="-48"/>
+        <location line="+75"/>
         <source>The print job on &quot;%1&quot; could not be finished</source>
         <translation>No se pudo terminar el trabajo de impresión en «%1»</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-72"/>
+        <location line="+75"/>
         <source>The print job on &quot;%1&quot; could not be finished: %2</source>
         <translation>No se pudo terminar el trabajo de impresión en «%1»: %2</translation>
     </message>
@@ -335,9 +339,27 @@
     </message>
 </context>
 <context>
+    <name>vantrel::TFileReplacement</name>
+    <message>
+        <location filename="../src/preview/file_replacement.cpp" line="+29"/>
+        <source>it is a folder</source>
+        <translation>es una carpeta</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>no free name for a new file in &quot;%1&quot;</source>
+        <translation>no hay un nombre libre para un archivo nuevo en &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>nothing was written</source>
+        <translation>no se escribió nada</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TPreviewForm</name>
     <message>
-        <location filename="../src/preview/preview_window.cpp" line="+160"/>
+        <location filename="../src/preview/preview_window.cpp" line="+192"/>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
     </message>
@@ -362,7 +384,17 @@
         <translation>ZOOM</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+10"/>
+        <source>Fit width</source>
+        <translation>Ajustar al ancho</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Whole page</source>
+        <translation>Página completa</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>first page</source>
         <translation>primera página</translation>
     </message>
@@ -383,17 +415,47 @@
         <translation>última página</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+6"/>
+        <source>&amp;Save PDF</source>
+        <translation>&amp;Guardar PDF</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>save the report as a PDF file</source>
+        <translation>guardar el informe como archivo PDF</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>show or hide the page miniatures</source>
+        <translation>mostrar u ocultar las miniaturas de las páginas</translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <source>of %1</source>
+        <translation>de %1</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>The page could not be shown at this zoom.</source>
         <translation>No se pudo mostrar la página con este zoom.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+72"/>
+        <source>There is not enough memory to show the page at this zoom.</source>
+        <translation>No hay memoria suficiente para mostrar la página con este zoom.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The zoom step is out of range.</source>
         <translation>El paso de zoom está fuera de rango.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+49"/>
         <source>There are no recorded pages.</source>
         <translation>No hay páginas registradas.</translation>
     </message>
@@ -403,7 +465,7 @@
         <translation>La página %1 no se registró.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>There was an error displaying the page.</source>
         <translation>Se produjo un error al mostrar la página.</translation>
     </message>
@@ -414,7 +476,7 @@
         <translation>Error en el número de página.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+66"/>
         <source>The file &quot;%1&quot; already exists. Replace it?</source>
         <translation>El archivo &quot;%1&quot; ya existe. ¿Desea reemplazarlo?</translation>
     </message>
@@ -425,8 +487,39 @@
     </message>
     <message>
         <location line="+16"/>
+        <location line="+378"/>
         <source>The report was saved in the file &quot;%1&quot;.</source>
         <translation>El informe se guardó en el archivo &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="-112"/>
+        <source>Stop saving the PDF file?</source>
+        <translation>¿Detener el guardado del archivo PDF?</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Save PDF</source>
+        <translation>Guardar PDF</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>PDF files (*.pdf)</source>
+        <translation>Archivos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>No se pudo escribir el archivo PDF &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Saving PDF.......</source>
+        <translation>Guardando PDF.......</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>the report could not be replayed</source>
+        <translation>el informe no se pudo reproducir</translation>
     </message>
 </context>
 <context>

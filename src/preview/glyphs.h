@@ -10,5 +10,7 @@ namespace vantrel {
 // A small printer, for the buttons that print or run a report. Exported although private: the program's
 // main form shows it too.
 VANTREL_EXPORT QIcon PrinterGlyph();
+// A sheet with a coloured band, for Save PDF.
+QIcon SaveGlyph();
 
 } // namespace vantrel

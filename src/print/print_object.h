@@ -445,6 +445,12 @@ public:
     /// Prints the run's pages as one job: asks for a page range (#ShowPrintDialog), fires #BeforePrint,
     /// #OnFirstPage, #OnLastPage and #AfterPrint around it, with a progress window that can cancel it.
     void PrintFromPreview();
+    /// Replays every page of the report as one job on `printer`, a printer of the caller's own (the
+    /// preview saves a PDF file through one), at the current scale: no print dialog, no printing events
+    /// and no progress window of the print object's. `afterPage(number)` runs after each page; false from
+    /// it ends the job there and abandons it (Abort). True when the job ended with every page. The
+    /// caller sets the printer's paper; #TheCanvas and the run flags are as before afterwards.
+    bool PrintAllPagesOn(TPrinter& printer, const std::function<bool(int page)>& afterPage);
     ///@}
 
     /// @name State of the run

@@ -1,5 +1,6 @@
 // Replay and printing: PrintPage turns a recorded page back into drawing on TheCanvas, PrintFromPreview
-// sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range.
+// sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range,
+// PrintAllPagesOn replays the whole report on a printer of the caller's.
 #include <vantrel/print/page_number_format.h>
 #include <vantrel/print/print_object.h>
 
@@ -480,6 +481,80 @@ void TKpPrintObject::PrintFromPreview() {
         throw;
     }
     endPrinting();
+}
+
+bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool(int)>& afterPage) {
+    if (ImagePrinting || IsPrinting) return false;
+    if (!reportPages_)
+        throw std::logic_error("PrintAllPagesOn: no run is active, so there are no pages to print");
+
+    // As PrintFromPreview: replayed on a printer, the pages take the printer's metrics and gutters.
+    AutomaticPaging = false;
+    PreviewMode = false;
+    IsPrinting = true;
+    TCanvas* const previewCanvas = TheCanvas;
+    const unsigned printedRun = RunSerial;
+    const auto endPrinting = [&] {
+        PreviewMode = true;
+        if (RunOpen && RunSerial == printedRun)
+            TheCanvas = previewCanvas;
+        else if (!RunOpen)
+            TheCanvas = nullptr;
+        IsPrinting = false;
+    };
+
+    bool complete = true;
+    try {
+        printer.Title = Title;
+        if (!printer.BeginDoc()) {
+            const QString reason = printer.LastError();
+            throw std::runtime_error(
+                (reason.isEmpty()
+                     ? QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be started")
+                           .arg(printer.Name())
+                     : QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be started: %2")
+                           .arg(printer.Name(), reason))
+                    .toStdString());
+        }
+        TheCanvas = &printer.Canvas();
+        CalculateMeasurements();
+        const int count = reportPages_->Count();
+        for (int i = 1; i <= count; ++i) {
+            if (i > 1) {
+                printer.NewPage();
+                SetTopOfPage();
+            }
+            const TKpPageList* page = reportPages_ ? reportPages_->Get(i) : nullptr;
+            if (!page) throw std::logic_error("PrintAllPagesOn: the report was ended while it was printing");
+            PrintPage(*page, i);
+            if (afterPage && !afterPage(i)) {
+                complete = false;
+                break;
+            }
+        }
+        if (!complete) {
+            printer.Abort();
+        } else if (!printer.EndDoc()) {
+            const QString reason = printer.LastError();
+            throw std::runtime_error(
+                (reason.isEmpty()
+                     ? QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be finished")
+                           .arg(printer.Name())
+                     : QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be finished: %2")
+                           .arg(printer.Name(), reason))
+                    .toStdString());
+        }
+    } catch (...) {
+        if (printer.Printing()) printer.Abort();
+        endPrinting();
+        throw;
+    }
+    endPrinting();
+    return complete;
 }
 
 } // namespace vantrel
