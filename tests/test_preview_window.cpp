@@ -881,6 +881,28 @@ TEST_F(PreviewWindowTest, ThePageCountStandsBesideThePageButtons) {
     });
 }
 
+TEST_F(PreviewWindowTest, SavePdfAndPagesStayInsideTheWindowAtEveryWidth) {
+    RunPreview(10000, [&](TPreviewForm& form) {
+        const auto inside = [&] {
+            EXPECT_LE(form.ThumbnailsButton()->geometry().right(), form.width()) << "at " << form.width();
+            EXPECT_GT(form.ThumbnailsButton()->x(), form.SaveButton()->geometry().right());
+        };
+        // At the width the window opens with, the two buttons show their glyphs alone and keep
+        // their keys; wider, their texts.
+        form.resize(620, 460);
+        inside();
+        EXPECT_TRUE(form.SaveButton()->text().isEmpty());
+        EXPECT_EQ(form.SaveButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+        EXPECT_FALSE(form.SaveButton()->icon().isNull());
+        EXPECT_EQ(form.ThumbnailsButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        form.resize(1000, 460);
+        inside();
+        EXPECT_EQ(form.SaveButton()->text(), "&Save PDF");
+        EXPECT_EQ(form.ThumbnailsButton()->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        EXPECT_EQ(form.ThumbnailsButton()->text(), "Pages");
+    });
+}
+
 // ---- Saving as PDF ----------------------------------------------------------------------------------
 
 class PreviewSaveTest : public PreviewWindowTest {

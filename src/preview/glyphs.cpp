@@ -38,4 +38,18 @@ QIcon SaveGlyph() {
     return QIcon(pixmap);
 }
 
+QIcon PagesGlyph() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    for (const int top : {1, 9}) { // two miniatures in a column, each with a line of text
+        painter.drawRect(3, top, 9, 5);
+        painter.drawLine(5, top + 2, 10, top + 2);
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace vantrel

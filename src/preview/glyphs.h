@@ -12,5 +12,7 @@ namespace vantrel {
 VANTREL_EXPORT QIcon PrinterGlyph();
 // A sheet with a coloured band, for Save PDF.
 QIcon SaveGlyph();
+// Two page miniatures, for the miniatures' switch when it has no room for its text.
+QIcon PagesGlyph();
 
 } // namespace vantrel

@@ -250,6 +250,7 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     saveBtn_->setFocusPolicy(Qt::NoFocus);
     thumbnailsBtn_ = new QToolButton(panel2_);
     thumbnailsBtn_->setText(TPreviewTexts::tr("Pages"));
+    thumbnailsBtn_->setIcon(PagesGlyph());
     thumbnailsBtn_->setToolTip(TPreviewTexts::tr("show or hide the page miniatures"));
     thumbnailsBtn_->setCheckable(true);
     thumbnailsBtn_->setFocusPolicy(Qt::NoFocus);
@@ -370,8 +371,25 @@ void TPreviewForm::PlaceToolbarExtras() {
     const int countLeft = 492;
     pageCountLabel_->setGeometry(countLeft, 5, pageCountLabel_->sizeHint().width(), 19);
     const int saveLeft = countLeft + std::max(40, pageCountLabel_->sizeHint().width()) + 8;
-    saveBtn_->setGeometry(saveLeft, 3, 92, 23);
-    thumbnailsBtn_->setGeometry(saveLeft + 95, 3, std::max(60, thumbnailsBtn_->sizeHint().width()), 23);
+    // The window opens 620 pixels wide, the toolbar's first part takes 490 of them: where the two
+    // buttons' texts do not fit they show their glyphs alone, keeping their tooltips and Alt keys.
+    const QString saveText = TPreviewTexts::tr("&Save PDF");
+    const QString pagesText = TPreviewTexts::tr("Pages");
+    thumbnailsBtn_->setText(pagesText);
+    thumbnailsBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const int pagesWidth = std::max(60, thumbnailsBtn_->sizeHint().width());
+    const bool compact = saveLeft + 92 + 3 + pagesWidth + 4 > width();
+    if (compact) {
+        saveBtn_->setText(QString());
+        saveBtn_->setShortcut(QKeySequence::mnemonic(saveText));
+        saveBtn_->setGeometry(saveLeft, 3, 27, 23);
+        thumbnailsBtn_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        thumbnailsBtn_->setGeometry(saveLeft + 30, 3, 27, 23);
+    } else {
+        saveBtn_->setText(saveText); // the text's mnemonic takes over the Alt key again
+        saveBtn_->setGeometry(saveLeft, 3, 92, 23);
+        thumbnailsBtn_->setGeometry(saveLeft + 95, 3, pagesWidth, 23);
+    }
 }
 
 void TPreviewForm::ZoomFromUser() {
@@ -875,6 +893,7 @@ void TPreviewForm::done(int result) {
 
 void TPreviewForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    PlaceToolbarExtras();
     FormResize();
 }
 
