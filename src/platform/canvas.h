@@ -13,45 +13,66 @@
 
 namespace vantrel {
 
+/// A drawing surface in device pixels, origin at the top-left corner, X to the right and Y down.
 class VANTREL_EXPORT TCanvas {
 public:
     virtual ~TCanvas() = default;
 
     /// Drawing state. Backends read it at each draw call, so callers set it as plain fields.
+    ///@{
     TFont Font;
     TPen Pen;
     TBrush Brush;
+    ///@}
 
     /// Pixels per inch of the device, across and down.
+    ///@{
     virtual int PixelsPerInchX() const = 0;
     virtual int PixelsPerInchY() const = 0;
+    ///@}
     /// Resolution from which a font's point size becomes a pixel height. Follows the device unless set
     /// (the preview sets it to scale text with the zoom).
     virtual int FontPixelsPerInch() const { return fontPpi_ ? fontPpi_ : PixelsPerInchY(); }
+    /// Sets the resolution FontPixelsPerInch() reports; 0 follows the device again.
     void SetFontPixelsPerInch(int ppi) { fontPpi_ = ppi; }
 
+    /// The width of `text` in the current font, in pixels.
     virtual int TextWidth(const QString& text) = 0;
+    /// The height of a line of the current font, in pixels (the same for every text).
     virtual int TextHeight(const QString& text) = 0;
     /// Draws text with its top-left corner at (x, y); fills the text's cell with the brush when the
     /// brush style is solid, leaves the background alone when it is clear.
     virtual void TextOut(int x, int y, const QString& text) = 0;
 
+    /// Moves the pen to (x, y) without drawing.
     virtual void MoveTo(int x, int y) = 0;
+    /// Draws a line with the pen from its position to (x, y), which becomes its position.
     virtual void LineTo(int x, int y) = 0;
     virtual void FillRect(const TRect& rect) = 0;  ///< with the brush
     virtual void FrameRect(const TRect& rect) = 0; ///< a one-pixel border with the brush colour
+    /// The ellipse inside the box (x1, y1)-(x2, y2): outlined with the pen, filled with the brush.
     virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+    /// Part of the outline of the ellipse in the box (x1, y1)-(x2, y2), counter-clockwise from the ray
+    /// from its centre towards (x3, y3) to the ray towards (x4, y4).
     virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    /// As Arc(), closed by the two radii and filled with the brush.
     virtual void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    /// Lines with the pen joining the points in order.
     virtual void Polyline(std::span<const TPointI> points) = 0;
+    /// The closed shape through the points: outlined with the pen, filled (even-odd) with the brush.
     virtual void Polygon(std::span<const TPointI> points) = 0;
+    /// Fills with the brush from (x, y): the surface of `color`, or up to a border of `color` (`style`).
+    /// Only canvases whose pixels can be read back fill; others do nothing.
     virtual void FloodFill(int x, int y, TColor color, TFillStyle style) = 0;
+    /// Draws the graphic scaled into `rect`.
     virtual void StretchDraw(const TRect& rect, const TGraphic& graphic) = 0;
 
     /// Printer canvases only: offset of the printable area from the sheet's corner, and the sheet size,
     /// in device pixels. Other canvases report nothing.
+    ///@{
     virtual std::optional<TPointI> PrintingOffset() const { return std::nullopt; }
     virtual std::optional<TPointI> PhysicalPageSize() const { return std::nullopt; }
+    ///@}
 
 private:
     int fontPpi_ = 0;

@@ -23,7 +23,7 @@ namespace vantrel {
 using Word = std::uint16_t;
 
 // clang-format off
-/// The paper sizes a run can ask of the printer, in the order of #PaperSizeTable. The `TBA` entries are
+/// The paper sizes a run can ask of the printer, in the order of PaperSizeTable. The `TBA` entries are
 /// reserved places with the size of their neighbours.
 enum PaperSizes : std::uint8_t {
     PAPER_LETTER, PAPER_LETTERSMALL, PAPER_TABLOID, PAPER_LEDGER, PAPER_LEGAL, PAPER_STATEMENT,
