@@ -32,6 +32,8 @@ set(DOXYGEN_ENABLE_PREPROCESSING YES)
 set(DOXYGEN_MACRO_EXPANSION YES)
 set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
 set(DOXYGEN_PREDEFINED "VANTREL_EXPORT=")
+# Helpers of the one list of command kinds, #undef'd where they are used: no part of the interface.
+set(DOXYGEN_EXCLUDE_SYMBOLS VANTREL_ENUM_ENTRY VANTREL_COUNT_ENTRY VANTREL_VISIT_CASE)
 # One comment on a ///@{ ... ///@} group documents each of its members.
 set(DOXYGEN_DISTRIBUTE_GROUP_DOC YES)
 set(DOXYGEN_EXTRACT_ALL NO)

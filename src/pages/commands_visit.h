@@ -1,4 +1,5 @@
-// The dispatch over command kinds, generated from the one list of kinds.
+/// @file
+/// The dispatch over command kinds, generated from the one list of kinds.
 #pragma once
 
 #include <vantrel/export.h>
@@ -10,13 +11,15 @@
 
 namespace vantrel {
 
-// A command whose class does not carry its kind (a plain command stored under a data kind).
+/// A command whose class does not carry its kind (a plain command stored under a data kind).
 class VANTREL_EXPORT CommandClassError : public std::runtime_error {
 public:
+    /// "Invalid class typecast: " and the kind's name.
     explicit CommandClassError(CommandSet kind)
         : std::runtime_error(std::string("Invalid class typecast: ") + CommandName(kind)) {}
 };
 
+/// Throws CommandClassError when the command's class is not the one its kind requires.
 template <class Visitor> bool VisitCommand(const TKpPrintCommand& command, Visitor&& visitor) {
     switch (command.Command()) {
 #define VANTREL_VISIT_CASE(ord, name, cls)                                                                   \

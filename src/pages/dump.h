@@ -1,5 +1,6 @@
-// The recorded commands as text, one a line: what a report writer reads to see why a page looks as it
-// does, and what tests compare.
+/// @file
+/// The recorded commands as text, one a line: what a report writer reads to see why a page looks as it
+/// does, and what tests compare.
 #pragma once
 
 #include <vantrel/export.h>
@@ -12,11 +13,11 @@
 
 namespace vantrel {
 
-// One command: its kind's name, then its fields as name=value (texts quoted, with \", \\ and control
-// characters escaped; colours as #BBGGRR hex, the 0x00BBGGRR value; coordinates as recorded).
+/// One command: its kind's name, then its fields as name=value (texts quoted, with \", \\ and control
+/// characters escaped; colours as \#BBGGRR hex, the 0x00BBGGRR value; coordinates as recorded).
 VANTREL_EXPORT QString DumpCommand(const TKpPrintCommand& command);
 
-// Every page of the store: a line "page N: C commands", then one line per command, indented.
+/// Every page of the store: a line "page N: C commands", then one line per command, indented.
 VANTREL_EXPORT void DumpPages(const TKpPages& pages, QTextStream& out);
 
 } // namespace vantrel

@@ -18,10 +18,14 @@ namespace vantrel {
 
 class TQtPlatform;
 
+/// The progress window of the Qt platform: a small borderless window above the others.
 class VANTREL_EXPORT TPrintBarForm : public QWidget, public TKpProgressWindow {
 public:
+    /// The window's fixed size, in logical pixels.
+    ///@{
     static constexpr int ClientWidth = 287;
     static constexpr int ClientHeight = 87;
+    ///@}
 
     /// A borderless top-level window centred on the screen, hidden, with its bar at 50 of 0..100 and the
     /// Cancel button hidden. `owner`, when given, is the modal window it belongs to (see SetOwner).
@@ -55,11 +59,11 @@ public:
     /// window that is neither a dialog nor a progress window, else the active window.
     static void SetApplicationMainForm(QWidget* form);
 
-    QFrame* PrintPanel = nullptr;
-    QLabel* PrintCaption = nullptr;
-    QFrame* Panel2 = nullptr;
-    QProgressBar* PrintBar = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    QFrame* PrintPanel = nullptr;     ///< the sunken panel that fills the window
+    QLabel* PrintCaption = nullptr;   ///< the caption line (SetDisplayText())
+    QFrame* Panel2 = nullptr;         ///< the frame around the bar
+    QProgressBar* PrintBar = nullptr; ///< the bar
+    QPushButton* CancelBtn = nullptr; ///< the Cancel button, hidden unless asked for
 
 private:
     /// Paints the window now and lets pending events run.

@@ -25,6 +25,7 @@ class QPrinter;
 
 namespace vantrel {
 
+/// A canvas drawing through a QPainter: on a page image, a QPrinter job or any other paint device.
 class VANTREL_EXPORT TQtCanvas : public TCanvas {
 public:
     /// Draws on device, which must outlive the canvas. A printer is drawn on only through the painter its
@@ -39,6 +40,7 @@ public:
     void SetPainter(QPainter* painter);
     /// Ends the canvas's own painter; the next drawing call opens a new one.
     void EndPainting();
+    /// The device drawn on.
     QPaintDevice* Device() const { return device_; }
 
     int PixelsPerInchX() const override;
@@ -65,8 +67,10 @@ public:
 
     /// The font as drawn: the TFont at FontPixelsPerInch(). Fonts are kept while the canvas switches
     /// between them, so their metrics and the texts shaped in them are not worked out again.
+    ///@{
     const QFont& QtFont();
     const QFontMetrics& Metrics();
+    ///@}
 
 private:
     enum class TPaintKind { Pen, Shape, Plain };
@@ -141,13 +145,16 @@ private:
 /// A page image and its canvas: a white QImage whose logical resolution is ppi.
 class VANTREL_EXPORT TQtImagePage {
 public:
+    /// A white image of `width` x `height` pixels (at least 1 x 1) at `ppi` pixels per inch.
     TQtImagePage(int width, int height, int ppi);
     TQtImagePage(const TQtImagePage&) = delete;
     TQtImagePage& operator=(const TQtImagePage&) = delete;
 
+    /// The canvas that draws on the image.
     TQtCanvas& Canvas() { return canvas_; }
     /// The pixels drawn so far.
     const QImage& Image() const { return image_; }
+    /// Fills the whole image with `color`.
     void Clear(TColor color = clWhite);
 
 private:
@@ -156,7 +163,9 @@ private:
 };
 
 /// 0x00BBGGRR to a Qt colour and back.
+///@{
 VANTREL_EXPORT QColor ToQColor(TColor color);
 VANTREL_EXPORT TColor FromQRgb(QRgb rgb);
+///@}
 
 } // namespace vantrel

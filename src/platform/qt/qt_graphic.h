@@ -16,10 +16,12 @@
 
 namespace vantrel {
 
+/// A picture held as QImage frames: one for a bitmap or another image, one or more sizes for an icon.
 class VANTREL_EXPORT TQtGraphic : public TGraphic {
 public:
     /// frames must hold at least one image; an icon's first frame gives its size.
     TQtGraphic(TGraphicKind kind, std::vector<QImage> frames);
+    /// A one-frame graphic of `image`; a bitmap loses its transparency, as the device draws it plain.
     static std::unique_ptr<TQtGraphic> FromImage(const QImage& image,
                                                  TGraphicKind kind = TGraphicKind::Bitmap);
 
@@ -28,9 +30,11 @@ public:
     int Height() const override { return frames_.front().height(); }
     std::unique_ptr<TGraphic> Clone() const override;
 
+    /// The first frame: for an icon, the size it reports.
     const QImage& Image() const { return frames_.front(); }
     /// The frame to scale into a target of this size: the smallest that covers it, else the largest.
     const QImage& FrameFor(QSize target) const;
+    /// How many frames it holds: 1, or the sizes decoded of an icon.
     int FrameCount() const { return int(frames_.size()); }
 
 private:
@@ -38,9 +42,11 @@ private:
     std::vector<QImage> frames_;
 };
 
+/// What loading a picture gives: the graphic, or why there is none.
 struct VANTREL_EXPORT TGraphicLoad {
     std::unique_ptr<TQtGraphic> Graphic; ///< set on success
     QString Error;                       ///< set on failure
+    /// True when the picture was loaded.
     explicit operator bool() const { return Graphic != nullptr; }
 };
 

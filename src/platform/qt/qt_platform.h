@@ -19,10 +19,12 @@ namespace vantrel {
 /// the paper in GetWidth/GetHeight, and shown nowhere.
 class VANTREL_EXPORT TQtImagePreview : public TKpPreviewWindow {
 public:
+    /// A preview at `screenPpi` pixels per inch.
     explicit TQtImagePreview(int screenPpi);
     void SetCaptions(const TPreviewCaptions&) override {}
     TCanvas& GetCurrentPage() override { return page_.Canvas(); }
     int GetPageNumber() const override { return currentPage_; }
+    /// Clears the page image; nothing is shown, so nothing is replayed.
     void CopyCurrentCanvas() override { page_.Clear(); }
     void Abort() override;
     void SetPreviewPrn(TKpPrintObject*) override {}
@@ -32,6 +34,7 @@ public:
     void SetStartPercent(int) override {}
     void ShowModal() override {}
 
+    /// The page image the run drew on.
     const TQtImagePage& Page() const { return page_; }
 
 private:
@@ -64,22 +67,33 @@ private:
     int position_ = 0;
 };
 
+/// The platform of a Qt program: a TQtPrinter, Qt message boxes and print dialog (or headless answers),
+/// and the preview and progress windows its factories make. Widgets need a QApplication; with a lesser
+/// application object it answers as if headless.
 class VANTREL_EXPORT TQtPlatform : public TPlatform {
 public:
+    /// Makers of the preview and progress windows a run asks for.
+    ///@{
     using TPreviewFactory = std::function<std::unique_ptr<TKpPreviewWindow>()>;
     using TProgressFactory = std::function<std::unique_ptr<TKpProgressWindow>()>;
+    ///@}
 
+    /// Interactive, on the system's default printer (or PDF output when there is none).
     TQtPlatform();
+    /// Gives back the usual cursor if it was busy.
     ~TQtPlatform() override;
 
     TPrinter& Printer() override { return printer_; }
+    /// The printer, with its Qt side (queue choice, PDF output).
     TQtPrinter& QtPrinter() { return printer_; }
     int ScreenPixelsPerInch() const override;
 
     /// Headless (false): messages go to stderr, questions are answered No, the print dialog answers
     /// all pages without showing anything.
+    ///@{
     void SetInteractive(bool interactive) { interactive_ = interactive; }
     bool Interactive() const { return interactive_; }
+    ///@}
 
     void ShowMessage(const QString& text) override;
     bool Confirm(const QString& text) override;
@@ -88,8 +102,10 @@ public:
     void SetBusyCursor(bool busy) override;
 
     /// The windows of the layer above; unset, the minimal ones of this file are made.
+    ///@{
     void SetPreviewFactory(TPreviewFactory factory) { previewFactory_ = std::move(factory); }
     void SetProgressFactory(TProgressFactory factory) { progressFactory_ = std::move(factory); }
+    ///@}
     std::unique_ptr<TKpPreviewWindow> CreatePreviewWindow() override;
     std::unique_ptr<TKpProgressWindow> CreateProgressWindow() override;
 

@@ -18,6 +18,7 @@ namespace vantrel {
 class TPdfCanvas;
 class TPdfDocument;
 
+/// A printer on Qt's QPrinter: a CUPS queue, or a PDF file that it writes itself or through Qt.
 class VANTREL_EXPORT TQtPrinter : public TPrinter {
 public:
     /// Starts on the system's default queue, or on PDF output when there is none.
@@ -30,21 +31,31 @@ public:
     bool SelectPrinter(const QString& name);
     /// Prints into the PDF file PdfFile().
     void SelectPdfOutput();
+    /// True when jobs go into a PDF file rather than to a queue.
     bool PrintsToPdf() const;
     /// The PDF file's path; empty brings back the default: the documents folder (or the current one
     /// when there is none) and the job's title, or "report", as the file name.
+    ///@{
     void SetPdfFile(const QString& path);
     QString PdfFile() const;
+    ///@}
     /// Who writes PDF files: the printer itself (the default), or Qt's PDF engine. Takes effect at the
     /// next job. The printer writes the PDF versions Qt's printer is asked for (QPrinter::setPdfVersion:
     /// 1.4, 1.6 and PDF/A-1b); a version it does not know goes to Qt's engine.
-    enum class TPdfWriter { Own, Qt };
+    enum class TPdfWriter {
+        Own, ///< the printer's own writer: compressed text with embedded font subsets
+        Qt   ///< Qt's PDF engine
+    };
+    /// Chooses the PDF writer, and says which one is chosen.
+    ///@{
     void SetPdfWriter(TPdfWriter writer) { pdfWriter_ = writer; }
     TPdfWriter PdfWriter() const { return pdfWriter_; }
+    ///@}
 
     /// Makes the printer's unprintable area the page margins, so the painter's origin is the printable
     /// area's corner. Called after every settings change made outside this class (the print dialog).
     void UsePrintableArea();
+    /// The QPrinter underneath, for settings this class does not carry.
     QPrinter& QtPrinter() { return printer_; }
 
     bool BeginDoc() override;
@@ -69,8 +80,10 @@ public:
 
     /// Paper codes and Qt page sizes: the code of a page size (256, custom, when it has none) and the
     /// page size of a code (nothing for an unknown code).
+    ///@{
     static std::int16_t PaperCodeOf(const QPageSize& size);
     static std::optional<QPageSize> PageSizeOfCode(int code);
+    ///@}
 
 private:
     QRect PaintRect() const;
