@@ -34,15 +34,19 @@ class TThumbnailPanel;
 /// The page image's widget: shows the part of the drawing surface its size covers.
 class VANTREL_EXPORT TPageImageView : public QWidget {
 public:
+    /// Shows `image`, which must outlive the widget.
     TPageImageView(const QImage& image, QWidget* parent);
 
 protected:
+    /// Paints the image; what lies beyond it is white paper.
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const QImage& image_;
 };
 
+/// The preview window of the Qt platform: a modal dialog, opened maximized, that shows a run's pages one at
+/// a time at a chosen zoom, prints them, saves them as a PDF file and shows their miniatures.
 class VANTREL_EXPORT TPreviewForm : public QDialog, public TKpPreviewWindow {
 public:
     /// The scale of each of the first five zoom list entries in per cent; the sixth has no entry of its
@@ -51,10 +55,13 @@ public:
     static constexpr int ZoomSteps = 5; ///< the first five entries: the steps a run can start with
     /// What each zoom list entry does: a scale in per cent, or a scale that follows the pane's size.
     enum class TZoomKind { Percent, FitWidth, WholePage };
+    /// One zoom list entry.
     struct TZoomEntry {
-        TZoomKind Kind;
-        int Percent; ///< for TZoomKind::Percent
+        TZoomKind Kind; ///< a fixed scale or one that follows the pane
+        int Percent;    ///< for TZoomKind::Percent
     };
+    /// The zoom list: 60 %, 70 %, 80 %, 90 % and 100 % (drawn at 52, 64, 78, 94 and 100 per cent), page
+    /// width, whole page, 125 %, 150 % and 200 %.
     static constexpr std::array<TZoomEntry, 10> ZoomEntries{{{TZoomKind::Percent, 52},
                                                              {TZoomKind::Percent, 64},
                                                              {TZoomKind::Percent, 78},
@@ -65,13 +72,18 @@ public:
                                                              {TZoomKind::Percent, 125},
                                                              {TZoomKind::Percent, 150},
                                                              {TZoomKind::Percent, 200}}};
+    /// The indexes of the page width and whole page entries.
+    ///@{
     static constexpr int FitWidthIndex = 5;
     static constexpr int WholePageIndex = 6;
+    ///@}
     /// The scales the pane-following entries stay within.
+    ///@{
     static constexpr float MinimumFitScale = 0.05f;
     static constexpr float MaximumFitScale = 4.0f;
+    ///@}
     static constexpr int ImageSide = 2000; ///< the drawing surface's side in logical pixels at the five steps
-    static constexpr int MinimumWidth = 480;
+    static constexpr int MinimumWidth = 480; ///< the window is made no narrower, in logical pixels
     /// The scroll ranges reach this far past the page (10 above it, 20 below; 15 a side when centred).
     static constexpr int PaneMargin = 30;
     /// Saving a report of more pages than this shows a progress window.
@@ -99,14 +111,23 @@ public:
     /// The window's own operations, public so that the toolbar's behaviour can be driven directly.
     /// ZoomFactorChange passes a failure to show the page on, as CopyCurrentCanvas does; the others
     /// report failures themselves.
+    /// Draws the shown page again at the zoom list's entry.
     void ZoomFactorChange();
+    /// Makes the page image blank white paper.
     void ClearCurrentCanvas();
+    /// Places the page image in the pane again after a change of the window's size.
     void FormResize();
+    /// Takes the page box's number (kept within 1..page count) and shows that page.
     void PgNumbExit();
+    /// The page buttons: the first, previous, next and last page.
+    ///@{
     void FirstPageClick();
     void PrevPageClick();
     void NextPageClick();
     void LastPageClick();
+    ///@}
+    /// Prints the report through the print object (PrintFromPreview()) at scale 1, then goes on at the
+    /// window's zoom; says where the report went when the printer wrote it into a file.
     void PrintBtnClick();
     /// Asks for a file (the save dialog) and saves the report into it as a PDF file.
     void SaveBtnClick();
@@ -124,19 +145,31 @@ public:
 
     /// Replaces the save dialog: called with the file offered, returns the file chosen (empty: cancelled).
     using TSaveFileChooser = std::function<QString(const QString& offered)>;
+    /// Sets the save dialog's replacement (nothing: the dialog again).
     void SetSaveFileChooser(TSaveFileChooser chooser) { saveFileChooser_ = std::move(chooser); }
 
-    /// What tests and callers read back.
+    /// The zoom list's entry chosen now.
     int ZoomIndex() const;
     /// The scale the page is drawn at, and the one a zoom list entry gives at the pane's present size.
+    ///@{
     float ZoomScale() const { return factor_; }
     float ScaleOfEntry(int index) const;
+    ///@}
+    /// The page image's size and its place in the pane, in logical pixels.
+    ///@{
     QSize ImageSize() const;
     QPoint ImagePosition() const;
+    ///@}
+    /// The resolution the page's fonts are sized at (it follows the zoom).
     int FontPixelsPerInch() const { return canvas_.FontPixelsPerInch(); }
+    /// The page image's pixels per inch at 100 %: the screen's.
     Word NormalPpi() const { return NormalPixelsPerInch; }
+    /// The zoom step the window opens at (SetStartPercent()).
     int StartIndex() const { return StartPercent; }
+    /// The page image's pixels.
     const QImage& Image() const { return image_; }
+    /// The window's controls, for tests that drive them as a user does.
+    ///@{
     QLineEdit* PageBox() const { return pgNumb_; }
     QComboBox* ZoomList() const { return zoomFactor_; }
     QScrollArea* Pane() const { return previewPane_; }
@@ -151,17 +184,27 @@ public:
     QToolButton* PrevPageButton() const { return prevPage_; }
     QToolButton* NextPageButton() const { return nextPage_; }
     QToolButton* LastPageButton() const { return lastPage_; }
+    ///@}
+    /// True while a print, or a save, started from this window runs.
+    ///@{
     bool PrintingFromPreview() const { return busy_ == TBusy::Printing; }
     bool SavingPdf() const { return busy_ == TBusy::Saving; }
+    ///@}
     /// The last file a save of this window went into (empty before).
     const QString& SavedFile() const { return savedFile_; }
 
 protected:
+    /// The window's keys in front of whichever control has the focus; leaving the page box shows its page.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The window's keys: pages (Page Up/Down, Home, End), scrolling, zoom (+, -), Ctrl+P, Ctrl+S, Esc.
     void keyPressEvent(QKeyEvent* event) override;
+    /// Opens at the first page and the start zoom.
     void showEvent(QShowEvent* event) override;
+    /// Places the toolbar and the page image again.
     void resizeEvent(QResizeEvent* event) override;
+    /// Refused while a print or a save started from the window runs.
     void closeEvent(QCloseEvent* event) override;
+    /// Closes the window without taking the page box's number.
     void done(int result) override;
 
 private:
