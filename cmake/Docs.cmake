@@ -50,6 +50,9 @@ set(DOXYGEN_SORT_MEMBER_DOCS NO)
 # A member documented by one sentence still gets its own entry, so #Name links reach it.
 set(DOXYGEN_ALWAYS_DETAILED_SEC YES)
 
-doxygen_add_docs(docs ${VANTREL_DOCS_INPUTS}
+# The front page: what a newcomer reads first.
+set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${CMAKE_SOURCE_DIR}/docs/api.md)
+
+doxygen_add_docs(docs ${CMAKE_SOURCE_DIR}/docs/api.md ${VANTREL_DOCS_INPUTS}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Building the API reference into ${DOXYGEN_OUTPUT_DIRECTORY}/html")
