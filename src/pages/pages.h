@@ -1,10 +1,11 @@
-// The page store: pages of recorded commands in call order, with one store operation per command kind
-// and the print range. Freeing the store frees every page, command, font and picture below it.
-//
-// A long report repeats the same small commands on every page (a tab, a position, a colour), so the
-// store keeps one copy of each distinct scalar-only command and the pages point to it; texts go into
-// the store's arena with their characters; the rest (fonts, header lines, pictures, polygons) are owned
-// by their page. Commands never change once recorded, so sharing them is safe.
+/// @file
+/// The page store: pages of recorded commands in call order, with one store operation per command kind
+/// and the print range. Freeing the store frees every page, command, font and picture below it.
+///
+/// A long report repeats the same small commands on every page (a tab, a position, a colour), so the
+/// store keeps one copy of each distinct scalar-only command and the pages point to it; texts go into
+/// the store's arena with their characters; the rest (fonts, header lines, pictures, polygons) are owned
+/// by their page. Commands never change once recorded, so sharing them is safe.
 #pragma once
 
 #include <vantrel/export.h>
@@ -24,18 +25,23 @@
 
 namespace vantrel {
 
-// Memory handed out in order and given back all at once: no per-object header or free. Its blocks are
-// mapped apart from the heap, so a long-lived store does not pin the holes that short-lived allocations
-// leave in it (which slowed every later allocation of a long print run).
+/// Memory handed out in order and given back all at once: no per-object header or free. Its blocks are
+/// mapped apart from the heap, so a long-lived store does not pin the holes that short-lived allocations
+/// leave in it (which slowed every later allocation of a long print run).
 class VANTREL_EXPORT TKpArena {
 public:
+    /// An arena that holds no block yet.
     TKpArena() = default;
     TKpArena(const TKpArena&) = delete;
     TKpArena& operator=(const TKpArena&) = delete;
+    /// Gives every block back (Release()).
     ~TKpArena() { Release(); }
+    /// `bytes` of memory aligned to `align`, valid until Release(); a request larger
+    /// than a block (1 MiB) gets a block of its own. Throws std::bad_alloc when no block can be mapped.
     char* Allocate(std::size_t bytes, std::size_t align);
+    /// Gives every block back at once; whatever was placed in them is gone, and no destructor runs.
     void Release();
-    // Bytes of the blocks mapped so far (used or not).
+    /// Bytes of the blocks mapped so far (used or not).
     std::size_t BlockBytes() const { return blockBytes_; }
 
 private:
@@ -50,21 +56,23 @@ private:
     std::size_t blockBytes_ = 0;
 };
 
-// One page: its commands in the order they were recorded.
+/// One page: its commands in the order they were recorded.
 class VANTREL_EXPORT TKpPageList {
 public:
-    // Appends a command the page owns.
+    /// Appends a command the page owns.
     void Add(std::unique_ptr<TKpPrintCommand> command);
-    // Appends a command kept by someone who outlives the page (the page store).
+    /// Appends a command kept by someone who outlives the page (the page store).
     void AddKept(const TKpPrintCommand* command);
-    // Position from 1; nothing above Count; below 1 is an index error (std::out_of_range).
+    /// Position from 1; nothing above Count; below 1 is an index error (std::out_of_range).
     const TKpPrintCommand* Get(int number) const;
+    /// How many commands the page holds.
     int Count() const { return int(Commands().size()); }
+    /// The commands in the order they were recorded.
     std::span<const TKpPrintCommand* const> Commands() const {
         return sealed_ ? Sealed : std::span<const TKpPrintCommand* const>(Open);
     }
-    // A finished page: its list moves into `arena`, exactly sized, and the growing list (with its
-    // room) goes to `next`, the page that follows.
+    /// A finished page: its list moves into `arena`, exactly sized, and the growing list (with its
+    /// room) goes to `next`, the page that follows.
     void Seal(TKpArena& arena, TKpPageList& next);
 
 private:
@@ -74,66 +82,125 @@ private:
     std::vector<std::unique_ptr<TKpPrintCommand>> Owned;
 };
 
+/// A run's pages (TKpPrintObject::ReportPages()), the page range to print, and one store operation per
+/// command kind, each of which appends its command to the current page. Positions come in inches (the
+/// print object converts the caller's unit first), shapes' points in pixels of the recording canvas.
 class VANTREL_EXPORT TKpPages {
 public:
+    /// Opens a new page after the others, which becomes the current one; the page before is finished.
     void NewPage();
-    // Appends to the current page; with no page open the command is dropped.
+    /// Appends to the current page; with no page open the command is dropped.
     void Add(std::unique_ptr<TKpPrintCommand> command);
-    // Page from 1; nothing above Count; below 1 is an index error (std::out_of_range).
+    /// Page from 1; nothing above Count; below 1 is an index error (std::out_of_range).
     const TKpPageList* Get(int number) const;
+    /// How many pages there are.
     int Count() const { return int(PageList.size()); }
+    /// The number of the page commands go to, from 1; 0 before the first NewPage().
     int CurrentPage() const { return currentPage_; }
+    /// The pages to print, FromPage to ToPage (from 1): the whole report once Quit() has it, or the range
+    /// chosen in the print dialog.
+    ///@{
     int FromPage = 0;
     int ToPage = 0;
+    ///@}
 
+    /// Drops every page and command and gives the arena's memory back; the range becomes 0..0.
     void ClearAll();
+    /// How many commands the pages FromPage..ToPage hold together.
     int CountCommands() const;
-    // Memory the store's arena has mapped: texts and finished pages' lists (not counted by malloc).
+    /// Memory the store's arena has mapped: texts and finished pages' lists (not counted by malloc).
     std::size_t ArenaBytes() const { return arena_.BlockBytes(); }
 
+    /// A command without fields (commNewLine, commWritePage, commTopOfPage, commAutoPageTrue,
+    /// commAutoPageFalse, commSaveY, commRestoreY); commNewPage opens a new page instead.
     void StoreGeneral(CommandSet command);
+    /// commLine: from (x, y) to (x1, y1), inches, `width` pixels wide (TKpLine).
     void StoreLine(float x, float y, float x1, float y1, std::uint16_t width);
+    /// commGraphic: a copy of the picture at (x, y), `h` wide and `w` high, inches or -1 (TKpGraphic).
     void StoreGraphic(float x, float y, float h, float w, const TImage& bitmap);
+    /// commDetailArea: from `x` (top) to `x1` (bottom), inches (TKpDetail).
     void StoreDetailArea(float x, float x1);
+    /// commFont: the font `name`, `size` points, `style` bits and `color` (TKpFont).
     void StoreFontChange(const QString& name, std::uint16_t size, TFontStyles style, TColor color);
+    /// commFooterDim: the footer's box, inches; its frame `width` pixels; its fill colour (TKpFooterDim).
     void StoreFooterDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
                         TColor shading);
+    /// commFooterInf: footer line `line` (1..10) at `y` inches, its text, alignment and font
+    /// (TKpFooterInf).
     void StoreFooterInf(int line, float y, const QString& text, std::uint16_t alignment,
                         const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
                         TColor fontColor);
+    /// commHeaderDim: the header's box, inches; its frame `width` pixels; its fill colour (TKpHeaderDim).
     void StoreHeaderDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
                         TColor shading);
+    /// commHeaderInf: header line `line` (1..10) at `y` inches, its text, alignment and font
+    /// (TKpHeaderInf).
     void StoreHeaderInf(int line, float y, const QString& text, std::uint16_t alignment,
                         const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
                         TColor fontColor);
+    /// commLineWidth: `width` pixels (TKpLineWidth).
     void StoreLineWidth(std::uint16_t width);
+    /// commMargins: top, bottom, left and right, inches (TKpMargins).
     void StoreMargins(float t, float b, float l, float r);
+    /// commOrient: the sheet's orientation (TKpOrient).
     void StoreOrient(TPrinterOrientation orient);
+    /// commPageNumber: the number's top at `y` inches, its text (one `%d`), alignment, whether " of N"
+    /// follows, and its font (TKpPageNumber).
     void StorePageNumber(float y, const QString& text, std::uint16_t alignment, bool totalPage,
                          const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
                          TColor fontColor);
+    /// commTab: an indent of `inches` (TKpTab).
     void StoreTab(float inches);
+    /// commSetY: the current line's top at `y` inches (TKpSetY).
     void StoreSetY(float y);
+    /// commText: `text` at (x, y), inches, on `brushColor`, placed as `align` says; its characters go
+    /// into the store's arena (TKpText).
     void StoreText(float x, float y, const QString& text, TColor brushColor, TTextAlign align = taLeft,
                    float anchor = 0);
+    /// commColumn: column `number` (1..20), its left edge and width in inches (TKpColumn).
     void StoreColumn(std::uint16_t number, float position, float length);
+    /// commFColor, commBColor, commPColor: the font, brush or pen colour (TKpFColor, TKpBColor,
+    /// TKpPColor).
+    ///@{
     void StoreFColor(TColor color);
     void StoreBColor(TColor color);
     void StorePColor(TColor color);
+    ///@}
+    /// commBrushStyle, commPStyle, commPMode: the brush style, pen style or pen mode (TKpBrushStyle,
+    /// TKpPStyle, TKpPMode).
+    ///@{
     void StoreBStyle(TBrushStyle style);
     void StorePStyle(TPenStyle style);
     void StorePMode(TPenMode mode);
+    ///@}
+    /// commMoveTo, commLineTo: the pen moved, or a line drawn, to (x, y), pixels (TKpGraphicPoint).
+    ///@{
     void StoreMoveTo(float x, float y);
     void StoreLineTo(float x, float y);
+    ///@}
+    /// commEllipse, commFillRect, commFrameRect: a shape in the box (x1, y1)-(x2, y2), pixels (TKpEllipse,
+    /// TKpFillRect, TKpFrameRect).
+    ///@{
     void StoreEllipse(float x1, float y1, float x2, float y2);
     void StoreFillRect(float x1, float y1, float x2, float y2);
     void StoreFrameRect(float x1, float y1, float x2, float y2);
+    ///@}
+    /// commFloodFill: a fill from (x1, y1), pixels, of the surface of `color` or up to a border of it
+    /// (TKpFloodFill).
     void StoreFloodFill(float x1, float y1, TColor color, TFillStyle fillStyle);
+    /// commArc, commPie: on the ellipse in the box (x1, y1)-(x2, y2), from the ray towards (x3, y3) to the
+    /// ray towards (x4, y4), pixels (TKpPieArc).
+    ///@{
     void StoreArc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
     void StorePie(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
-    // More than 100 values is a range error (std::out_of_range) and nothing is stored.
+    ///@}
+    /// commPolyLine, commPolygon: values X1, Y1, X2, Y2, ..., pixels (TKpPolygon). More than 100 values
+    /// is a range error (std::out_of_range) and nothing is stored.
+    ///@{
     void StorePolyLine(std::span<const float> points);
     void StorePolygon(std::span<const float> points);
+    ///@}
+    /// commMeasure: the caller's unit, a #MeasureType value (TKpMeasure).
     void StoreMeasure(int meas);
 
 private:
