@@ -60,8 +60,8 @@ public:
         TZoomKind Kind; ///< a fixed scale or one that follows the pane
         int Percent;    ///< for TZoomKind::Percent
     };
-    /// The zoom list: 60 %, 70 %, 80 %, 90 % and 100 % (drawn at 52, 64, 78, 94 and 100 per cent), page
-    /// width, whole page, 125 %, 150 % and 200 %.
+    /// The zoom list: 60 %, 70 %, 80 %, 90 % and 100 % (drawn at 52, 64, 78, 94 and 100 per cent), Fit
+    /// width, Whole page, 125 %, 150 % and 200 %.
     static constexpr std::array<TZoomEntry, 10> ZoomEntries{{{TZoomKind::Percent, 52},
                                                              {TZoomKind::Percent, 64},
                                                              {TZoomKind::Percent, 78},

@@ -18,7 +18,7 @@ namespace vantrel {
 
 class TQtPlatform;
 
-/// The progress window of the Qt platform: a small borderless window above the others.
+/// The progress window of the Qt platform: a small borderless window.
 class VANTREL_EXPORT TPrintBarForm : public QWidget, public TKpProgressWindow {
 public:
     /// The window's fixed size, in logical pixels.
