@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks in Release and runs the tabular report of the library against its peers in one
 # run, alternating the implementations round by round; checks every PDF; prints wall time, CPU time, peak
 # memory and the ratios ours / peer, then the page-flip figures against the raw Qt floor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the page store and replay on the tabular report: recording (commands per second,
 // heap bytes per command with the text payload counted apart) and the replay of one page, on the
 // deterministic test backend and, for recording, on the Qt backend as well.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench-preview: the preview window with a long report, used as a person uses it.
 //
 //   bench-preview N TURNS   records the tabular report of N pages, then, in the real preview window (on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench-tabular: the tabular report through the library's own print path, for comparison with its peers.
 //
 //   bench-tabular OUT.pdf N            records N pages and prints them into the PDF file OUT.pdf

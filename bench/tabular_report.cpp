@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tabular report recorded through the print object, page by page, as a caller would write it.
 #include "tabular_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "tabular report" benchmark workload written with the print object: its geometry, fonts, texts
 // and cell values, shared by bench-tabular and the micro-benchmarks.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The `docs` target: HTML reference of the public headers (build/docs/html/index.html), built only when
 # asked for (`cmake --build build --target docs`) and only where Doxygen is installed. Every public name
 # carries a comment, so any warning fails the build; tests/scripts/api_docs.sh keeps it so.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, the CMake and pkg-config packages, and the Debian package.
 include(CMakePackageConfigHelpers)
 

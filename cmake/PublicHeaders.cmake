@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The public headers: what a program outside the tree may include, as <vantrel/LAYER/NAME.h>. The
 # build tree reaches them through small forwarding headers under VANTREL_INCLUDE_DIR, so code in the
 # tree and an installed program write the same paths; the rest of src/ stays private.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Spanish (and any later) translations: translations/vantrel_LANG.ts holds the library's texts,
 # translations/vantrel-preview_LANG.ts the application's. lrelease (Debian qt6-l10n-tools) makes each
 # .qm file, which is built into its library as a Qt resource under :/vantrel/translations, so a program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// VANTREL_EXPORT marks what a shared build of the library exports; everything else stays hidden.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program using the library: records a two-page report with a header, a boxed heading and page numbers,
 // and prints it into a PDF file without showing a window.
 // Usage: simple_report [FILE.pdf]   (default simple_report.pdf)

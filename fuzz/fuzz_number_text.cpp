@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: NumberText on arbitrary float bits and ParseFieldNumber on arbitrary text, each checked
 // against what its contract promises.
 #include "app/number_text.h"

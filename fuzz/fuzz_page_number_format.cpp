@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the page-number formatter on arbitrary text and numbers, checked against the C library's
 // formatting of the same directive for every text the formatter accepts.
 #include <vantrel/print/page_number_format.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the printer's own PDF writer. Any sequence of canvas calls (texts of any UTF-16, including
 // lone surrogates and control characters, in several faces and styles; shapes and lines at any
 // coordinates; pens, brushes and hatches; pictures with and without transparency; new pages) is drawn

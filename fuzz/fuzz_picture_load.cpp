@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: picture loading from bytes (BMP and ICO) and stretch-drawing what loads onto a small page
 // image, as a report's logo is loaded and drawn.
 #include "qt_fuzz_init.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a print run driven by arbitrary bytes. The bytes choose where the run draws (recorded on
 // the test platform, or straight onto a test canvas or a Qt page image), then a sequence of the print
 // object's public operations with arbitrary arguments, event handlers that run more of them, and the end

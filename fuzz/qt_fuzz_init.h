@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt set-up of the targets that draw or decode images: an offscreen GUI application made once, and
 // Qt's warnings kept out of the fuzzer's output (a fatal message still stops the run as a crash).
 #pragma once

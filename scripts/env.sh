@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Environment shared by the project's scripts: headless Qt and a private runtime directory.
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the public headers' includes as <vantrel/...> throughout the tree, as a program outside it
 writes them; private headers keep their "layer/name.h" form. The public list is cmake/PublicHeaders.cmake."""
 import pathlib

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds Release and starts vantrel-preview (arguments are passed on).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the project needs on Debian 12 (skipped when everything is already there).
 set -euo pipefail
 PKGS="build-essential cmake ninja-build pkg-config clang-format qt6-base-dev zlib1g-dev libharfbuzz-dev libgtest-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is needed, builds and runs the whole test suite headless; checks one printed schedule
 # under valgrind memcheck; runs the suite again under AddressSanitizer + UndefinedBehaviorSanitizer +
 # LeakSanitizer; and gives each fuzz target a short run. Skip passes with VANTREL_VALGRIND=0,
@@ -15,6 +16,17 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     find src tests bench fuzz examples \( -name '*.cpp' -o -name '*.h' \) -print0
 fi | xargs -0 clang-format --dry-run --Werror
+
+# Every source file names its licence in its first lines (after a #! line).
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    unlicensed=$(git ls-files -- '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt' '*.in' .ci/run |
+        while read -r f; do head -n 3 "$f" | grep -q 'SPDX-License-Identifier: MIT' || echo "$f"; done)
+    if [ -n "$unlicensed" ]; then
+        echo "These files lack an SPDX-License-Identifier line at the top:" >&2
+        echo "$unlicensed" >&2
+        exit 1
+    fi
+fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$JOBS"

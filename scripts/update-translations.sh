@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Brings the translations up to date with the sources (Qt Linguist's lupdate, Debian qt6-l10n-tools):
 # new texts appear unfinished, texts gone from the sources are dropped. Then translate the unfinished
 # entries (Qt Linguist, or by hand) and commit the .ts files.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Valgrind memcheck of one schedule printed into a PDF file by the application: passes when memcheck
 # finds no error and no definitely lost block. Too slow for the test suite (about ten seconds here).
 # Usage: bash scripts/valgrind_check.sh [path-to-vantrel-preview]   (default: build/vantrel-preview)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Centred and right-aligned texts at replay: each is recorded with its alignment and anchor, and placed
 // by the width it has on the canvas it is drawn on (the printer, the preview at a zoom step), so that
 // its centre or right end stays where it stood when the run was recorded.

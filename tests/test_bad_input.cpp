@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bad-input table: what a user or the system can get wrong, each with its clear outcome and nothing
 // lost or left open. Cases already tested elsewhere are listed with the test that holds them.
 //

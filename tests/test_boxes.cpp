@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines and boxes: the line command and its width rule, the commands a box records, the grey of a
 // shading, and the pen and brush each box leaves behind.
 #include "support/fixtures.h"

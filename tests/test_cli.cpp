@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's parsing: good options and what they set, bad ones and what the error names.
 #include "app/cli.h"
 

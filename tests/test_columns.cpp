@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Columns: the column table in every unit, the inset of left- and right-aligned column text, rows of
 // wrapped cells, shaded heading boxes, and what bad column numbers and cell lists do.
 #include "support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recorded commands as text: one line a command, fields that read back as stored, texts that cannot
 // break a line.
 #include "support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headers, footers and page numbers: their settings and what they record, the order and alignment of
 // their lines, the page-number text with its total, and page-number texts that cannot be formatted.
 #include "support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vertical layout: margins and their rules, the detail area, line steps with automatic paging, the
 // stack of saved positions, the tab and the line queries.
 #include "support/fixtures.h"

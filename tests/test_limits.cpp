@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Limits the caller is meant to respect, passed anyway: column and line numbers outside the tables,
 // long polylines, Word-sized and 32-bit results, deep save stacks, bad scales and page-number texts. The
 // library answers each with a clamp or a clear refusal and keeps the run going; and the faults the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table tests of the schedule's number text and of the amount and interest field parsing.
 #include "app/number_text.h"
 

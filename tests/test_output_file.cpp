@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output files: a failed write never costs the old content, devices and FIFOs are written in place, and
 // two names of one file are told apart from two files. The command line's own cases (a full disk, a pipe
 // into a PDF checker, the sample PDF) are in tests/scripts/app_outputs.sh.

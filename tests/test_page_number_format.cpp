@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table tests of the page-number formatter: the accepted directives and the texts it refuses.
 #include <vantrel/print/page_number_format.h>
 

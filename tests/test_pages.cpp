@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page store: pages, commands, store operations, ranges and ownership.
 #include "platform/test/test_platform.h"
 #include "support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faces with CFF outlines (OpenType .otf) and Type 1 faces in the printer's own PDF writer: they are
 // embedded as their own CFF programs cut down by HarfBuzz (a Type 1 face as its OpenType twin), so their
 // text copies out and their pages look as Qt draws them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer's own PDF writer: the pages it writes look as Qt's PDF engine draws the same calls, their
 // text is drawn as it was measured and copies out, fonts are embedded cut down to what was drawn, PDF/A
 // is written when asked for, long files have a balanced page tree, and files that cannot be finished

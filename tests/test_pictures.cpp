@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures: the recorded command, the -1 markers for centring and natural size, the ratio of device to
 // screen resolution, and what each kind of graphic draws.
 #include "support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview window: opening, paging through the page box, buttons and keys, zoom sizes, resizing,
 // printing from it, and its page image on a high-resolution screen; the zooms after the five steps
 // (pane-following and larger), Home, End and the Ctrl keys, the page count, saving as PDF and the

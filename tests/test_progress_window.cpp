@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress window: its layout, bar arithmetic, synchronous repaint and event pump, placement over the
 // main window, colours, and the Cancel button through the active print object.
 #include "support/fixtures.h"

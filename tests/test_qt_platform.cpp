@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt backend: font metrics at a canvas's resolution, drawing pixels on a page image, pictures from
 // files, the PDF printer's sheet, jobs and settings record, and the headless platform.
 #include "support/picture_data.h"

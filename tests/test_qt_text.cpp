@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on the Qt canvas: shaped once and reused, it still measures as the font metrics do and draws the
 // same pixels as a string drawn by the painter, on a page image and on a printer.
 #include <vantrel/platform/qt/qt_canvas.h>

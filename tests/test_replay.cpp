@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page replay and printing: record-then-replay equals direct drawing, page numbers rewritten at replay,
 // failing commands, and the print job with its dialog, events, progress and cancelling.
 #include "support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The amortization report, the demonstration reports and the main form, run on the test platform.
 #include "app/demos.h"
 #include "app/main_form.h"

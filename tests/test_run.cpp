@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print run: Start, NewPage, Quit, Abort, events, cancelling, direct runs and what Quit restores.
 #include "support/fixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table tests of the amortization schedule: row dates, the single-precision arithmetic and its texts.
 #include "app/number_text.h"
 #include "app/schedule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shapes, pen and brush: screen pixels in the record, device pixels at replay, the polyline limits, the
 // setters and getters, and the clearing operations of direct runs.
 #include "support/fixtures.h"

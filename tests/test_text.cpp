@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts and line text: WriteLine's positions, markers, clamps, tab and paging, the recorded commands,
 // centred and right-aligned text, the font colour rule, the font stack, line breaking and wrapping,
 // and text placed by a real font on the Qt canvas.

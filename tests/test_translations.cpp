@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translators: under Spanish the library's and the program's texts are Spanish, Qt's own too; with
 // no translation for the language (or after going back to C) every text is the one written in the code.
 #include "app/cli.h"

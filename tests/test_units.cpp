@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Units and printer metrics: conversions, canvas metrics on the three canvases, the paper table and the
 // printer's paper size and orientation around a run.
 #include "support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: options checked before anything is written, then the main form's own report buttons
 // run with the preview replaced by file outputs where no one watches.
 #include "app/cli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of vantrel-preview: parsing and checking the options, and running the form, the
 // preview or the file outputs through the main form's own report buttons.
 #pragma once

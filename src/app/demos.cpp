@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration and test reports and the printing-event handlers of the main form.
 #include "app/demos.h"
 

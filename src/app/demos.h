@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration and test reports of the main form: automatic paging, the millimetre header and
 // footer test, the printing-event messages, the page-logo handler and the legal-size check box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry point of vantrel-preview: the command line decides between the form, its preview and file outputs.
 #include "app/cli.h"
 #include <vantrel/platform/qt/heap_tuning.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main form's controls, the values it stores for Prn and its report buttons.
 #include "app/main_form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main form: the loan inputs, the run button, the hidden demonstration controls and the print
 // object Prn with the property values the form stores.
 #pragma once

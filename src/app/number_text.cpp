@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number text of the amortization schedule: exact decimal digits, two-step rounding, layout.
 #include "app/number_text.h"
 

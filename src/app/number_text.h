@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number text of the amortization schedule: float to text at 15 significant digits, and the
 // parsing of the amount and interest fields.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output files written into a temporary file and renamed into place, or into a device as it stands.
 #include "app/output_file.h"
 

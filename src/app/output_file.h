@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's output files, written so that a failure never costs data: a regular file (or a
 // name not yet taken) is written into a temporary file beside it, every write checked, flushed to disk
 // and renamed over the target only when the whole run succeeded; a device, FIFO or terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page images as the preview draws them, and the print that follows, for runs nobody watches.
 #include "app/page_export.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A preview window that shows nothing: its ShowModal writes each recorded page as the preview draws it
 // (one PNG per page at a zoom step) and then prints, as the Print button does. The command line's
 // outputs go through it, so they come from the same print run as the preview.

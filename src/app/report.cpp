@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The amortization schedule report and the run wrapper every report button goes through.
 #include "app/report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The amortization schedule report: the run wrapper, the shared page set-up, the five columns and the
 // table body, written against the print object alone so any platform can drive them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The amortization schedule: x87 extended intermediates rounded to float where the report stores.
 #include "app/schedule.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The amortization schedule of the French system: row arithmetic and row dates.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's, the library's and Qt's translators. The program's .qm file is built into it; Qt's
 // come from Qt's translations folder (Debian qt6-translations-l10n).
 #include "app/translators.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The visible windows' texts, written to a file when a test asks with SIGUSR1. The signal handler only
 // writes a byte into a socket pair; the event loop does the rest.
 #include "app/widget_texts.h"

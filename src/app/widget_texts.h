@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program's windows show, as text: a test reads the texts of real windows through it. Without
 // VANTREL_WIDGET_TEXTS in the environment nothing is installed and nothing is written.
 #pragma once

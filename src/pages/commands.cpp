@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command kinds' names and the commands that copy what they are given.
 #include <vantrel/pages/commands.h>
 

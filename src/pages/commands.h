@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The recorded print commands: the closed list of kinds (declared once below), one plain data class per
 /// kind, and the visitor that dispatches on the kind. Commands own copies of their texts, fonts and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The dispatch over command kinds, generated from the one list of kinds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <vantrel/pages/dump.h>
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The recorded commands as text, one a line: what a report writer reads to see why a page looks as it
 /// does, and what tests compare.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page store's pages, store operations and counts.
 #include <vantrel/pages/pages.h>
 

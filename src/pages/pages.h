@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The page store: pages of recorded commands in call order, with one store operation per command kind
 /// and the print range. Freeing the store frees every page, command, font and picture below it.

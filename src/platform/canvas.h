@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The drawing surface every print operation goes through: resolution, font, pen, brush, text measure
 /// and output, shapes and pictures. Backends: a QPainter one and a logging test one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// Pictures handed to the print object: a graphic (bitmap, icon or another kind) inside an image holder
 /// that carries its on-screen size, as a picture control on a form does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holder of the process's platform.
 #include <vantrel/platform/platform.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The services a print run needs from its desktop: the printer, the screen's resolution, message and
 /// confirmation boxes, the print dialog, the event pump, and the preview and progress windows.

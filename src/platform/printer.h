@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The printer: a job (title, begin, new page, end, abort), its canvas, its printable size, and a settings
 /// record of paper code, orientation and colour that a run saves, changes and gives back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's translator: its .qm files are built into the library, so a program finds them wherever
 // it runs.
 #include <vantrel/platform/translation.h>

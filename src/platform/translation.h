@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The library's texts in the user's language: window captions, hints, progress captions and messages.
 #pragma once

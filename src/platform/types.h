@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// Value types shared by the canvas, printer and print object: colours, styles, fonts, pens, brushes,
 /// geometry.

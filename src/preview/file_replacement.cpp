@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing beside the target and renaming over it.
 #include "preview/file_replacement.h"
 

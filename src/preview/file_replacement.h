@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that a save writes beside its target under a name of its own and puts in place only once it
 // is complete, so that a save that fails or is stopped leaves the target as it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small drawn glyphs the windows share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview window's controls, page display, paging, zoom, keys, printing, saving as PDF and the
 // miniatures panel.
 #include <vantrel/preview/preview_window.h>

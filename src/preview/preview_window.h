@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The preview window: a toolbar (Close, Print, zoom list, page buttons and page box, the page count,
 /// Save PDF and the miniatures' switch) above a scrollable page image onto which the print object

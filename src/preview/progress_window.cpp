@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress window's layout, bar arithmetic, placement and Cancel button.
 #include <vantrel/preview/progress_window.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The progress window: a caption line, a bar and a Cancel button that asks the active print object. It
 /// repaints and lets pending events run on every update, which is where a Cancel click is served.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page miniatures panel: its model (page numbers only), the painting of a row, and the drawing of
 // miniatures as their rows come into view.
 #include "preview/thumbnails.h"

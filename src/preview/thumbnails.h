@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview's side panel of page miniatures. One row per page in a list that places its rows by
 // arithmetic (all rows one size), so a report of ten thousand pages costs nothing until rows are shown;
 // a miniature is drawn only once its row is in view, one per turn of the event loop so that scrolling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric helpers of the print object: truncation of extended-precision values that never overflows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines and boxes: straight lines with their own recorded command, the line width, and outlined and
 // shaded boxes built from the brush, pen-width, fill and frame operations of the shapes.
 #include "print/arith.h"

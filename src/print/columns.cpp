@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbered columns: the column table, text placed in a column (left, centred, right, wrapped, rows of
 // cells) and the shaded heading box around a column's current line.
 #include "print/arith.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headers, footers and page numbers: their settings, and writing them onto the page being finished.
 #include "print/arith.h"
 #include <vantrel/print/page_number_format.h>

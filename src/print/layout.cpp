@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vertical layout: margins, the detail area, the current line and its paging, the stack of saved
 // positions, the tab and the line queries.
 #include "print/arith.h"

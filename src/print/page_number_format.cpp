@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page-number formatter: parses `%d` directives by hand and builds the text.
 #include <vantrel/print/page_number_format.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The page-number formatter: user text with one integer argument, formatted without printf.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures: placing a bitmap or icon at a position or centred, at a size or at its natural size.
 #include "print/arith.h"
 #include <vantrel/print/print_object.h>

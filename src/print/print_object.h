@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// TKpPrintObject: builds a report as a print run (Start, output calls, NewPage, Quit) that is recorded
 /// into a page store and then previewed or printed, or drawn straight onto a caller's canvas.

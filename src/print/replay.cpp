@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replay and printing: PrintPage turns a recorded page back into drawing on TheCanvas, PrintFromPreview
 // sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range,
 // PrintAllPagesOn replays the whole report on a printer of the caller's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print run: construction, Start, NewPage, Quit, Abort, cancelling and the progress hooks.
 #include "print/arith.h"
 #include <vantrel/print/print_object.h>

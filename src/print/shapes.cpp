@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shapes, pen and brush: the canvas's own drawing primitives in the caller's units, recorded in pixels of
 // the recording canvas and drawn at once, and the pen and brush settings with their getters.
 #include "print/arith.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts and line text: the canvas font and its stack, text widths, and the line writers (explicit,
 // centred, right-aligned and wrapped).
 #include "print/arith.h"

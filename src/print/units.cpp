@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Units, paper and printer metrics: conversions, canvas metrics, the paper table and the printer's
 // paper size and orientation.
 #include "print/arith.h"

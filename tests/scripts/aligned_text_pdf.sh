@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Centred and right-aligned texts in PDF files, measured with pdftotext -bbox: the schedule's columns
 # end flush although their widths were measured on the screen, and a twelve-page report's page numbers
 # ("Page 1 of 12", recorded as "Page 1 of <pages so far>") end on one right edge inside the sheet, or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The API reference builds without a single warning: every public class, function, member and macro
 # carries its comment, and every link in them resolves. Runs the docs target's Doxygen configuration
 # into a scratch folder, so the build's own docs folder is left alone, and checks that the pages name

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line as a report writer uses it to look inside a report: --dump prints the recorded
 # commands page by page without a display, writing no file; --version tells the build's one version.
 # Usage: bash app_dump.sh <path-to-vantrel-preview> <build-dir>

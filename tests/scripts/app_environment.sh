@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in odd surroundings and with odd values from outside: locales whose digits are not ASCII,
 # numbers longer than the form's fields, a display that is not there.
 # Usage: bash app_environment.sh <path-to-vantrel-preview> <build-dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line's outputs never lose data and never report a failure as success: a full disk or a
 # file-size limit leaves the old file byte for byte and no temporary file, with the file and the reason
 # told and exit code 1; devices, FIFOs and pipes are written in place; two names of one file are refused;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End to end: vantrel-preview writes the schedule as a PDF, page images and CSV without a display, and
 # refuses bad options with exit code 2 and nothing written.
 # Usage: bash app_pdf.sh <path-to-vantrel-preview> <build-dir>

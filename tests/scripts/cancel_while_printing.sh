@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Stopping a long print from the preview, in real windows on a virtual X display with no printer
 # installed: a report of 3000 pages, each printed page held back a little, is printed from its preview
 # into a PDF file. A mouse click on the printing window's Cancel and Yes in the confirmation end the job

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Real printing: a three-page report printed through the print object (preview off) on a CUPS queue
 # that writes PDF files, then with no printer installed, when it goes into a PDF file; and the CUPS
 # daemon stopping under a job, queued or still being drawn.

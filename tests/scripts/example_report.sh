@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The example program built with the project records a two-page report and prints it into a PDF.
 # Usage: bash example_report.sh <path-to-vantrel-preview> <build-dir>
 set -u

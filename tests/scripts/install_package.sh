@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The library as another program uses it: installed into a scratch prefix, the examples build outside
 # the tree with find_package(VantrelPreview) and print a PDF; pkg-config builds a program against the same
 # prefix; CPack makes a Debian package holding the program, its menu entry, the headers and the CMake

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The schedule's PDF file as a reader sees it: at most 20 KB for the one-page schedule, sound by qpdf,
 # every face embedded and cut down with a map back to text, every text copied out.
 # Usage: bash pdf_schedule_file.sh <path-to-vantrel-preview> <build-dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The preview's keys and zooms in a real window on a virtual X display, pressed and clicked as a person
 # does: Page Up goes forward and Page Down back, "+" and "-" step between the zoom steps ("-" at 60 %
 # stays), End shows the last page and Home the first again with the same pixels as at the start, Ctrl+P

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A real preview window on a virtual X display: the three-page automatic paging demonstration opens in
 # the preview; Page Up shows the next page, "+" zooms in, "-" zooms back out, Esc closes the window, and
 # the program ends when its form is closed too.

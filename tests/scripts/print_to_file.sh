@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Printing from the preview with no printer installed, in real windows on a virtual X display. The page
 # box first: Delete edits it as in any edit box, Backspace is discarded. Then Print: the print dialog
 # offers a PDF file named after the run's title (the characters a file name cannot hold replaced) in the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole program in real windows on a virtual X display, printing on a private CUPS queue that writes
 # PDF files: a loan is typed into the form, the run button opens the schedule's preview, the page is
 # paged and zoomed with keys, Print goes through the print dialog and the printing-event messages, Esc

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Saving the report as a PDF file from the preview, in real windows on a virtual X display, as a person
 # does it: Ctrl+S opens the save dialog with its file-name field ready, holding a file named after the
 # run's title in the documents folder; Return saves the whole report there and the preview says where.

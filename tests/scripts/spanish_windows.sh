@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # One language on screen, in real windows on a virtual X display. Under a Spanish locale the program's
 # form, its preview's toolbar ("Cerrar", "Imprimir"), the print dialog (Qt's own texts), the printing
 # window, its "Abort printing?" confirmation with Yes and No, and the progress windows of a program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every text the sources mark for translation has its Spanish translation: lupdate, run on copies of the
 # .ts files, must leave no entry unfinished or empty. Each translation keeps its source's placeholders
 # (%1, %2, ...) and its one keyboard accelerator (&), so no argument is lost and every key still works.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared test helpers: a print object on a fresh test platform, and readable views of recorded pages.
 #pragma once
 

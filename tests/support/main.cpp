@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test entry point: a QApplication for the widget and image tests, then GoogleTest.
 #include <QApplication>
 #include <gtest/gtest.h>

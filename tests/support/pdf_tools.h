@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back PDF files the printer wrote, with poppler's command-line tools.
 #pragma once
 

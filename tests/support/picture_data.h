@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files made in memory for the picture tests: PNG and icon images, and icon files whose
 // directory points any number of entries at them (the icon bombs of the bad-input table).
 #pragma once

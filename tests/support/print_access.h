@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-only access to the print object's run flags and margins, for putting it in states a public call
 // sequence reaches only through printing (the printer canvas, colour printing).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A report run of the application on the test platform: the settings and hooks it runs with, the rows
 // it wrote, and the order in which the form came forward, the preview showed and messages appeared.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // print_report: prints a report (three pages unless told) through the print object, on the default
 // printer, a named queue or a PDF file; the printing scripts drive it. With --preview the report opens in
 // the real preview window and is printed from there by whoever uses the window.

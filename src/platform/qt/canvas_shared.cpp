@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts, shape boxes and arc angles shared by the Qt canvases.
 #include "platform/qt/canvas_shared.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page-image canvas and the PDF canvas work out alike, so both draw the same thing: a font's Qt
 // form at a resolution, the box a shape is stroked on, and the angles of an arc.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <vantrel/platform/qt/heap_tuning.h>
 
 #if defined(__GLIBC__)

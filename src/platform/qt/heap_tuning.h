@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// Process-wide heap settings for programs that print long reports.
 #pragma once

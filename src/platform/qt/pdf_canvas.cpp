@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PDF operators for every drawing operation of the canvas.
 #include "platform/qt/pdf_canvas.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canvas of a printer that writes PDF files itself: every drawing operation becomes PDF operators in
 // the page's content stream, in the printer's device pixels. Text is shaped once, and what the measure
 // used is what is drawn: texts of simple scripts that the font's face sets alone are shaped by HarfBuzz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PDF file: objects written as they are finished, fonts and page tree at the end.
 #include "platform/qt/pdf_document.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PDF file written page by page: each page's content stream goes to the file as soon as the page is
 // done, so a long job holds one page in memory; fonts (cut down to the glyphs used), the page objects
 // in a balanced tree and the cross-reference table follow at the end. Plain PDF 1.4 or 1.6, or PDF/A-1b

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faces for the PDF writer on HarfBuzz: a face made of the tables Qt hands out, shaped and cut down by
 // HarfBuzz; Type 1 faces through their OpenType twins.
 #include "platform/qt/pdf_font.h"

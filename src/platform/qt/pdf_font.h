@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A face as a PDF file embeds it, on HarfBuzz: texts are shaped with the face's own tables (ligatures,
 // kerning, marks, as Qt's shaping sets them), so that what is measured is what is drawn, and the font
 // program is cut down to the glyphs a document used by HarfBuzz's subsetter: a TrueType program for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt canvas's drawing operations and the page image.
 #include <vantrel/platform/qt/qt_canvas.h>
 

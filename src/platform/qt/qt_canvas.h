@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The Qt canvas: every drawing operation through a QPainter on a QImage page or a QPrinter job, and the
 /// page image (a QImage with its canvas) that the preview and image runs draw on.

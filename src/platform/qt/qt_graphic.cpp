@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and copying pictures for the Qt canvas.
 #include <vantrel/platform/qt/qt_graphic.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// Pictures for the Qt canvas: bitmaps, icons (the first and the largest of the sizes an .ico file holds)
 /// and other images, loaded from files or bytes with a clear error for damaged or oversized data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt platform's dialogs, event pump, cursor and window factories.
 #include <vantrel/platform/qt/qt_platform.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The Qt platform: the printer, the screen's resolution, message and print dialogs (or their headless
 /// answers on the command line), the event pump, the busy cursor, and the factories of the preview and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt printer: destination, jobs, printable area and the paper-code settings record.
 #include <vantrel/platform/qt/qt_printer.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// @file
 /// The Qt printer: jobs on a CUPS queue (the system's default or a chosen one) or, with no printer
 /// installed, into a PDF file; its canvas, printable area and paper-code settings record.

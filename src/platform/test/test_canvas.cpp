@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logging test canvas: every draw becomes one line of text with the state it drew with.
 #include "platform/test/test_canvas.h"
 

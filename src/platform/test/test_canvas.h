@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A deterministic canvas for tests: fixed resolution, fixed glyph metrics, and a text log of every draw.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test platform's printer, windows and scripted dialogs.
 #include "platform/test/test_platform.h"
 

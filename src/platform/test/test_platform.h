@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deterministic test platform: a fake printer with a configurable sheet, scripted dialog answers,
 // fake preview and progress windows, and one log of everything drawn and asked.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the script tests (sourced, never run by itself): failures and skips, a private work folder,
 # processes stopped by their PIDs, a virtual X display and a private CUPS daemon with a PDF queue.
 # It lives below tests/scripts so that the test suite, which runs the scripts directly in that folder,
