@@ -87,6 +87,8 @@ int PrintPdf(const QString& file, int pages) {
     // With VANTREL_BENCH_QT_PDF set, Qt's PDF engine writes the file instead of the printer's own writer.
     if (qEnvironmentVariableIsSet("VANTREL_BENCH_QT_PDF"))
         platform.QtPrinter().SetPdfWriter(TQtPrinter::TPdfWriter::Qt);
+    // With VANTREL_BENCH_ONE_THREAD set, the writer compresses and writes its pages on the main thread.
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_ONE_THREAD")) platform.QtPrinter().SetPdfWorkerThread(false);
     // With VANTREL_BENCH_PHASES set, the time of each phase goes to stderr.
     const bool phases = qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES");
     QElapsedTimer timer;

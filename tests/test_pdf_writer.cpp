@@ -169,6 +169,54 @@ TEST(PdfWriter, TextCopiesOutInEveryScriptItDraws) {
     EXPECT_EQ(text.count(QStringLiteral("12345.67890")), 5) << "one line in each of the five faces";
 }
 
+// A content stream takes one byte a glyph, so a face drawing more glyphs than a byte has codes spreads
+// over several font resources: the pages still look as Qt's writer draws them and every line copies out,
+// also a line whose glyphs come from two resources.
+TEST(PdfWriter, AFaceDrawingHundredsOfGlyphsLooksAndCopiesOutAsDrawn) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    // Latin, Greek and Cyrillic letters Liberation Sans has: about 600 glyphs in 40-letter lines.
+    QStringList lines;
+    QString line;
+    for (char16_t c = 0x21; c < 0x0460; ++c) {
+        if ((c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x0250 && c < 0x0386) || c == 0x038B ||
+            c == 0x038D || c == 0x03A2 || (c >= 0x03F0 && c < 0x0400))
+            continue;
+        line += QChar(c);
+        if (line.size() == 40) {
+            lines << line;
+            line.clear();
+        }
+    }
+    ASSERT_GE(lines.size(), 14);
+    std::map<TQtPrinter::TPdfWriter, QString> files;
+    for (const auto writer : {TQtPrinter::TPdfWriter::Own, TQtPrinter::TPdfWriter::Qt}) {
+        const QString file = dir.filePath(writer == TQtPrinter::TPdfWriter::Own ? QStringLiteral("own.pdf")
+                                                                                : QStringLiteral("qt.pdf"));
+        auto printer = PdfPrinter(file, writer);
+        ASSERT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        canvas.Font = TFont{QStringLiteral("Arial"), 9, 0, clBlack};
+        canvas.Brush = TBrush{clWhite, bsClear};
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            canvas.TextOut(600, 600 + int(i) * 180, lines[i]);
+        ASSERT_TRUE(printer->EndDoc());
+        EXPECT_QPDF_PASSES(file);
+        files[writer] = file;
+    }
+    const QString own = files[TQtPrinter::TPdfWriter::Own];
+    QFile in(own);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_GE(in.readAll().count("/Subtype /Type0"), 3) << "the glyphs need three resources";
+    const QString text = PageText(own);
+    for (const QString& expected : lines)
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+    const QImage ownPage = Render(own, 100);
+    const QImage qtPage = Render(files[TQtPrinter::TPdfWriter::Qt], 100);
+    ASSERT_FALSE(ownPage.isNull());
+    EXPECT_LT(DifferingShare(ownPage, qtPage), 0.001);
+}
+
 TEST(PdfWriter, ShapedAndAstralTextsCopyOutWhole) {
     REQUIRE_POPPLER();
     // Joined letters, ligatures and characters beyond U+FFFF draw glyphs that stand for no single
@@ -522,40 +570,81 @@ TEST(PdfWriter, TitleIsStoredAsTextWhateverItHolds) {
 }
 
 // A file that cannot be finished (here: it outgrows the size the process may write) fails with the
-// reason, and the partial file is removed.
+// reason, and the partial file is removed, whether its pages are written by a second thread or not.
 TEST(PdfWriter, AFileThatCannotBeWrittenFailsAndIsRemoved) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("cut.pdf"));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (const bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "pages written by a second thread" : "pages written by the drawing thread");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cut.pdf"));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler =
+            std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    TPdfDocument document;
-    const bool opened = document.Open(file, QStringLiteral("t"));
-    bool closed = true;
-    if (opened) {
-        // A page that does not compress: random bytes in a comment.
-        std::mt19937 random(7);
-        for (int page = 0; page < 4; ++page) {
-            document.BeginPage(612, 792);
-            QByteArray& content = document.Content();
-            content = "% ";
-            for (int i = 0; i < 64 * 1024; ++i)
-                content += char('A' + random() % 26);
-            content += '\n';
+        TPdfDocument document;
+        document.SetWorkerThread(worker);
+        const bool opened = document.Open(file, QStringLiteral("t"));
+        bool closed = true;
+        if (opened) {
+            // A page that does not compress: random bytes in a comment.
+            std::mt19937 random(7);
+            for (int page = 0; page < 4; ++page) {
+                document.BeginPage(612, 792);
+                QByteArray& content = document.Content();
+                content = "% ";
+                for (int i = 0; i < 64 * 1024; ++i)
+                    content += char('A' + random() % 26);
+                content += '\n';
+            }
+            closed = document.Close();
         }
-        closed = document.Close();
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
 
-    ASSERT_TRUE(opened) << document.Error().toStdString();
-    EXPECT_FALSE(closed);
-    EXPECT_FALSE(document.Error().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(file));
+        ASSERT_TRUE(opened) << document.Error().toStdString();
+        EXPECT_FALSE(closed);
+        EXPECT_FALSE(document.Error().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// Pages compressed and written by a second thread while the next one is drawn make the same file as
+// pages written in turn by the drawing thread: byte for byte, but for the identifier and the date that
+// tell two files apart. A picture drawn mid-job is written between the pages as before.
+TEST(PdfWriter, ASecondThreadWritesTheSameBytes) {
+    QTemporaryDir dir;
+    std::map<bool, QByteArray> files;
+    for (const bool worker : {false, true}) {
+        const QString file = dir.filePath(worker ? QStringLiteral("worker.pdf") : QStringLiteral("one.pdf"));
+        auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+        printer->SetPdfWorkerThread(worker);
+        printer->Title = QStringLiteral("Threads");
+        ASSERT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        for (int page = 1; page <= 40; ++page) {
+            if (page > 1) printer->NewPage();
+            canvas.Font = TFont{QStringLiteral("Times New Roman"), 10, 0, clBlack};
+            for (int row = 0; row < 40; ++row)
+                canvas.TextOut(600 + row * 7, 600 + row * 200,
+                               QStringLiteral("%1 %2.%3 Tolvane").arg(page).arg(row * 7919).arg(page * row));
+            if (page % 10 == 3) canvas.StretchDraw(TRect{600, 9000, 1800, 9600}, *HalfTransparentSquare());
+        }
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+        EXPECT_QPDF_PASSES(file);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QString bytes = QString::fromLatin1(in.readAll());
+        bytes.replace(QRegularExpression(QStringLiteral("/ID \\[<[0-9A-F]{32}> <[0-9A-F]{32}>\\]")),
+                      QStringLiteral("/ID"));
+        bytes.replace(QRegularExpression(QStringLiteral("/CreationDate \\(D:\\d{14}Z\\)")),
+                      QStringLiteral("/CreationDate"));
+        files[worker] = bytes.toLatin1();
+    }
+    EXPECT_GT(files[false].size(), 40 * 1000);
+    EXPECT_TRUE(files[false] == files[true]) << "the files differ";
 }
 
 TEST(PdfNumbers, WrittenAsPlainDecimals) {
