@@ -411,7 +411,10 @@ TEST(PdfFace, ShapesWithTheFacesKerningAndLigatures) {
 // for glyph and advance for advance as Qt's shaping sets them.
 TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
     std::mt19937 random(11);
-    const QString alphabet = QStringLiteral("0123456789.,/-:+ AVTWYLPfilo\u00E9\u00F1\u00C5\u0141");
+    // Random texts, and texts of kerned neighbours in runs (digit one after one, AVAW, To), which the
+    // face sets pair by pair from its kerning: every glyph where Qt's shaping puts it.
+    const QString alphabets[] = {QStringLiteral("0123456789.,/-:+ AVTWYLPfilo\u00E9\u00F1\u00C5\u0141"),
+                                 QStringLiteral("111.AVWTYoa7,L")};
     for (const char* family : {"Liberation Serif", "Liberation Sans", "DejaVu Sans", "C059"}) {
         QFont font{QString::fromLatin1(family)};
         font.setPixelSize(1000);
@@ -420,7 +423,8 @@ TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
         const auto face = TPdfFace::Load(raw);
         ASSERT_TRUE(face) << family;
         font.setPixelSize(face->UnitsPerEm());
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 600; ++round) {
+            const QString& alphabet = alphabets[round % 2];
             QString text;
             const int length = 1 + int(random() % 12);
             for (int i = 0; i < length; ++i)
@@ -432,13 +436,20 @@ TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
             const QTextLine line = layout.createLine();
             layout.endLayout();
             QList<quint32> qtGlyphs;
-            for (const QGlyphRun& run : layout.glyphRuns())
+            QList<QPointF> qtPositions;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
                 qtGlyphs += run.glyphIndexes();
+                qtPositions += run.positions();
+            }
             QList<quint32> own;
             int width = 0;
-            for (const TPdfFace::TGlyph& glyph : glyphs) {
-                own.append(glyph.Glyph);
-                width += glyph.Advance;
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                own.append(glyphs[i].Glyph);
+                if (qsizetype(i) < qtPositions.size()) {
+                    EXPECT_NEAR(width + glyphs[i].OffsetX, qtPositions[qsizetype(i)].x(), 1.0)
+                        << family << " \"" << text.toStdString() << "\" glyph " << i;
+                }
+                width += glyphs[i].Advance;
             }
             EXPECT_EQ(own, qtGlyphs) << family << " \"" << text.toStdString() << '"';
             EXPECT_NEAR(width, line.horizontalAdvance(), 1.0) << family << " \"" << text.toStdString() << '"';

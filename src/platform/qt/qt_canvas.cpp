@@ -6,6 +6,7 @@
 
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QRawFont>
 #include <QtMath>
 #include <algorithm>
 #include <climits>
@@ -97,6 +98,9 @@ int TQtCanvas::PixelsPerInchY() const {
 
 namespace {
 
+// A pair of number characters not yet measured together.
+constexpr qint32 kUnknownPair = INT_MIN;
+
 // Fonts a canvas keeps at once; a report switching between more starts afresh.
 constexpr std::size_t kFontsKept = 32;
 // Shaped texts per generation. A page image keeps those of about a hundred report pages, so flipping
@@ -140,7 +144,8 @@ TQtCanvas::TFontEntry& TQtCanvas::CurrentFont() {
     entry.Ascent = entry.Metrics->ascent();
     entry.Height = entry.Metrics->height();
     entry.NumberAdvances.fill(-1);
-    entry.NumberPairs.fill(-1);
+    entry.NumberPairs.fill(kUnknownPair);
+    entry.KerningAddsUp = KerningAddsUp(QRawFont::fromFont(font).fontTable("GPOS"));
     fonts_.push_back(std::move(entry));
     currentFont_ = fonts_.size() - 1;
     return fonts_.back();
@@ -178,15 +183,16 @@ int TQtCanvas::MetricsWidth(TFontEntry& font, const QString& text) {
         qint32& advance = font.NumberAdvances[std::size_t(index)];
         if (advance < 0) advance = qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(c) * 64);
         if (previous >= 0) {
-            qint8& pair = font.NumberPairs[std::size_t(previous * 17 + index)];
-            if (pair < 0) {
+            qint32& pair = font.NumberPairs[std::size_t(previous * 17 + index)];
+            if (pair == kUnknownPair) {
                 const QChar pairChars[2] = {QLatin1Char(kNumberCharacters[std::size_t(previous)]), c};
                 const QString both(pairChars, 2);
                 const qint32 together =
                     qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(both) * 64);
-                pair = together == font.NumberAdvances[std::size_t(previous)] + advance ? 1 : 0;
+                pair = together - font.NumberAdvances[std::size_t(previous)] - advance;
             }
-            if (pair == 0) return font.Metrics->horizontalAdvance(text);
+            if (pair != 0 && !font.KerningAddsUp) return font.Metrics->horizontalAdvance(text);
+            sum += pair;
         }
         sum += advance;
         previous = index;
