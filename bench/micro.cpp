@@ -1,9 +1,9 @@
 // Micro-benchmarks of the page store and replay on the tabular report: recording (commands per second,
 // heap bytes per command with the text payload counted apart) and the replay of one page, on the
 // deterministic test backend and, for recording, on the Qt backend as well.
-#include "platform/qt/qt_platform.h"
 #include "platform/test/test_platform.h"
 #include "tabular_report.h"
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

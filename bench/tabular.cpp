@@ -5,10 +5,10 @@
 //                                      page image at ZOOM (1.0 is "100 %", 0.52 "60 %") RENDERS times
 //                                      (after one untimed replay of every page) and prints the mean time
 //                                      per page, measured in-process
-#include "platform/qt/heap_tuning.h"
-#include "platform/qt/qt_platform.h"
 #include "print/arith.h"
 #include "tabular_report.h"
+#include <vantrel/platform/qt/heap_tuning.h>
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>

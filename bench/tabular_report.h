@@ -2,7 +2,7 @@
 // and cell values, shared by bench-tabular and the micro-benchmarks.
 #pragma once
 
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 namespace vantrel::bench {
 

@@ -11,7 +11,8 @@ foreach(header ${VANTREL_PUBLIC_HEADERS})
   get_filename_component(dir ${header} DIRECTORY)
   install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel/${dir})
 endforeach()
-install(FILES ${VANTREL_INCLUDE_DIR}/vantrel/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel)
+install(FILES ${VANTREL_INCLUDE_DIR}/vantrel/version.h ${VANTREL_INCLUDE_DIR}/vantrel/export.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel)
 
 # A static library brings its private dependencies along to whoever links it.
 set(VANTREL_CONFIG_PRIVATE_DEPENDENCIES "")
@@ -49,6 +50,8 @@ install(FILES assets/logo.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/vantrel-previ
 install(FILES assets/vantrel-preview.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES assets/vantrel-preview.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel-preview)
+# The translations are built into the library and the program; the .qm files go along for tools.
+install(FILES ${VANTREL_LIBRARY_QM} ${VANTREL_APP_QM} DESTINATION ${CMAKE_INSTALL_DATADIR}/vantrel-preview/translations)
 
 # `cpack -G DEB` in the build folder: one package with the program, the libraries, the headers and the
 # packages; dpkg-shlibdeps works out the Qt libraries it depends on.

@@ -10,6 +10,7 @@ set(VANTREL_PUBLIC_HEADERS
   platform/picture.h
   platform/platform.h
   platform/printer.h
+  platform/translation.h
   platform/types.h
   platform/qt/heap_tuning.h
   platform/qt/qt_canvas.h
@@ -28,3 +29,4 @@ foreach(header ${VANTREL_PUBLIC_HEADERS})
     CONTENT "#include \"${CMAKE_SOURCE_DIR}/src/${header}\"\n" @ONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${VANTREL_INCLUDE_DIR}/vantrel/version.h @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/export.h ${VANTREL_INCLUDE_DIR}/vantrel/export.h COPYONLY)

@@ -2,6 +2,7 @@
 // and prints it into a PDF file without showing a window.
 // Usage: simple_report [FILE.pdf]   (default simple_report.pdf)
 #include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/platform/translation.h>
 #include <vantrel/print/print_object.h>
 
 #include <QFileInfo>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     // No window is shown, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The library's messages in the user's language (they stay English where it has no translation).
+    InstallLibraryTranslator();
 
     TQtPlatform platform;
     platform.SetInteractive(false); // messages to stderr, no dialogs

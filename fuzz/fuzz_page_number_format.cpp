@@ -1,6 +1,6 @@
 // Fuzz target: the page-number formatter on arbitrary text and numbers, checked against the C library's
 // formatting of the same directive for every text the formatter accepts.
-#include "print/page_number_format.h"
+#include <vantrel/print/page_number_format.h>
 
 #include <cstdio>
 #include <cstdlib>

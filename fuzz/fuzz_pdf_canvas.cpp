@@ -3,9 +3,9 @@
 // coordinates; pens, brushes and hatches; pictures with and without transparency; new pages) is drawn
 // into a PDF file, plain or PDF/A-1b, and the file must come out whole: its cross-reference table points
 // at every object.
-#include "platform/qt/qt_graphic.h"
-#include "platform/qt/qt_printer.h"
 #include "qt_fuzz_init.h"
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // Fuzz target: picture loading from bytes (BMP and ICO) and stretch-drawing what loads onto a small page
 // image, as a report's logo is loaded and drawn.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_graphic.h"
 #include "qt_fuzz_init.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,12 +3,12 @@
 // object's public operations with arbitrary arguments, event handlers that run more of them, and the end
 // of the run (Quit with the preview replaying every page, Quit printing, or Abort). After the run ends,
 // what Quit and Abort promise is checked: nothing left open and the printer's settings given back.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_graphic.h"
 #include "platform/test/test_platform.h"
 #include "print/arith.h"
-#include "print/print_object.h"
 #include "qt_fuzz_init.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/print/print_object.h>
 
 #include <cfloat>
 #include <cmath>

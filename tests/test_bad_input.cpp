@@ -52,10 +52,10 @@
 #include "app/main_form.h"
 #include "app/page_export.h"
 #include "app/report.h"
-#include "platform/qt/qt_graphic.h"
-#include "platform/qt/qt_platform.h"
 #include "support/picture_data.h"
 #include "support/report_fixture.h"
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,8 @@
 // The command line's parsing: good options and what they set, bad ones and what the error names.
 #include "app/cli.h"
 
+#include <vantrel/version.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,7 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       GoodCase{"Help", "--help", [](const TCliOptions& o) { return o.Help; }},
                       GoodCase{"ShortHelp", "-h", [](const TCliOptions& o) { return o.Help; }},
-                      GoodCase{"Version", "--version", [](const TCliOptions& o) { return o.Version; }}),
+                      GoodCase{"Version", "--version", [](const TCliOptions& o) { return o.Version; }},
+                      // The loan's values may come with it: the schedule is recorded and dumped.
+                      GoodCase{"DumpOfTheSchedule", "--amount 100 --interest 1 --period 3 --dump",
+                               [](const TCliOptions& o) { return o.Dump && o.HasOutput(); }},
+                      // A value that starts with one dash is a value: negative numbers reach their check.
+                      GoodCase{"PdfNamedWithTwoDashesAfterEquals", "--pdf=--out.pdf",
+                               [](const TCliOptions& o) { return o.Pdf == QStringLiteral("--out.pdf"); }},
+                      GoodCase{"PdfNamedWithADash", "--pdf -out.pdf",
+                               [](const TCliOptions& o) { return o.Pdf == QStringLiteral("-out.pdf"); }}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
 // Bad arguments: each error names the option (or the argument) and what is accepted.
@@ -107,10 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"UnknownOption", "--amout 5", "unknown option \"--amout\""},
         BadCase{"Positional", "report.pdf", "unexpected argument \"report.pdf\""},
-        BadCase{"SingleDash", "-amount 5", "unexpected argument"},
-        BadCase{"MissingValueAtEnd", "--amount", "--amount needs a value"},
+        BadCase{"SingleDash", "-amount 5", "unknown option \"-amount\": options start with --"},
+        BadCase{"EndOfOptionsThenAWord", "-- report.pdf", "unexpected argument \"report.pdf\""},
+        BadCase{"MissingValueAtEnd", "--amount", "Missing value after '--amount'"},
         BadCase{"MissingValueBeforeOption", "--pdf --png d", "--pdf needs a value"},
-        BadCase{"FlagWithValue", "--preview=yes", "--preview takes no value"},
+        BadCase{"MissingValueBeforeOptionWithValue", "--csv --term=3", "--csv needs a value"},
+        BadCase{"MissingValueBeforeAMistypedOption", "--pdf --pgn d", "--pdf needs a value"},
+        BadCase{"FlagWithValue", "--preview=yes", "Unexpected value after '--preview'"},
+        BadCase{"HelpGivenTwice", "-h --help", "--help is given twice"},
         BadCase{"GivenTwice", "--term 2 --term 3", "--term is given twice"},
         BadCase{"DateNotIso", "--date 31/01/2023",
                 "--date: \"31/01/2023\" is not accepted; it takes a date YYYY-MM-DD"},
@@ -136,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PdfAndPrinter", "--pdf a.pdf --printer PDF", "--pdf and --printer"},
         BadCase{"PreviewWithOutput", "--preview --png d", "--preview opens the preview window"},
         BadCase{"CsvOfADemo", "--report auto-paging --csv rows.csv",
-                "--csv writes the amortization schedule's rows"}),
+                "--csv writes the amortization schedule's rows"},
+        BadCase{"DumpWithPdf", "--dump --pdf a.pdf", "--dump prints the recorded commands"},
+        BadCase{"DumpWithPreview", "--preview --dump", "it cannot be combined with --preview"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(CliParse, AValueLongerThanTheFormsFieldLosesItsLeadingZerosNotItsDigits) {
@@ -202,9 +218,10 @@ TEST(CliText, UsageNamesEveryOption) {
     const QString usage = UsageText();
     for (const char* option :
          {"--date", "--amount", "--interest", "--period", "--term", "--report", "--preview", "--pdf", "--png",
-          "--zoom", "--csv", "--printer", "--help", "--version"})
+          "--zoom", "--csv", "--printer", "--dump", "--help", "--version"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
-    EXPECT_TRUE(VersionText().startsWith(QStringLiteral("vantrel-preview ")));
+    EXPECT_EQ(VersionText(), QStringLiteral("vantrel-preview ") + QLatin1String(LibraryVersion()));
+    EXPECT_STREQ(LibraryVersion(), VANTREL_VERSION_STRING) << "the library and its header agree";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The recorded commands as text: one line a command, fields that read back as stored, texts that cannot
 // break a line.
-#include "pages/dump.h"
 #include "support/fixtures.h"
+#include <vantrel/pages/dump.h>
 
 #include <QTextStream>
 #include <gtest/gtest.h>

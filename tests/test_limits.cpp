@@ -2,11 +2,11 @@
 // long polylines, Word-sized and 32-bit results, deep save stacks, bad scales and page-number texts. The
 // library answers each with a clamp or a clear refusal and keeps the run going; and the faults the
 // fuzzers found, one test each.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_graphic.h"
-#include "platform/qt/qt_platform.h"
 #include "support/fixtures.h"
 #include "support/print_access.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QRegularExpression>
 #include <cfloat>

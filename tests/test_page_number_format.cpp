@@ -1,5 +1,5 @@
 // Table tests of the page-number formatter: the accepted directives and the texts it refuses.
-#include "print/page_number_format.h"
+#include <vantrel/print/page_number_format.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The page store: pages, commands, store operations, ranges and ownership.
-#include "pages/pages.h"
 #include "platform/test/test_platform.h"
 #include "support/fixtures.h"
+#include <vantrel/pages/pages.h>
 
 #include <cmath>
 #include <gtest/gtest.h>

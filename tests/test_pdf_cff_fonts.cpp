@@ -2,8 +2,8 @@
 // embedded as their own CFF programs cut down by HarfBuzz (a Type 1 face as its OpenType twin), so their
 // text copies out and their pages look as Qt draws them.
 #include "platform/qt/pdf_font.h"
-#include "platform/qt/qt_printer.h"
 #include "support/pdf_tools.h"
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <QFontDatabase>
 #include <QImage>

@@ -4,9 +4,9 @@
 // are reported and removed. Files are checked with qpdf and poppler's tools, as a reader would see them.
 #include "platform/qt/pdf_document.h"
 #include "platform/qt/pdf_font.h"
-#include "platform/qt/qt_graphic.h"
-#include "platform/qt/qt_printer.h"
 #include "support/pdf_tools.h"
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <QColorSpace>
 #include <QFile>

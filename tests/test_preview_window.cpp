@@ -1,21 +1,33 @@
 // The preview window: opening, paging through the page box, buttons and keys, zoom sizes, resizing,
-// printing from it, and its page image on a high-resolution screen.
-#include "platform/qt/qt_platform.h"
+// printing from it, and its page image on a high-resolution screen; the zooms after the five steps
+// (pane-following and larger), Home, End and the Ctrl keys, the page count, saving as PDF and the
+// miniatures panel.
 #include "platform/test/test_platform.h"
-#include "preview/preview_window.h"
-#include "print/print_object.h"
+#include "preview/thumbnails.h"
+#include "support/pdf_tools.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -194,6 +206,29 @@ TEST_F(PreviewWindowTest, ThePageBoxTakesDigitsOnly) {
         QTest::keyClick(form.PageBox(), Qt::Key_Home);
         QTest::keyClick(form.PageBox(), Qt::Key_Delete);
         EXPECT_EQ(form.PageBox()->text(), "") << "editing keys still work";
+    });
+}
+
+// Regression: X11 hands Delete over with a character (DEL, 127), which the box took for a typed
+// character and discarded; Delete edits the box as in any edit box. Backspace (character 8) stays
+// discarded. The events are the ones the window system sends (QTest's carry no character).
+TEST_F(PreviewWindowTest, DeleteEditsThePageBoxAsTheWindowSystemSendsIt) {
+    RunPreview(7, [](TPreviewForm& form) {
+        QLineEdit* box = form.PageBox();
+        box->setFocus();
+        box->setText("12");
+        box->setCursorPosition(0);
+        const auto press = [box](Qt::Key key, const QString& text) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(box, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(box, &up);
+        };
+        press(Qt::Key_Delete, QString(QChar(0x7F)));
+        EXPECT_EQ(box->text(), "2");
+        box->setCursorPosition(1);
+        press(Qt::Key_Backspace, QString(QChar(0x08)));
+        EXPECT_EQ(box->text(), "2") << "Backspace is still discarded";
     });
 }
 
@@ -569,6 +604,63 @@ TEST_F(PreviewWindowTest, EscWhilePrintingAsksToStopAndYesEndsTheJob) {
     });
 }
 
+struct FilePrintRow {
+    const char* name;
+    bool printerWritesAFile; // no printer installed: the job goes into a file
+    bool fileExists;
+    bool dialog;          // the print dialog is shown (it asks about an existing file itself)
+    bool dialogCancelled; // and the user cancels it
+    std::deque<bool> answers;
+    bool asked;   // "already exists. Replace it?" was asked
+    bool printed; // a job ran
+    bool told;    // "The report was saved in the file ..." was shown
+    friend void PrintTo(const FilePrintRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class PreviewFilePrintTest : public PreviewWindowTest, public ::testing::WithParamInterface<FilePrintRow> {};
+
+// Printing from the preview into a file (no printer installed): without the dialog an existing file is
+// replaced only after a Yes; once the job is done the user is told where the file went.
+TEST_P(PreviewFilePrintTest, AsksBeforeReplacingAndTellsWhereTheFileWent) {
+    const FilePrintRow& row = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Loan 12.pdf");
+    if (row.printerWritesAFile) platform.TestPrinter.OutputFile = file;
+    if (row.fileExists) {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    prn->ShowPrintDialog = row.dialog;
+    platform.DialogCancels = row.dialogCancelled;
+    RunPreview(2, [&](TPreviewForm& form) {
+        platform.ConfirmAnswers = row.answers;
+        platform.Log->Clear();
+        form.PrintButton()->click();
+        const QString question =
+            QStringLiteral("The file \"%1\" already exists. Replace it?").arg(QDir::toNativeSeparators(file));
+        EXPECT_EQ(platform.Questions, row.asked ? QStringList{question} : QStringList());
+        EXPECT_EQ(platform.Log->Lines.contains("Printer.EndDoc"), row.printed);
+        const QString told =
+            QStringLiteral("The report was saved in the file \"%1\".").arg(QDir::toNativeSeparators(file));
+        EXPECT_EQ(platform.Messages, row.told ? QStringList{told} : QStringList());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.PrintButton()->isEnabled());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PreviewFilePrintTest,
+    ::testing::Values(FilePrintRow{"NewFile", true, false, false, false, {}, false, true, true},
+                      FilePrintRow{
+                          "ExistingFileReplaced", true, true, false, false, {true}, true, true, true},
+                      FilePrintRow{"ExistingFileKept", true, true, false, false, {false}, true, false, false},
+                      // The dialog shows the file and asks itself before it replaces one.
+                      FilePrintRow{"ThroughTheDialog", true, true, true, false, {}, false, true, true},
+                      FilePrintRow{"DialogCancelled", true, true, true, true, {}, false, false, false},
+                      // A printer queue: paper, not a file.
+                      FilePrintRow{"OnAQueue", false, false, false, false, {}, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PreviewWindowTest, OnAHighResolutionScreenThePageHasMorePixelsButTheSameLayout) {
     platform.Ratio = 2;
     prn->StartPercent = P2_Sixty;
@@ -588,6 +680,500 @@ TEST_F(PreviewWindowTest, OnAHighResolutionScreenThePageHasMorePixelsButTheSameL
         for (const QPoint device : {QPoint(6, 6), QPoint(7, 7)})
             EXPECT_EQ(form.Image().pixelColor(device), QColor(Qt::black)) << device.x();
         EXPECT_EQ(form.Image().pixelColor(8, 8), QColor(Qt::white));
+    });
+}
+
+// ---- After the five steps -------------------------------------------------------------------------
+
+struct LargeZoomRow {
+    const char* name;
+    int index;
+    const char* text;
+    float factor;
+    QSize size; // Letter portrait at 96 pixels per inch
+    int fontPpi;
+    QSize surface; // the drawing surface in logical pixels: the page's size once it passes 2000
+};
+
+void PrintTo(const LargeZoomRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LargeZoomTest : public PreviewWindowTest, public ::testing::WithParamInterface<LargeZoomRow> {};
+
+TEST_P(LargeZoomTest, TheLargerStepsDrawTheWholePageOnASurfaceLargeEnough) {
+    const LargeZoomRow row = GetParam();
+    RunPreview(
+        1,
+        [&](TPreviewForm& form) {
+            form.ChooseZoom(row.index);
+            EXPECT_EQ(form.ZoomList()->currentText(), QString::fromLatin1(row.text));
+            EXPECT_EQ(form.ImageSize(), row.size);
+            EXPECT_EQ(form.FontPixelsPerInch(), row.fontPpi);
+            EXPECT_EQ(prn->GetScale(), row.factor);
+            EXPECT_EQ(form.Image().deviceIndependentSize().toSize(), row.surface);
+            // The box at the foot of the page is drawn, also beyond 2000 pixels down.
+            const int footY = int(10.5 * 96 * row.factor);
+            EXPECT_EQ(form.Image().pixelColor(int(4 * 96 * row.factor), footY), QColor(Qt::black))
+                << "the line at 10.5 inches";
+            form.ChooseZoom(4);
+            EXPECT_EQ(form.Image().deviceIndependentSize().toSize(), QSize(2000, 2000))
+                << "the five steps keep the fixed surface";
+        },
+        [&](int) { prn->DrawLine(1.0f, 10.5f, 7.5f, 10.5f, 1); });
+}
+
+// 816 x 1056 times the factor; the surface grows to the page's height at 200 %.
+INSTANTIATE_TEST_SUITE_P(Rows, LargeZoomTest,
+                         ::testing::Values(LargeZoomRow{"OneTwentyFive", 7, "125 %", 1.25f, QSize(1020, 1320),
+                                                        120, QSize(2000, 2000)},
+                                           LargeZoomRow{"OneFifty", 8, "150 %", 1.5f, QSize(1224, 1584), 144,
+                                                        QSize(2000, 2000)},
+                                           LargeZoomRow{"TwoHundred", 9, "200 %", 2.0f, QSize(1632, 2112),
+                                                        192, QSize(2000, 2112)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The room the pane gives a page that needs no scroll bar across: its width less the scroll range's
+// margin, and less the vertical bar when the page is taller than the pane.
+int FitWidthFor(TPreviewForm& form, bool tallerThanThePane) {
+    const QSize room = form.Pane()->maximumViewportSize();
+    return room.width() - TPreviewForm::PaneMargin -
+           (tallerThanThePane ? form.Pane()->verticalScrollBar()->sizeHint().width() : 0);
+}
+
+TEST_F(PreviewWindowTest, FitWidthFillsThePanesWidthAndFollowsItsSize) {
+    RunPreview(2, [&](TPreviewForm& form) {
+        form.ChooseZoom(TPreviewForm::FitWidthIndex);
+        EXPECT_EQ(form.ZoomList()->currentText(), "Fit width");
+        QApplication::processEvents();
+        EXPECT_EQ(form.ImageSize().width(), FitWidthFor(form, true));
+        EXPECT_EQ(form.ImagePosition().x(), TPreviewForm::PaneMargin / 2) << "centred";
+        EXPECT_EQ(form.Pane()->horizontalScrollBar()->maximum(), 0) << "nothing to scroll across";
+        EXPECT_EQ(form.ImageSize().height(), qRound(1056 * form.ImageSize().width() / 816.0))
+            << "the page's shape";
+        EXPECT_EQ(form.FontPixelsPerInch(), int(96 * prn->GetScale()));
+
+        // A wider window: the page is drawn again at the new width once the layout has settled.
+        form.resize(1200, 700);
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(form.ImageSize().width(), FitWidthFor(form, true));
+        EXPECT_EQ(form.Pane()->horizontalScrollBar()->maximum(), 0);
+    });
+}
+
+TEST_F(PreviewWindowTest, WholePageShowsThePageWithoutScrolling) {
+    RunPreview(1, [&](TPreviewForm& form) {
+        form.ChooseZoom(TPreviewForm::WholePageIndex);
+        QApplication::processEvents();
+        const QSize room = form.Pane()->maximumViewportSize();
+        EXPECT_EQ(form.ImageSize().height(), room.height() - TPreviewForm::PaneMargin)
+            << "a portrait page in a landscape pane fits its height";
+        EXPECT_LE(form.ImageSize().width(), room.width() - TPreviewForm::PaneMargin);
+        EXPECT_EQ(form.Pane()->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(form.Pane()->horizontalScrollBar()->maximum(), 0);
+    });
+}
+
+// Ctrl++ and Ctrl+- go through the list's entries in the order of the scale they give, so the
+// pane-following ones fall in between the steps; "+" and "-" keep to the five steps as before.
+TEST_F(PreviewWindowTest, CtrlPlusAndMinusStepThroughEveryZoomInOrderOfScale) {
+    RunPreview(1, [&](TPreviewForm& form) {
+        form.resize(700, 500);
+        QApplication::processEvents();
+        for (int press = 0; press < 12; ++press)
+            QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(form.ZoomIndex(), TPreviewForm::WholePageIndex) << "the whole page is the smallest here";
+        QList<float> up{form.ZoomScale()};
+        QList<int> visited{form.ZoomIndex()};
+        for (int press = 0; press < 12; ++press) {
+            QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);
+            if (form.ZoomScale() != up.last()) {
+                up << form.ZoomScale();
+                visited << form.ZoomIndex();
+            }
+        }
+        EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << ::testing::PrintToString(up);
+        EXPECT_EQ(form.ZoomIndex(), 9) << "200 % is the largest";
+        // Each entry is visited unless another gives the same scale.
+        for (int entry = 0; entry < form.ZoomList()->count(); ++entry)
+            EXPECT_TRUE(visited.contains(entry) || up.contains(form.ScaleOfEntry(entry))) << entry;
+        QTest::keyClick(form.PageBox(), Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(form.ZoomIndex(), 8) << "Ctrl+- from the page box too";
+        EXPECT_EQ(form.PageBox()->text(), "1");
+        QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
+        EXPECT_EQ(form.ZoomIndex(), 9) << "Ctrl+= is Ctrl++ without Shift";
+
+        // "+" and "-" beyond the five steps zoom as the Ctrl keys do; at "100 %" "+" stays.
+        QTest::keyClick(&form, Qt::Key_Minus);
+        EXPECT_EQ(form.ZoomIndex(), 8);
+        form.ChooseZoom(4);
+        QTest::keyClick(&form, Qt::Key_Plus);
+        EXPECT_EQ(form.ZoomIndex(), 4);
+    });
+}
+
+TEST_F(PreviewWindowTest, CtrlAndTheWheelZoomWhileTheWheelAloneScrolls) {
+    prn->StartPercent = P4_Eighty;
+    RunPreview(1, [&](TPreviewForm& form) {
+        form.resize(700, 500);
+        QApplication::processEvents();
+        QWidget* viewport = form.Pane()->viewport();
+        const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(100, 100);
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        const float before = form.ZoomScale();
+        wheel(120, Qt::ControlModifier);
+        EXPECT_GT(form.ZoomScale(), before) << "a notch up zooms in";
+        wheel(-120, Qt::ControlModifier);
+        EXPECT_EQ(form.ZoomIndex(), 2);
+        wheel(-60, Qt::ControlModifier);
+        EXPECT_EQ(form.ZoomIndex(), 2) << "half a notch does nothing yet";
+        wheel(-60, Qt::ControlModifier);
+        EXPECT_EQ(form.ZoomIndex(), 1) << "the second half makes a notch";
+        QScrollBar* bar = form.Pane()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        wheel(-120, Qt::NoModifier);
+        EXPECT_EQ(form.ZoomIndex(), 1);
+        EXPECT_GT(bar->value(), 0) << "without Ctrl the wheel scrolls";
+    });
+}
+
+TEST_F(PreviewWindowTest, HomeAndEndShowTheFirstAndLastPageOutsideThePageBox) {
+    RunPreview(7, [&](TPreviewForm& form) {
+        form.CloseButton()->setFocus();
+        QTest::keyClick(&form, Qt::Key_End);
+        EXPECT_EQ(form.GetPageNumber(), 7);
+        EXPECT_EQ(form.PageBox()->text(), "7");
+        QTest::keyClick(form.ZoomList(), Qt::Key_Home);
+        EXPECT_EQ(form.GetPageNumber(), 1) << "the zoom list does not take Home";
+        EXPECT_EQ(form.ZoomIndex(), 4);
+        // In the page box they move the cursor.
+        GoToPage(form, 3);
+        form.PageBox()->setFocus();
+        QTest::keyClick(form.PageBox(), Qt::Key_End);
+        EXPECT_EQ(form.GetPageNumber(), 3);
+    });
+}
+
+TEST_F(PreviewWindowTest, CtrlPPrintsAsThePrintButtonDoes) {
+    RunPreview(2, [&](TPreviewForm& form) {
+        platform.Log->Clear();
+        QTest::keyClick(form.PageBox(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(platform.Log->Lines.filter("Printer.EndDoc").size(), 1);
+        EXPECT_EQ(form.PageBox()->text(), "1") << "not typed into the box";
+    });
+}
+
+TEST_F(PreviewWindowTest, ThePageCountStandsBesideThePageButtons) {
+    RunPreview(7, [&](TPreviewForm& form) {
+        EXPECT_EQ(form.PageCountLabel()->text(), "of 7");
+        EXPECT_GE(form.PageCountLabel()->x(), form.LastPageButton()->geometry().right());
+        EXPECT_GT(form.SaveButton()->x(), form.PageCountLabel()->geometry().right());
+        // The toolbar of the five steps is where it was.
+        EXPECT_EQ(form.ZoomList()->geometry(), QRect(300, 3, 64, 21));
+        EXPECT_EQ(form.PageBox()->geometry(), QRect(412, 5, 35, 19));
+        EXPECT_EQ(form.LastPageButton()->geometry(), QRect(467, 5, 21, 18));
+        EXPECT_FALSE(form.Thumbnails()->isVisible()) << "the miniatures are off until asked for";
+    });
+}
+
+TEST_F(PreviewWindowTest, SavePdfAndPagesStayInsideTheWindowAtEveryWidth) {
+    RunPreview(10000, [&](TPreviewForm& form) {
+        const auto inside = [&] {
+            EXPECT_LE(form.ThumbnailsButton()->geometry().right(), form.width()) << "at " << form.width();
+            EXPECT_GT(form.ThumbnailsButton()->x(), form.SaveButton()->geometry().right());
+        };
+        // At the width the window opens with, the two buttons show their glyphs alone and keep
+        // their keys; wider, their texts.
+        form.resize(620, 460);
+        inside();
+        EXPECT_TRUE(form.SaveButton()->text().isEmpty());
+        EXPECT_EQ(form.SaveButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+        EXPECT_FALSE(form.SaveButton()->icon().isNull());
+        EXPECT_EQ(form.ThumbnailsButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        form.resize(1000, 460);
+        inside();
+        EXPECT_EQ(form.SaveButton()->text(), "&Save PDF");
+        EXPECT_EQ(form.ThumbnailsButton()->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        EXPECT_EQ(form.ThumbnailsButton()->text(), "Pages");
+    });
+}
+
+// ---- Saving as PDF ----------------------------------------------------------------------------------
+
+class PreviewSaveTest : public PreviewWindowTest {
+protected:
+    // Each page says which it is, so the file's text shows every page went in.
+    std::function<void(int)> Sheets() {
+        return [this](int page) {
+            prn->SetFontInformation("Arial", 12, 0);
+            prn->WriteLine(1.0f, 1.0f, QStringLiteral("Sheet number %1").arg(page));
+        };
+    }
+    static QStringList FilesIn(const QTemporaryDir& dir) {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PreviewSaveTest, CtrlSWritesTheWholeReportAndSaysWhere) {
+    REQUIRE_POPPLER();
+    prn->Title = QStringLiteral("Loan: 2024/05");
+    const QString file = dir.filePath("chosen.pdf");
+    QString offered;
+    QList<float> scales;
+    bool printEvent = false;
+    prn->BeforePrint = [&](TKpPrintObject*) { printEvent = true; };
+    prn->StartPercent = P2_Sixty;
+    RunPreview(
+        3,
+        [&](TPreviewForm& form) {
+            form.SetSaveFileChooser([&](const QString& suggested) {
+                offered = suggested;
+                return file;
+            });
+            platform.OnPump = [&] { scales << prn->GetScale(); };
+            platform.Log->Clear();
+            QTest::keyClick(form.PageBox(), Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(platform.Log->Lines.filter("Printer.").isEmpty())
+                << "the run's printer is left alone";
+            platform.OnPump = nullptr;
+            EXPECT_EQ(platform.Messages,
+                      QStringList{QStringLiteral("The report was saved in the file \"%1\".").arg(file)});
+            EXPECT_EQ(scales, QList<float>({1.0f, 1.0f, 1.0f})) << "pages go to the file at full size";
+            EXPECT_EQ(prn->GetScale(), 0.52f) << "and the preview keeps its zoom";
+            EXPECT_EQ(&form.GetCurrentPage(), prn->TheCanvas);
+            EXPECT_FALSE(form.SavingPdf());
+            EXPECT_TRUE(form.SaveButton()->isEnabled());
+
+            // The next save offers the file saved before.
+            form.SetSaveFileChooser([&](const QString& suggested) {
+                offered = suggested;
+                return QString();
+            });
+            form.SaveButton()->click();
+            EXPECT_EQ(offered, file);
+            EXPECT_EQ(platform.Messages.size(), 1) << "a cancelled dialog saves nothing";
+        },
+        Sheets());
+    EXPECT_TRUE(offered.isEmpty() || offered == file);
+    EXPECT_FALSE(printEvent) << "saving is not printing: no printing event fires";
+    const QString text = vantrel::testing::PageText(file);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_TRUE(text.contains(QStringLiteral("Sheet number %1").arg(page))) << text.toStdString();
+    const auto info = vantrel::testing::RunTool("pdfinfo", {file});
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->contains("Pages:           3")) << info->toStdString();
+    EXPECT_TRUE(info->contains("Title:           Loan: 2024/05"));
+    EXPECT_TRUE(info->contains("612 x 792 pts")) << "the run's paper";
+    EXPECT_EQ(FilesIn(dir), QStringList{"chosen.pdf"}) << "nothing left beside it";
+}
+
+TEST_F(PreviewSaveTest, TheFileOfferedIsNamedAfterTheTitle) {
+    prn->Title = QStringLiteral("Loan: 2024/05 <final>");
+    QString offered;
+    RunPreview(1, [&](TPreviewForm& form) {
+        form.SetSaveFileChooser([&](const QString& suggested) {
+            offered = suggested;
+            return QString();
+        });
+        form.SaveBtnClick();
+    });
+    EXPECT_TRUE(offered.endsWith("/Loan_ 2024_05 _final_.pdf")) << offered.toStdString();
+    EXPECT_TRUE(QFileInfo(offered).isAbsolute());
+}
+
+// A save that is stopped or fails leaves an existing file as it was, and nothing beside it.
+struct StoppedSaveRow {
+    const char* name;
+    int pages;
+    bool escape; // Esc in the preview, else the progress window's Cancel
+    std::deque<bool> answers;
+    bool saved;
+};
+
+void PrintTo(const StoppedSaveRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StoppedSaveTest : public PreviewSaveTest, public ::testing::WithParamInterface<StoppedSaveRow> {};
+
+TEST_P(StoppedSaveTest, StoppingAsksAndKeepsTheOldFile) {
+    const StoppedSaveRow& row = GetParam();
+    const QString file = dir.filePath("kept.pdf");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QString progressCaption;
+    RunPreview(
+        row.pages,
+        [&](TPreviewForm& form) {
+            platform.ConfirmAnswers = row.answers;
+            int pumps = 0;
+            platform.OnPump = [&] {
+                if (++pumps != 2) return;
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* bar = dynamic_cast<TPrintBarForm*>(window); bar && bar->isVisible()) {
+                        progressCaption = bar->PrintCaption->text();
+                        if (!row.escape) bar->CancelBtn->click();
+                    }
+                if (row.escape) QTest::keyClick(&form, Qt::Key_Escape);
+                EXPECT_TRUE(form.isVisible()) << "Esc does not close the window while it saves";
+            };
+            EXPECT_EQ(form.SavePdf(file), row.saved);
+            platform.OnPump = nullptr;
+            EXPECT_EQ(platform.Questions, QStringList{"Stop saving the PDF file?"});
+            EXPECT_FALSE(form.SavingPdf());
+            QTest::keyClick(&form, Qt::Key_PageUp);
+            EXPECT_EQ(form.GetPageNumber(), 2) << "the window pages again afterwards";
+        },
+        Sheets());
+    if (row.pages > TPreviewForm::QuietSavePages)
+        EXPECT_EQ(progressCaption, "Saving PDF.......");
+    else
+        EXPECT_TRUE(progressCaption.isEmpty()) << "a short report saves without a progress window";
+    QFile result(file);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    if (row.saved)
+        EXPECT_TRUE(result.readAll().startsWith("%PDF-"));
+    else
+        EXPECT_EQ(result.readAll(), "old");
+    EXPECT_EQ(FilesIn(dir), QStringList{"kept.pdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoppedSaveTest,
+                         ::testing::Values(StoppedSaveRow{"EscYes", 5, true, {true}, false},
+                                           // No: the save goes on to the end.
+                                           StoppedSaveRow{"EscNo", 5, true, {false}, true},
+                                           StoppedSaveRow{
+                                               "CancelInTheProgressWindow", 30, false, {true}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewSaveTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
+    const QString missing = dir.filePath("no such folder/report.pdf");
+    RunPreview(2, [&](TPreviewForm& form) {
+        EXPECT_FALSE(form.SavePdf(missing));
+        EXPECT_FALSE(form.SavePdf(dir.path()));
+    });
+    ASSERT_EQ(platform.Messages.size(), 2);
+    EXPECT_TRUE(platform.Messages[0].startsWith(
+        QStringLiteral("The PDF file \"%1\" could not be written: ").arg(missing)))
+        << platform.Messages[0].toStdString();
+    EXPECT_EQ(platform.Messages[1],
+              QStringLiteral("The PDF file \"%1\" could not be written: it is a folder").arg(dir.path()));
+    EXPECT_TRUE(FilesIn(dir).isEmpty());
+}
+
+TEST_F(PreviewSaveTest, ALinkIsFollowedAndTheFileItLeadsToReplaced) {
+    const QString real = dir.filePath("real.pdf");
+    const QString link = dir.filePath("link.pdf");
+    {
+        QFile old(real);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ASSERT_TRUE(QFile::link(real, link));
+    RunPreview(1, [&](TPreviewForm& form) { EXPECT_TRUE(form.SavePdf(link)); });
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile result(real);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(result.readAll().startsWith("%PDF-"));
+    EXPECT_EQ(QFileInfo(real).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+        << "the replaced file keeps its permissions";
+}
+
+// ---- The miniatures panel -----------------------------------------------------------------------------
+
+// Lets the panel draw what is in view.
+void DrawMiniatures() {
+    for (int turn = 0; turn < 200; ++turn)
+        QApplication::processEvents();
+}
+
+TEST_F(PreviewWindowTest, MiniaturesAreDrawnOnlyForThePagesInView) {
+    RunPreview(
+        200,
+        [&](TPreviewForm& form) {
+            form.ThumbnailsButton()->click();
+            TThumbnailPanel& panel = *form.Thumbnails();
+            ASSERT_TRUE(panel.isVisible());
+            EXPECT_EQ(panel.PageCount(), 200);
+            DrawMiniatures();
+            const int inView = panel.viewport()->height() / TThumbnailPanel::RowHeight + 1;
+            ASSERT_NE(panel.Miniature(1), nullptr);
+            EXPECT_LE(panel.MiniaturesDrawn(), inView + 1);
+            EXPECT_EQ(panel.Miniature(150), nullptr) << "far out of view";
+            // Page 2 carries a box, page 1 nothing: the miniature is the page drawn small.
+            const auto inked = [](const QImage& image) {
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qGray(image.pixel(x, y)) < 128) return true;
+                return false;
+            };
+            EXPECT_FALSE(inked(*panel.Miniature(1)));
+            ASSERT_NE(panel.Miniature(2), nullptr);
+            EXPECT_TRUE(inked(*panel.Miniature(2)));
+
+            // End shows the last page; the panel follows and draws what came into view.
+            form.CloseButton()->setFocus();
+            QTest::keyClick(&form, Qt::Key_End);
+            EXPECT_EQ(panel.CurrentPage(), 200);
+            DrawMiniatures();
+            EXPECT_NE(panel.Miniature(200), nullptr);
+            EXPECT_EQ(panel.Miniature(100), nullptr);
+            EXPECT_EQ(prn->GetScale(), 1.0f) << "the page's zoom is back after drawing miniatures";
+            EXPECT_EQ(prn->TheCanvas, &form.GetCurrentPage());
+
+            form.ThumbnailsButton()->click();
+            EXPECT_FALSE(panel.isVisible());
+        },
+        [&](int page) {
+            if (page == 2) prn->DrawBox(1.0f, 1.0f, 7.5f, 10.0f, 20);
+        });
+}
+
+TEST_F(PreviewWindowTest, AClickOnAMiniatureShowsItsPage) {
+    RunPreview(7, [&](TPreviewForm& form) {
+        form.ShowThumbnails(true);
+        TThumbnailPanel& panel = *form.Thumbnails();
+        EXPECT_EQ(panel.CurrentPage(), 1) << "the page shown is marked";
+        DrawMiniatures();
+        QTest::mouseClick(panel.viewport(), Qt::LeftButton, Qt::NoModifier, panel.PageRect(3).center());
+        EXPECT_EQ(form.GetPageNumber(), 3);
+        EXPECT_EQ(form.PageBox()->text(), "3");
+        EXPECT_EQ(panel.CurrentPage(), 3);
+        QTest::keyClick(&form, Qt::Key_PageUp);
+        EXPECT_EQ(panel.CurrentPage(), 4) << "the mark follows the page shown";
+    });
+}
+
+TEST_F(PreviewWindowTest, MiniaturesWaitWhileAPrintRunsAndComeAfterwards) {
+    RunPreview(4, [&](TPreviewForm& form) {
+        form.ShowThumbnails(true);
+        TThumbnailPanel& panel = *form.Thumbnails();
+        platform.OnPump = [&] { QApplication::processEvents(); };
+        form.PrintButton()->click();
+        platform.OnPump = nullptr;
+        DrawMiniatures();
+        for (int page = 1; page <= 4; ++page)
+            EXPECT_NE(panel.Miniature(page), nullptr) << page;
+    });
+}
+
+TEST_F(PreviewWindowTest, OnAHighResolutionScreenTheLargerZoomsAreSharpToo) {
+    platform.Ratio = 2;
+    RunPreview(1, [](TPreviewForm& form) {
+        form.ChooseZoom(9);
+        EXPECT_EQ(form.ImageSize(), QSize(1632, 2112));
+        EXPECT_EQ(form.Image().size(), QSize(4000, 4224)) << "two device pixels to each logical one";
+        EXPECT_EQ(form.Image().devicePixelRatio(), 2.0);
     });
 }
 

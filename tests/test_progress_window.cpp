@@ -1,9 +1,9 @@
 // The progress window: its layout, bar arithmetic, synchronous repaint and event pump, placement over the
 // main window, colours, and the Cancel button through the active print object.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_platform.h"
-#include "preview/progress_window.h"
 #include "support/fixtures.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/progress_window.h>
 
 #include <QDialog>
 #include <QEvent>

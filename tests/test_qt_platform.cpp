@@ -1,15 +1,17 @@
 // The Qt backend: font metrics at a canvas's resolution, drawing pixels on a page image, pictures from
 // files, the PDF printer's sheet, jobs and settings record, and the headless platform.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_graphic.h"
-#include "platform/qt/qt_platform.h"
-#include "platform/qt/qt_printer.h"
 #include "support/picture_data.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRadioButton>
@@ -22,6 +24,8 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 using namespace vantrel;
 
@@ -607,7 +611,7 @@ TEST(QtPlatform, HeadlessAnswersWithoutShowingAnything) {
     TQtPlatform platform;
     platform.SetInteractive(false);
     EXPECT_FALSE(platform.Confirm(QStringLiteral("Abort printing?")));
-    TPrintDialogRequest request{1, 7, 2, 3, false};
+    TPrintDialogRequest request{1, 7, 2, 3, false, {}};
     EXPECT_TRUE(platform.ExecutePrintDialog(request));
     EXPECT_TRUE(request.AllPages);
     platform.ShowMessage(QStringLiteral("100% done %s %n")); // user text is never a format
@@ -652,7 +656,7 @@ TEST(QtPlatform, PrintDialogAnswersTheRangeAndKeepsOurPdfFile) {
         }
         dialog.accept();
     });
-    TPrintDialogRequest request{1, 7, 2, 5, true};
+    TPrintDialogRequest request{1, 7, 2, 5, true, {}};
     ASSERT_TRUE(platform.ExecutePrintDialog(request));
     EXPECT_FALSE(request.AllPages);
     EXPECT_EQ(request.FromPage, 2);
@@ -661,6 +665,82 @@ TEST(QtPlatform, PrintDialogAnswersTheRangeAndKeepsOurPdfFile) {
 
     WhenPrintDialogShows([](QPrintDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(platform.ExecutePrintDialog(request)) << "cancelled";
+}
+
+// A home folder of the test's own, with or without a documents folder, for as long as the object lives.
+class THomeScope {
+public:
+    explicit THomeScope(bool documents) {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("HOME", home_.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")).toLocal8Bit());
+        if (documents) QDir(home_.path()).mkdir(QStringLiteral("Documents"));
+    }
+    ~THomeScope() {
+        for (const auto& [name, set, value] : saved_)
+            set ? qputenv(name, value) : qunsetenv(name);
+    }
+    QString Documents() const { return home_.filePath(QStringLiteral("Documents")); }
+
+private:
+    QTemporaryDir home_;
+    std::vector<std::tuple<const char*, bool, QByteArray>> saved_;
+};
+
+// With no printer installed the dialog offers a PDF file named after the job, in the documents folder
+// (regression: it offered "report.pdf" in the current folder, the title being set only afterwards).
+// Accepted as offered, the file goes on following each job's title; a file the user names stays.
+TEST(QtPlatform, PrintDialogOffersAFileNamedAfterTheJobInTheDocuments) {
+    const THomeScope home(true);
+    TQtPlatform platform;
+    platform.QtPrinter().SelectPdfOutput();
+    const QString offered = QDir(home.Documents()).filePath(QStringLiteral("Loan_ 2024_05 _final_.pdf"));
+    QString shown;
+    WhenPrintDialogShows([&shown](QPrintDialog& dialog) {
+        shown = dialog.printer()->outputFileName();
+        dialog.accept();
+    });
+    TPrintDialogRequest request{1, 3, 1, 3, true, QStringLiteral("Loan: 2024/05 <final>")};
+    ASSERT_TRUE(platform.ExecutePrintDialog(request));
+    EXPECT_EQ(shown, offered);
+    EXPECT_EQ(platform.Printer().OutputFileFor(QStringLiteral("Other loan")),
+              QDir(home.Documents()).filePath(QStringLiteral("Other loan.pdf")));
+
+    const QString chosen = QDir(home.Documents()).filePath(QStringLiteral("mine.pdf"));
+    WhenPrintDialogShows([&chosen](QPrintDialog& dialog) {
+        // The user types another name into the dialog's file field.
+        if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) field->setText(chosen);
+        dialog.accept();
+    });
+    ASSERT_TRUE(platform.ExecutePrintDialog(request));
+    EXPECT_EQ(platform.Printer().OutputFileFor(QStringLiteral("Other loan")), chosen);
+}
+
+TEST(QtPrinter, WithoutADocumentsFolderTheFileGoesIntoTheCurrentOne) {
+    const THomeScope home(false);
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    EXPECT_EQ(printer.OutputFileFor(QStringLiteral("Loan")),
+              QDir::current().filePath(QStringLiteral("Loan.pdf")));
+}
+
+// The file a job went into is known once the job has ended well, and not before.
+TEST(QtPrinter, TheFileOfTheLastJobIsKnownOnceItEnded) {
+    QTemporaryDir dir;
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    const QString file = dir.filePath(QStringLiteral("job.pdf"));
+    printer.SetPdfFile(file);
+    EXPECT_EQ(printer.OutputFileFor(QStringLiteral("any")), file);
+    ASSERT_TRUE(printer.BeginDoc());
+    EXPECT_EQ(printer.EndedJobs(), 0);
+    ASSERT_TRUE(printer.EndDoc());
+    EXPECT_EQ(printer.EndedJobs(), 1);
+    EXPECT_EQ(printer.LastJobFile(), file);
+    ASSERT_TRUE(printer.BeginDoc());
+    printer.Abort();
+    EXPECT_EQ(printer.EndedJobs(), 1) << "an aborted job wrote no file";
 }
 
 TEST(QtPlatform, DefaultPreviewSizesThePageFromTheScreenAndPaper) {

@@ -1,7 +1,7 @@
 // Text on the Qt canvas: shaped once and reused, it still measures as the font metrics do and draws the
 // same pixels as a string drawn by the painter, on a page image and on a printer.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_printer.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Page replay and printing: record-then-replay equals direct drawing, page numbers rewritten at replay,
 // failing commands, and the print job with its dialog, events, progress and cancelling.
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_graphic.h"
-#include "platform/qt/qt_platform.h"
 #include "support/fixtures.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QRegularExpression>
 #include <functional>

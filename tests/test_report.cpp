@@ -3,8 +3,8 @@
 #include "app/main_form.h"
 #include "app/page_export.h"
 #include "app/report.h"
-#include "platform/qt/qt_platform.h"
 #include "support/report_fixture.h"
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // Fonts and line text: WriteLine's positions, markers, clamps, tab and paging, the recorded commands,
 // centred and right-aligned text, the font colour rule, the font stack, line breaking and wrapping,
 // and text placed by a real font on the Qt canvas.
-#include "platform/qt/qt_canvas.h"
 #include "support/fixtures.h"
 #include "support/print_access.h"
+#include <vantrel/platform/qt/qt_canvas.h>
 
 #include <QFontMetrics>
 #include <QRegularExpression>

@@ -7,13 +7,19 @@
 #include "app/output_file.h"
 #include "app/page_export.h"
 #include "app/schedule.h"
-#include "platform/qt/qt_platform.h"
-#include "preview/preview_window.h"
-#include "preview/progress_window.h"
+#include "app/translators.h"
+#include "app/widget_texts.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
+
+#include <vantrel/version.h>
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -33,39 +39,76 @@
 
 namespace vantrel {
 
+// The context of the command line's texts in the translations.
+class TCli {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TCli)
+};
+
 namespace {
 
 constexpr const char* kProgram = "vantrel-preview";
-constexpr const char* kVersion = "0.1.0";
 const QDate kFirstDate(1601, 1, 1);
 const QDate kLastDate(9999, 12, 31);
 
-// The options and whether each takes a value.
+// The options in the order the help lists them. A value name marks an option that takes a value.
 struct TOptionInfo {
     const char* Name;
-    bool TakesValue;
+    const char* ValueName;
+    const char* Description;
 };
-constexpr std::array<TOptionInfo, 14> kOptions = {{
-    {"--date", true},
-    {"--amount", true},
-    {"--interest", true},
-    {"--period", true},
-    {"--term", true},
-    {"--report", true},
-    {"--preview", false},
-    {"--pdf", true},
-    {"--png", true},
-    {"--zoom", true},
-    {"--csv", true},
-    {"--printer", true},
-    {"--help", false},
-    {"--version", false},
+constexpr std::array<TOptionInfo, 15> kOptions = {{
+    {"date", QT_TRANSLATE_NOOP("vantrel::TCli", "YYYY-MM-DD"),
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Loan: disbursement date, 1601-01-01 to 9999-12-31 (default 2023-05-07).")},
+    {"amount", "N", QT_TRANSLATE_NOOP("vantrel::TCli", "Loan: amount, digits only.")},
+    {"interest", "N",
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Loan: interest per period in percent, digits only.")},
+    {"period", QT_TRANSLATE_NOOP("vantrel::TCli", "NAME"),
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Loan: Diario, Semanal, Quincenal, Mensual or Anual (any case), or 0 to 4.")},
+    {"term", "N", QT_TRANSLATE_NOOP("vantrel::TCli", "Loan: number of payments, 1 to 30 (default 1).")},
+    {"report", QT_TRANSLATE_NOOP("vantrel::TCli", "KIND"),
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Report: amortization (default), auto-paging or millimetre.")},
+    {"preview", nullptr,
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Run the report at once and open its preview window (needs a display).")},
+    {"pdf", QT_TRANSLATE_NOOP("vantrel::TCli", "FILE"),
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Output: print the report into a PDF file.")},
+    {"png", QT_TRANSLATE_NOOP("vantrel::TCli", "DIR"),
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Output: write each page as the preview draws it: DIR/page-1.png, ...")},
+    {"zoom", QT_TRANSLATE_NOOP("vantrel::TCli", "PERCENT"),
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Zoom of --png: 60 (default), 70, 80, 90 or 100.")},
+    {"csv", QT_TRANSLATE_NOOP("vantrel::TCli", "FILE"),
+     QT_TRANSLATE_NOOP(
+         "vantrel::TCli",
+         "Output: write the schedule rows as CSV: date, instalment, capital, interest, balance.")},
+    {"printer", QT_TRANSLATE_NOOP("vantrel::TCli", "NAME"),
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Output: print the report on the named printer queue.")},
+    {"dump", nullptr,
+     QT_TRANSLATE_NOOP(
+         "vantrel::TCli",
+         "Print the report's recorded commands, page by page and one a line, instead of showing "
+         "or printing it.")},
+    {"help", nullptr, QT_TRANSLATE_NOOP("vantrel::TCli", "Show this text.")},
+    {"version", nullptr, QT_TRANSLATE_NOOP("vantrel::TCli", "Show the version.")},
 }};
 
 const TOptionInfo* FindOption(const QString& name) {
     for (const TOptionInfo& option : kOptions)
         if (name == QLatin1String(option.Name)) return &option;
     return nullptr;
+}
+
+// The parser that knows every option, its value and its help text.
+void AddOptions(QCommandLineParser& parser) {
+    for (const TOptionInfo& option : kOptions) {
+        QStringList names{QLatin1String(option.Name)};
+        if (names.front() == u"help") names.prepend(QStringLiteral("h"));
+        parser.addOption(QCommandLineOption(
+            names, QCoreApplication::translate("vantrel::TCli", option.Description),
+            option.ValueName ? QCoreApplication::translate("vantrel::TCli", option.ValueName) : QString()));
+    }
 }
 
 // A value as it appears in a message: quoted, shortened, control characters shown as '?'.
@@ -90,7 +133,7 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
         static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
         const QDate date = shape.match(value).hasMatch() ? QDate::fromString(value, Qt::ISODate) : QDate();
         if (!date.isValid() || date < kFirstDate || date > kLastDate)
-            return QStringLiteral(
+            return TCli::tr(
                        "--date: %1 is not accepted; it takes a date YYYY-MM-DD from 1601-01-01 to 9999-12-31")
                 .arg(Shown(value));
         o.Date = date;
@@ -109,15 +152,14 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
             if (value.compare(item, Qt::CaseInsensitive) == 0 || value == QString::number(i)) o.Period = item;
         }
         if (!o.Period)
-            return QStringLiteral(
+            return TCli::tr(
                        "--period: %1 is not accepted; it takes Diario, Semanal, Quincenal, Mensual or Anual "
                        "(any case), or their numbers 0 to 4")
                 .arg(Shown(value));
     } else if (name == u"--term") {
         const int term = AllDigits(value) && value.size() <= 2 ? value.toInt() : 0;
         if (term < 1 || term > 30)
-            return QStringLiteral(
-                       "--term: %1 is not accepted; it takes a whole number of payments from 1 to 30")
+            return TCli::tr("--term: %1 is not accepted; it takes a whole number of payments from 1 to 30")
                 .arg(Shown(value));
         o.Term = term;
     } else if (name == u"--report") {
@@ -129,22 +171,21 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
         else if (kind == u"millimetre")
             o.Report = TReportChoice::Millimetre;
         else
-            return QStringLiteral(
-                       "--report: %1 is not accepted; it takes amortization, auto-paging or millimetre")
+            return TCli::tr("--report: %1 is not accepted; it takes amortization, auto-paging or millimetre")
                 .arg(Shown(value));
     } else if (name == u"--zoom") {
         static const std::array<int, 5> steps = {60, 70, 80, 90, 100};
         for (std::size_t i = 0; i < steps.size(); ++i)
             if (value == QString::number(steps[i])) o.ZoomIndex = int(i);
         if (!o.ZoomIndex)
-            return QStringLiteral("--zoom: %1 is not accepted; it takes 60, 70, 80, 90 or 100")
-                .arg(Shown(value));
+            return TCli::tr("--zoom: %1 is not accepted; it takes 60, 70, 80, 90 or 100").arg(Shown(value));
     } else {
-        if (value.isEmpty())
-            return QStringLiteral("%1: the value is empty; it takes a %2")
-                .arg(name, name == u"--printer" ? QStringLiteral("printer queue name")
-                           : name == u"--png"   ? QStringLiteral("folder")
-                                                : QStringLiteral("file name"));
+        if (value.isEmpty()) {
+            if (name == u"--printer")
+                return TCli::tr("--printer: the value is empty; it takes a printer queue name");
+            if (name == u"--png") return TCli::tr("--png: the value is empty; it takes a folder");
+            return TCli::tr("%1: the value is empty; it takes a file name").arg(name);
+        }
         if (name == u"--pdf")
             o.Pdf = value;
         else if (name == u"--png")
@@ -158,16 +199,19 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
 }
 
 QString CheckCombinations(const TCliOptions& o) {
+    if (o.Dump &&
+        (o.Preview || !o.Pdf.isEmpty() || !o.PngDir.isEmpty() || !o.Csv.isEmpty() || !o.Printer.isEmpty()))
+        return TCli::tr("--dump prints the recorded commands instead of showing or printing the report; it "
+                        "cannot be combined with --preview, --pdf, --png, --csv or --printer");
     if (o.ZoomIndex && o.PngDir.isEmpty())
-        return QStringLiteral("--zoom sets the zoom of --png; give --png DIR as well");
+        return TCli::tr("--zoom sets the zoom of --png; give --png DIR as well");
     if (!o.Pdf.isEmpty() && !o.Printer.isEmpty())
-        return QStringLiteral("--pdf and --printer both say where the report prints; give one of them");
+        return TCli::tr("--pdf and --printer both say where the report prints; give one of them");
     if (o.Preview && o.HasOutput())
-        return QStringLiteral("--preview opens the preview window; it cannot be combined with --pdf, --png, "
-                              "--csv or --printer");
+        return TCli::tr("--preview opens the preview window; it cannot be combined with --pdf, --png, "
+                        "--csv or --printer");
     if (!o.Csv.isEmpty() && o.Report != TReportChoice::Amortization)
-        return QStringLiteral(
-            "--csv writes the amortization schedule's rows; it needs --report amortization");
+        return TCli::tr("--csv writes the amortization schedule's rows; it needs --report amortization");
     return {};
 }
 
@@ -202,32 +246,35 @@ void Err(const QString& text) {
 // While the application starts, a fatal message from Qt means that no platform plugin could start: a
 // DISPLAY with no server behind it, an unknown QT_QPA_PLATFORM, a Wayland socket that is gone. Qt would
 // abort(); the program ends here instead, with exit code 3 and a message that says what to do. Qt's
-// warnings (which tell why) pass on as they come.
+// warnings (which tell why) pass on as they come. The message is made beforehand, in the user's
+// language, while the translators are there.
 class StartupGuard {
 public:
-    static void Install() { previous_ = qInstallMessageHandler(&Handle); }
+    static void Install(QString message) {
+        message_ = std::move(message);
+        previous_ = qInstallMessageHandler(&Handle);
+    }
     static void Remove() { qInstallMessageHandler(previous_); }
     static QString Message() {
         const auto shown = [](const char* name) {
-            return qEnvironmentVariableIsSet(name) ? Shown(qEnvironmentVariable(name))
-                                                   : QStringLiteral("unset");
+            return qEnvironmentVariableIsSet(name) ? Shown(qEnvironmentVariable(name)) : TCli::tr("unset");
         };
-        return QStringLiteral(
-                   "the display cannot be opened (DISPLAY %1, QT_QPA_PLATFORM %2): no window can be "
-                   "shown here; set DISPLAY to a running display, or use --pdf, --png, --csv or "
-                   "--printer, which need none")
+        return TCli::tr("the display cannot be opened (DISPLAY %1, QT_QPA_PLATFORM %2): no window can be "
+                        "shown here; set DISPLAY to a running display, or use --pdf, --png, --csv or "
+                        "--printer, which need none")
             .arg(shown("DISPLAY"), shown("QT_QPA_PLATFORM"));
     }
 
 private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (type == QtFatalMsg) {
-            Err(Message());
+            Err(message_);
             std::_Exit(kExitNoDisplay);
         }
         if (previous_) previous_(type, context, text);
     }
     static inline QtMessageHandler previous_ = nullptr;
+    static inline QString message_;
 };
 
 void Out(const QString& text) {
@@ -235,9 +282,19 @@ void Out(const QString& text) {
     out << text << Qt::endl;
 }
 
+// Writes all of data to standard output; a write that fails (a full disk, a closed pipe) is told.
+bool WriteStandardOutput(const QByteArray& data) {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()) {
+        Err(TCli::tr("cannot write to standard output: %1").arg(out.errorString()));
+        return false;
+    }
+    return true;
+}
+
 int UsageError(const QString& text) {
     Err(text);
-    Err(QStringLiteral("try '%1 --help'").arg(QLatin1String(kProgram)));
+    Err(TCli::tr("try '%1 --help'").arg(QLatin1String(kProgram)));
     return kExitUsage;
 }
 
@@ -270,7 +327,7 @@ QString FillForm(TMainForm& form, const TCliOptions& o) {
     for (const auto& [option, value, field] : {std::tuple{"--amount", o.Amount, form.LabeledEdit1},
                                                std::tuple{"--interest", o.Interest, form.LabeledEdit2}}) {
         if (value && field->text() != *value)
-            return QStringLiteral("%1: the value is longer than the field holds (%2 characters)")
+            return TCli::tr("%1: the value is longer than the field holds (%2 characters)")
                 .arg(QLatin1String(option))
                 .arg(field->maxLength());
     }
@@ -314,10 +371,10 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
 
     if (!o.Printer.isEmpty() && !platform.QtPrinter().SelectPrinter(o.Printer)) {
         const QStringList queues = QPrinterInfo::availablePrinterNames();
-        return UsageError(QStringLiteral("--printer: there is no printer queue named %1 (%2)")
+        return UsageError(TCli::tr("--printer: there is no printer queue named %1 (%2)")
                               .arg(Shown(o.Printer), queues.isEmpty()
-                                                         ? QStringLiteral("no queues are installed")
-                                                         : QStringLiteral("queues: ") + queues.join(u", ")));
+                                                         ? TCli::tr("no queues are installed")
+                                                         : TCli::tr("queues: %1").arg(queues.join(u", "))));
     }
     std::unique_ptr<TOutputFile> pdf, csv;
     if (!o.Pdf.isEmpty()) {
@@ -349,7 +406,7 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     if (!o.PngDir.isEmpty()) {
         if (!QFileInfo::exists(o.PngDir)) folderMade.Path = QFileInfo(o.PngDir).absoluteFilePath();
         if (!QDir().mkpath(o.PngDir)) {
-            Err(QStringLiteral("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
+            Err(TCli::tr("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
             return kExitFailed;
         }
     }
@@ -357,6 +414,7 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     TPageExportRequest request;
     request.PngDirectory = o.PngDir;
     request.Print = !o.Pdf.isEmpty() || !o.Printer.isEmpty();
+    request.Dump = o.Dump;
     auto result = std::make_shared<TPageExportResult>();
 
     TMainForm form;
@@ -376,17 +434,20 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
 
     const TRunOutcome outcome = Click(form, o.Report);
     if (outcome == TRunOutcome::NotRun) {
-        Err(QStringLiteral("the report did not run: a field is empty"));
+        Err(TCli::tr("the report did not run: a field is empty"));
         return kExitFailed;
     }
     if (!result->Error.isEmpty()) Err(platform.Shown(result->Error));
+    // The commands as recorded, even when the run then told of a fault: they are what a report writer
+    // reads to find out why.
+    if (o.Dump && result->Shown && !WriteStandardOutput(result->Dump.toUtf8())) return kExitFailed;
     if (outcome == TRunOutcome::Failed || !platform.Messages.isEmpty() || !result->Error.isEmpty() ||
         !result->Shown) {
-        Err(QStringLiteral("the report was not completed"));
+        Err(TCli::tr("the report was not completed"));
         return kExitFailed;
     }
     if (pdf && !pdf->Direct() && QFileInfo(pdf->WritePath()).size() <= 0) {
-        Err(QStringLiteral("--pdf: %1 was not written").arg(QDir::toNativeSeparators(pdf->Path())));
+        Err(TCli::tr("--pdf: %1 was not written").arg(QDir::toNativeSeparators(pdf->Path())));
         return kExitFailed;
     }
     if (csv && !csv->Write(ScheduleCsv(rows))) {
@@ -471,50 +532,70 @@ QString SamplePdfPath(QString& placeholder) {
 TCliParse ParseCommandLine(const QStringList& arguments) {
     TCliParse parse;
     TCliOptions& o = parse.Options;
-    QStringList seen;
-    for (int i = 0; i < arguments.size(); ++i) {
+    QCommandLineParser parser;
+    AddOptions(parser);
+    if (!parser.parse(QStringList{QLatin1String(kProgram)} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) {
+            parse.Error = parser.errorText();
+            return parse;
+        }
+        // Named as it was written: a word after one dash is read as letters, each an unknown option.
+        for (const QString& argument : arguments) {
+            if (argument.startsWith(u'-') && !argument.startsWith(QLatin1String("--")) &&
+                argument.size() > 2 && argument.contains(unknown.front())) {
+                parse.Error = TCli::tr("unknown option %1: options start with --").arg(Shown(argument));
+                return parse;
+            }
+        }
+        parse.Error = TCli::tr("unknown option %1").arg(Shown(QStringLiteral("--") + unknown.front()));
+        return parse;
+    }
+    // The parser takes whatever follows an option as its value. One that starts with -- is far more likely
+    // an option typed where the value was left out than a value: a file named so is given after "=".
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument == u"-h") {
-            o.Help = true;
-            continue;
-        }
-        if (!argument.startsWith(u"--") || argument == u"--") {
+        if (argument == u"--") break;
+        const TOptionInfo* option =
+            argument.startsWith(QLatin1String("--")) ? FindOption(argument.mid(2)) : nullptr;
+        if (!option || !option->ValueName) continue;
+        const QString& value = arguments[++i];
+        if (value.startsWith(QLatin1String("--"))) {
             parse.Error =
-                QStringLiteral("unexpected argument %1: options start with --").arg(Shown(argument));
+                TCli::tr("%1 needs a value; %2 after it is taken for an option (a value that starts "
+                         "with -- is written %1=VALUE)")
+                    .arg(argument, Shown(value));
             return parse;
         }
-        const qsizetype equals = argument.indexOf(u'=');
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        const TOptionInfo* info = FindOption(name);
-        if (!info) {
-            parse.Error = QStringLiteral("unknown option %1").arg(Shown(name));
-            return parse;
-        }
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        parse.Error = TCli::tr("unexpected argument %1: options start with --")
+                          .arg(Shown(parser.positionalArguments().front()));
+        return parse;
+    }
+    // Each option once: a second value would silently win over the first.
+    QStringList seen;
+    for (QString name : parser.optionNames()) {
+        if (name == u"h") name = QStringLiteral("help");
         if (seen.contains(name)) {
-            parse.Error = QStringLiteral("%1 is given twice").arg(name);
+            parse.Error = TCli::tr("%1 is given twice").arg(QStringLiteral("--") + name);
             return parse;
         }
         seen << name;
-        if (!info->TakesValue) {
-            if (equals >= 0) {
-                parse.Error = QStringLiteral("%1 takes no value").arg(name);
-                return parse;
-            }
-            if (name == u"--preview") o.Preview = true;
-            if (name == u"--help") o.Help = true;
-            if (name == u"--version") o.Version = true;
+    }
+    for (const TOptionInfo& option : kOptions) {
+        const QString name = QLatin1String(option.Name);
+        if (!parser.isSet(name)) continue;
+        const QString dashed = QStringLiteral("--") + name;
+        if (!option.ValueName) {
+            if (name == u"preview") o.Preview = true;
+            if (name == u"dump") o.Dump = true;
+            if (name == u"help") o.Help = true;
+            if (name == u"version") o.Version = true;
             continue;
         }
-        QString value;
-        if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--")) {
-            value = arguments[++i];
-        } else {
-            parse.Error = QStringLiteral("%1 needs a value").arg(name);
-            return parse;
-        }
-        parse.Error = TakeValue(o, name, value);
+        const QString value = parser.value(name);
+        parse.Error = TakeValue(o, dashed, value);
         if (!parse.ok()) return parse;
     }
     parse.Error = CheckCombinations(o);
@@ -528,7 +609,7 @@ QString MissingFields(const TCliOptions& options) {
     if (!options.Interest) missing << QStringLiteral("--interest");
     if (!options.Period) missing << QStringLiteral("--period");
     if (missing.isEmpty()) return {};
-    return QStringLiteral("the amortization report needs --amount, --interest and --period; missing: %1")
+    return TCli::tr("the amortization report needs --amount, --interest and --period; missing: %1")
         .arg(missing.join(u", "));
 }
 
@@ -537,11 +618,10 @@ QString CheckOutputPaths(const TCliOptions& options) {
         if (path.isEmpty()) return {};
         const QFileInfo info(path);
         if (info.isDir())
-            return QStringLiteral("%1: %2 is a folder; it takes a file name")
+            return TCli::tr("%1: %2 is a folder; it takes a file name")
                 .arg(QLatin1String(option), Shown(path));
         if (!info.absoluteDir().exists())
-            return QStringLiteral("%1: the folder of %2 does not exist")
-                .arg(QLatin1String(option), Shown(path));
+            return TCli::tr("%1: the folder of %2 does not exist").arg(QLatin1String(option), Shown(path));
         return {};
     };
     if (QString error = checkFile("--pdf", options.Pdf); !error.isEmpty()) return error;
@@ -549,11 +629,11 @@ QString CheckOutputPaths(const TCliOptions& options) {
     // By the file they lead to, not by name: a symlink or a hard link to the other output is the same file.
     if (!options.Pdf.isEmpty() && !options.Csv.isEmpty() &&
         SameOutput(ResolveOutput(options.Pdf), ResolveOutput(options.Csv)))
-        return QStringLiteral("--pdf and --csv name the same file");
+        return TCli::tr("--pdf and --csv name the same file");
     if (!options.PngDir.isEmpty()) {
         const QFileInfo info(options.PngDir);
         if (info.exists() && !info.isDir())
-            return QStringLiteral("--png: %1 is a file; it takes a folder").arg(Shown(options.PngDir));
+            return TCli::tr("--png: %1 is a file; it takes a folder").arg(Shown(options.PngDir));
         // The page images of --png are replaced, and older ones removed: no other output may be one.
         static const QRegularExpression page(QStringLiteral("^page-[1-9][0-9]*\\.png$"));
         const QString folder = info.canonicalFilePath();
@@ -563,7 +643,7 @@ QString CheckOutputPaths(const TCliOptions& options) {
             const QFileInfo final(ResolveOutput(path).FinalPath);
             if (QFileInfo(final.absolutePath()).canonicalFilePath() == folder &&
                 page.match(final.fileName()).hasMatch())
-                return QStringLiteral("%1: %2 is one of the page images of --png")
+                return TCli::tr("%1: %2 is one of the page images of --png")
                     .arg(QLatin1String(option), Shown(path));
         }
     }
@@ -597,55 +677,45 @@ QByteArray ScheduleCsv(const QList<TScheduleRowText>& rows) {
 }
 
 QString UsageText() {
-    return QStringLiteral(
-        "Usage: vantrel-preview [options]\n"
-        "\n"
-        "Opens the loan amortization form, filled with the values given. With an output option the report\n"
-        "is made at once, with no display and no dialog.\n"
-        "\n"
-        "Loan values (the form's fields):\n"
-        "  --date YYYY-MM-DD   disbursement date, 1601-01-01 to 9999-12-31 (default 2023-05-07)\n"
-        "  --amount N          loan amount: digits only\n"
-        "  --interest N        interest per period in percent: digits only\n"
-        "  --period NAME       Diario, Semanal, Quincenal, Mensual or Anual (any case), or 0 to 4\n"
-        "  --term N            number of payments, 1 to 30 (default 1)\n"
-        "\n"
-        "Report:\n"
-        "  --report KIND       amortization (default), auto-paging or millimetre\n"
-        "  --preview           run the report at once and open its preview window (needs a display)\n"
-        "\n"
-        "Outputs (no display needed, no dialog shown):\n"
-        "  --pdf FILE          print the report into a PDF file\n"
-        "  --png DIR           write each page as the preview draws it: DIR/page-1.png, ...\n"
-        "  --zoom PERCENT      zoom of --png: 60 (default), 70, 80, 90 or 100\n"
-        "  --csv FILE          write the schedule rows as CSV: date, instalment, capital, interest, balance\n"
-        "  --printer NAME      print the report on the named printer queue\n"
-        "\n"
-        "  --help              show this text\n"
-        "  --version           show the version\n"
-        "\n"
-        "The amortization report needs --amount, --interest and --period when it runs at once.\n"
-        "Outputs are put in place only when the whole run succeeds: a failed run leaves every file as it\n"
-        "was. Devices, FIFOs and /dev/stdout are written into as they stand.\n"
-        "Without a display and without an output option, a sample schedule is written to a PDF file and\n"
-        "its path is printed.\n"
-        "\n"
-        "Exit codes: 0 done; 1 the report or an output failed; 2 a bad option, nothing written;\n"
-        "3 no display for what was asked.\n");
+    QCommandLineParser parser;
+    AddOptions(parser);
+    parser.setApplicationDescription(
+        TCli::tr("Opens the loan amortization form, filled with the values given. With an output option\n"
+                 "the report is made at once, with no display and no dialog."));
+    return parser.helpText() + u'\n' +
+           TCli::tr(
+               "The amortization report needs --amount, --interest and --period when it runs at once.\n"
+               "Outputs are put in place only when the whole run succeeds: a failed run leaves every file\n"
+               "as it was. Devices, FIFOs and /dev/stdout are written into as they stand.\n"
+               "Without a display and without an output option, a sample schedule is written to a PDF\n"
+               "file and its path is printed. --dump prints the recorded commands, page by page, to\n"
+               "standard output.\n"
+               "\n"
+               "Exit codes: 0 done; 1 the report or an output failed; 2 a bad option, nothing written;\n"
+               "3 no display for what was asked.\n");
 }
 
 QString VersionText() {
-    return QStringLiteral("%1 %2").arg(QLatin1String(kProgram), QLatin1String(kVersion));
+    return QStringLiteral("%1 %2").arg(QLatin1String(kProgram), QLatin1String(LibraryVersion()));
 }
 
-int RunCommandLine(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+namespace {
 
+// What the command line decided before the application starts.
+struct TCliDecision {
+    TCliOptions Options;
+    bool Unattended = false; // no window: the outputs, or the sample schedule
+    bool Sample = false;     // no display and no output: the sample schedule into a PDF file
+    QString NoDisplayMessage;
+};
+
+// Reads and checks the options. Returns an exit code when the program ends here (help, version, a bad
+// option), nothing when the run goes on.
+std::optional<int> Decide(const QStringList& arguments, TCliDecision& decision) {
     const TCliParse parse = ParseCommandLine(arguments);
     if (!parse.ok()) return UsageError(parse.Error);
-    TCliOptions o = parse.Options;
+    TCliOptions& o = decision.Options;
+    o = parse.Options;
     if (o.Help) {
         QTextStream(stdout) << UsageText();
         return kExitOk;
@@ -656,43 +726,67 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     const bool display = HasDisplay();
-    const bool unattended = o.HasOutput() || !display;
-    const bool sample = !o.HasOutput() && !display;
-    if (sample) {
+    decision.Unattended = o.HasOutput() || !display;
+    decision.Sample = !o.HasOutput() && !display;
+    if (decision.Sample) {
         if (o.Preview) {
-            Err(QStringLiteral("--preview opens a window, and no display was found (set DISPLAY); "
-                               "--pdf, --png, --csv and --printer need none"));
+            Err(TCli::tr("--preview opens a window, and no display was found (set DISPLAY); "
+                         "--pdf, --png, --csv and --printer need none"));
             return kExitNoDisplay;
         }
         FillSampleValues(o);
     }
-    if (o.HasOutput() || o.Preview || sample) {
+    if (o.HasOutput() || o.Preview || decision.Sample) {
         if (const QString missing = MissingFields(o); !missing.isEmpty()) return UsageError(missing);
     }
     if (const QString error = CheckOutputPaths(o); !error.isEmpty()) return UsageError(error);
 
     // Runs nobody watches need no display: they draw offscreen, the same wherever they run, whatever
     // DISPLAY or QT_QPA_PLATFORM say (a stale DISPLAY or an unknown platform would end them).
-    if (unattended) {
+    if (decision.Unattended) {
         if (OffscreenPluginAvailable())
             qputenv("QT_QPA_PLATFORM", "offscreen");
         else if (!display) {
-            Err(QStringLiteral("no display was found (set DISPLAY) and Qt's offscreen platform plugin is not "
-                               "installed, so nothing can be drawn"));
+            Err(TCli::tr("no display was found (set DISPLAY) and Qt's offscreen platform plugin is not "
+                         "installed, so nothing can be drawn"));
             return kExitNoDisplay;
         }
     }
+    decision.NoDisplayMessage = StartupGuard::Message();
+    return std::nullopt;
+}
 
-    // Qt sees only the program name: every option above is ours.
+} // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    // Qt sees only the program name: every option is ours.
     static char fallbackName[] = "vantrel-preview";
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
-    StartupGuard::Install();
+
+    // The options are read under a core application of their own: the platform the widgets' application
+    // starts on depends on them, and their messages need the translators an application holds.
+    TCliDecision decision;
+    {
+        QCoreApplication core(qtArgc, qtArgv);
+        QCoreApplication::setApplicationName(QLatin1String(kProgram));
+        InstallTranslators();
+        if (const std::optional<int> code = Decide(arguments, decision)) return *code;
+    }
+    TCliOptions& o = decision.Options;
+
+    StartupGuard::Install(decision.NoDisplayMessage);
     QApplication app(qtArgc, qtArgv);
     StartupGuard::Remove();
+    InstallTranslators();
+    InstallWidgetTextDump();
     QApplication::setApplicationName(QLatin1String(kProgram));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Preview"));
-    QApplication::setApplicationVersion(QLatin1String(kVersion));
+    QApplication::setApplicationVersion(QLatin1String(LibraryVersion()));
 
     // The unique name made for the sample is not left behind empty, however the run ends.
     QString samplePlaceholder;
@@ -704,18 +798,18 @@ int RunCommandLine(int argc, char** argv) {
         }
     } removeEmptySample{samplePlaceholder};
     QString sampleNote;
-    if (sample) {
+    if (decision.Sample) {
         o.Pdf = SamplePdfPath(samplePlaceholder);
         if (o.Pdf.isEmpty()) {
-            Err(QStringLiteral("no display was found (set DISPLAY), and no folder takes the sample schedule: "
-                               "neither the current one nor %1")
+            Err(TCli::tr("no display was found (set DISPLAY), and no folder takes the sample schedule: "
+                         "neither the current one nor %1")
                     .arg(QDir::toNativeSeparators(PrivateTemporaryFolder())));
             return kExitFailed;
         }
-        sampleNote = QStringLiteral("no display found, so the form cannot open; wrote a sample schedule to");
+        sampleNote = TCli::tr("no display found, so the form cannot open; wrote a sample schedule to");
     }
 
-    if (!unattended) return RunWithForm(o);
+    if (!decision.Unattended) return RunWithForm(o);
     return RunUnattended(o, sampleNote);
 }
 

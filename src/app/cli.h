@@ -34,12 +34,13 @@ struct TCliOptions {
     std::optional<int> ZoomIndex; // 0..4 for 60, 70, 80, 90, 100
     QString Csv;
     QString Printer;
+    bool Dump = false; // print the recorded commands instead of any output
     bool Help = false;
     bool Version = false;
 
-    // Any of --pdf, --png, --csv, --printer: a run that needs no display.
+    // Any of --pdf, --png, --csv, --printer, --dump: a run that needs no display.
     bool HasOutput() const {
-        return !Pdf.isEmpty() || !PngDir.isEmpty() || !Csv.isEmpty() || !Printer.isEmpty();
+        return !Pdf.isEmpty() || !PngDir.isEmpty() || !Csv.isEmpty() || !Printer.isEmpty() || Dump;
     }
 };
 
@@ -49,8 +50,9 @@ struct TCliParse {
     bool ok() const { return Error.isEmpty(); }
 };
 
-// Parses the arguments after the program name. Values may follow as the next argument or after "=".
-// Checks every value and the combinations; touches no file.
+// Parses the arguments after the program name (with QCommandLineParser). Values may follow as the next
+// argument or after "=". Checks every value and the combinations; touches no file. The errors are in the
+// language of the translators installed.
 TCliParse ParseCommandLine(const QStringList& arguments);
 
 // The amortization report needs the amount, interest and period; a run that prints or previews at once

@@ -1,15 +1,21 @@
 // The demonstration and test reports and the printing-event handlers of the main form.
 #include "app/demos.h"
 
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TDemoTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TMainForm)
+};
 
 float Single(long double v) {
     return static_cast<float>(v);
@@ -101,11 +107,11 @@ bool MillimetreTest(TKpPrintObject& prn, TAppSettings& settings, const TReportHo
 }
 
 QString BeforePrintText() {
-    return QStringLiteral("The BeforePrint event executes just before outputting to the printer.");
+    return TDemoTexts::tr("The BeforePrint event executes just before outputting to the printer.");
 }
 
 QString AfterPrintText() {
-    return QStringLiteral("The AfterPrint event executes just after issuing an EndDoc.\n"
+    return TDemoTexts::tr("The AfterPrint event executes just after issuing an EndDoc.\n"
                           "It does not execute if a print job is aborted.");
 }
 

@@ -1,6 +1,6 @@
 // Entry point of vantrel-preview: the command line decides between the form, its preview and file outputs.
 #include "app/cli.h"
-#include "platform/qt/heap_tuning.h"
+#include <vantrel/platform/qt/heap_tuning.h>
 
 #include <csignal>
 

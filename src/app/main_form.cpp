@@ -2,12 +2,13 @@
 #include "app/main_form.h"
 
 #include "app/demos.h"
-#include "platform/qt/qt_graphic.h"
 #include "preview/glyphs.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -21,6 +22,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TFormTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TMainForm)
+};
 
 QLineEdit* DigitsEdit(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -69,7 +75,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     setFont(formFont);
     setFixedSize(347, 398);
 
-    Label1 = new QLabel(QStringLiteral("Print Preview Amortizacion"), this);
+    Label1 = new QLabel(TFormTexts::tr("Print Preview Amortizacion"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont titleFont = formFont;
     titleFont.setBold(true);
@@ -89,7 +95,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(161, 44, 25, 25);
     SpeedButton1->setIcon(PrinterGlyph());
-    SpeedButton1->setToolTip(QStringLiteral("set print properties"));
+    SpeedButton1->setToolTip(TFormTexts::tr("set print properties"));
     SpeedButton1->setAutoRaise(true);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
@@ -99,7 +105,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setGeometry(0, 398 - 323, 347, 323);
 
-    StaticText1 = TextLabel(QStringLiteral("Fecha del Desembolso:"), Panel1, 8, 6);
+    StaticText1 = TextLabel(TFormTexts::tr("Fecha del Desembolso:"), Panel1, 8, 6);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
 
     MonthCalendar1 = new QCalendarWidget(Panel1);
@@ -109,19 +115,19 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     MonthCalendar1->setSelectedDate(QDate(2023, 5, 7));
     MonthCalendar1->setGeometry(8, 22, 331, 180);
 
-    LabeledEdit1Label = TextLabel(QStringLiteral("Importe del Prestamo:"), Panel1, 8, 208);
+    LabeledEdit1Label = TextLabel(TFormTexts::tr("Importe del Prestamo:"), Panel1, 8, 208);
     LabeledEdit1 = DigitsEdit(Panel1);
     LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
     LabeledEdit1->setGeometry(8, 224, 160, 21);
     LabeledEdit1Label->setBuddy(LabeledEdit1);
 
-    LabeledEdit2Label = TextLabel(QStringLiteral("Interes:"), Panel1, 180, 208);
+    LabeledEdit2Label = TextLabel(TFormTexts::tr("Interes:"), Panel1, 180, 208);
     LabeledEdit2 = DigitsEdit(Panel1);
     LabeledEdit2->setObjectName(QStringLiteral("LabeledEdit2"));
     LabeledEdit2->setGeometry(180, 224, 159, 21);
     LabeledEdit2Label->setBuddy(LabeledEdit2);
 
-    Label2 = TextLabel(QStringLiteral("Periodo:"), Panel1, 8, 256);
+    Label2 = TextLabel(TFormTexts::tr("Periodo:"), Panel1, 8, 256);
     Label2->setObjectName(QStringLiteral("Label2"));
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -134,7 +140,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     ComboBox1->setGeometry(8, 272, 160, 21);
     Label2->setBuddy(ComboBox1);
 
-    LabeledEdit4Label = TextLabel(QStringLiteral("Plazo"), Panel1, 180, 256);
+    LabeledEdit4Label = TextLabel(TFormTexts::tr("Plazo"), Panel1, 180, 256);
     UpDown1 = new QSpinBox(Panel1);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setRange(1, 30);
@@ -149,22 +155,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     }
     LabeledEdit4Label->setBuddy(UpDown1);
 
-    Demo1 = new QPushButton(QStringLiteral("Auto Paging Demo"), this);
+    Demo1 = new QPushButton(TFormTexts::tr("Auto Paging Demo"), this);
     Demo1->setObjectName(QStringLiteral("Demo1"));
     Demo1->setGeometry(8, 44, 118, 25);
     connect(Demo1, &QPushButton::clicked, this, [this] { Demo1Click(); });
-    Demo2 = new QPushButton(QStringLiteral("Manual Paging Demo"), this);
+    Demo2 = new QPushButton(TFormTexts::tr("Manual Paging Demo"), this);
     Demo2->setObjectName(QStringLiteral("Demo2"));
     Demo2->setGeometry(221, 44, 118, 25);
     connect(Demo2, &QPushButton::clicked, this, [this] { Demo2Click(); });
-    PrintOrient = new QCheckBox(QStringLiteral("Landscape Printing"), this);
+    PrintOrient = new QCheckBox(TFormTexts::tr("Landscape Printing"), this);
     PrintOrient->setObjectName(QStringLiteral("PrintOrient"));
     PrintOrient->setChecked(true);
-    LegalSize = new QCheckBox(QStringLiteral("Legal Size Paper"), this);
+    LegalSize = new QCheckBox(TFormTexts::tr("Legal Size Paper"), this);
     LegalSize->setObjectName(QStringLiteral("LegalSize"));
     LegalSize->setChecked(false);
     connect(LegalSize, &QCheckBox::toggled, this, [this](bool checked) { LegalSizeClick(*prn_, checked); });
-    SpecialBtn = new QPushButton(QStringLiteral("Special Test"), this);
+    SpecialBtn = new QPushButton(TFormTexts::tr("Special Test"), this);
     SpecialBtn->setObjectName(QStringLiteral("SpecialBtn"));
     SpecialBtn->setGeometry(136, 44, 75, 25);
     connect(SpecialBtn, &QPushButton::clicked, this, [this] { SpecialBtnClick(); });

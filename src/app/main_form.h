@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/report.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <QWidget>
 #include <functional>

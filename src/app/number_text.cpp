@@ -1,6 +1,7 @@
 // Number text of the amortization schedule: exact decimal digits, two-step rounding, layout.
 #include "app/number_text.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TNumberTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TMainForm)
+};
 
 constexpr int kExactDigits = 18;
 constexpr int kShownDigits = 15;
@@ -117,15 +123,16 @@ QString NumberText(float value, const QString& decimalSeparator) {
 ParsedNumber ParseFieldNumber(const QString& text, const QString& fieldName) {
     ParsedNumber result;
     if (text.isEmpty()) {
-        result.error = QStringLiteral("%1 is empty: enter a whole number.").arg(fieldName);
+        result.error = TNumberTexts::tr("%1 is empty: enter a whole number.").arg(fieldName);
         return result;
     }
     std::string digits;
     digits.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text) {
         if (c < u'0' || c > u'9') {
-            result.error = QStringLiteral("%1 %2 is not a whole number: only the digits 0 to 9 are accepted.")
-                               .arg(fieldName, Quoted(text));
+            result.error =
+                TNumberTexts::tr("%1 %2 is not a whole number: only the digits 0 to 9 are accepted.")
+                    .arg(fieldName, Quoted(text));
             return result;
         }
         digits += static_cast<char>(c.unicode());
@@ -133,7 +140,7 @@ ParsedNumber ParseFieldNumber(const QString& text, const QString& fieldName) {
     // Digits only, so the C library's conversion is correctly rounded and locale-independent here.
     const long double value = std::strtold(digits.c_str(), nullptr);
     if (!std::isfinite(static_cast<float>(value))) {
-        result.error = QStringLiteral("%1 %2 is too large: values up to about %3 are accepted.")
+        result.error = TNumberTexts::tr("%1 %2 is too large: values up to about %3 are accepted.")
                            .arg(fieldName, Quoted(text),
                                 NumberText(std::numeric_limits<float>::max(), QStringLiteral(".")));
         return result;

@@ -1,6 +1,7 @@
 // Output files written into a temporary file and renamed into place, or into a device as it stands.
 #include "app/output_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TOutputTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TOutputFile)
+};
 
 // Symlink hops followed before a chain counts as a loop, as the kernel's own limit.
 constexpr int kMaxLinkHops = 40;
@@ -59,7 +65,7 @@ TOutputTarget ResolveOutput(const QString& path) {
         struct stat link {};
         if (lstat(Native(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
         if (UntrustedLink(current, link.st_uid)) {
-            target.Refused = QStringLiteral("%1 is a symlink another user placed in a shared folder")
+            target.Refused = TOutputTexts::tr("%1 is a symlink another user placed in a shared folder")
                                  .arg(QDir::toNativeSeparators(current));
             break;
         }
@@ -96,7 +102,7 @@ TOutputFile::~TOutputFile() {
 
 bool TOutputFile::Fail(const QString& what, int error) {
     if (error_.isEmpty())
-        error_ = QStringLiteral("cannot write %1: %2")
+        error_ = TOutputTexts::tr("cannot write %1: %2")
                      .arg(QDir::toNativeSeparators(target_.Path), error ? qt_error_string(error) : what);
     return false;
 }
@@ -128,7 +134,7 @@ bool TOutputFile::Open() {
         }
         if (errno != EEXIST) return Fail(QString(), errno);
     }
-    return Fail(QStringLiteral("no free temporary file name beside it"), 0);
+    return Fail(TOutputTexts::tr("no free temporary file name beside it"), 0);
 }
 
 bool TOutputFile::Write(const QByteArray& bytes) {
@@ -137,7 +143,7 @@ bool TOutputFile::Write(const QByteArray& bytes) {
         fd_ = open(Native(target_.Path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd_ < 0) return Fail(QString(), errno);
     }
-    if (fd_ < 0) return Fail(QStringLiteral("the file is not open"), 0);
+    if (fd_ < 0) return Fail(TOutputTexts::tr("the file is not open"), 0);
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -171,10 +177,10 @@ bool TOutputFile::Finish() {
         finished_ = true;
         return true;
     }
-    if (fd_ < 0) return Fail(QStringLiteral("the file is not open"), 0);
+    if (fd_ < 0) return Fail(TOutputTexts::tr("the file is not open"), 0);
     // A writer of its own (the printer) filled the file by its name: it must still be the one made here.
     if (!StillOurs())
-        return Fail(QStringLiteral("its temporary file %1 was removed or replaced").arg(tempPath_), 0);
+        return Fail(TOutputTexts::tr("its temporary file %1 was removed or replaced").arg(tempPath_), 0);
     // The file replaced keeps its permissions (and, for root, its owner); a new one has the umask's.
     struct stat old {};
     if (stat(Native(target_.FinalPath).constData(), &old) == 0) {
@@ -196,7 +202,7 @@ bool TOutputFile::Commit() {
         return true;
     }
     if (!StillOurs())
-        return Fail(QStringLiteral("its temporary file %1 was removed or replaced").arg(tempPath_), 0);
+        return Fail(TOutputTexts::tr("its temporary file %1 was removed or replaced").arg(tempPath_), 0);
     if (rename(Native(tempPath_).constData(), Native(target_.FinalPath).constData()) != 0)
         return Fail(QString(), errno);
     committed_ = true;

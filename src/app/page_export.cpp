@@ -2,10 +2,13 @@
 #include "app/page_export.h"
 
 #include "print/arith.h"
+#include <vantrel/pages/dump.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
+#include <QTextStream>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -13,6 +16,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TExportTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TOutputFile)
+};
 
 constexpr std::array<int, 5> kZoomPercent = {52, 64, 78, 94, 100};
 // As in the preview window: the recording surface is this many screen pixels square.
@@ -90,6 +98,11 @@ void TPageExportWindow::ShowModal() {
     if (result_) result_->Shown = true;
     if (!prn_ || !prn_->ReportPages()) return;
 
+    if (request_.Dump && result_) {
+        QTextStream out(&result_->Dump);
+        DumpPages(*prn_->ReportPages(), out);
+    }
+
     if (!request_.PngDirectory.isEmpty() && result_) {
         const QDir dir(request_.PngDirectory);
         const int count = prn_->ReportPages()->Count();
@@ -106,7 +119,7 @@ void TPageExportWindow::ShowModal() {
             buffer.open(QIODevice::WriteOnly);
             QImageWriter writer(&buffer, "png");
             if (!writer.write(image)) {
-                result_->Error = QStringLiteral("cannot write %1: %2")
+                result_->Error = TExportTexts::tr("cannot write %1: %2")
                                      .arg(QDir::toNativeSeparators(file->Path()), writer.errorString());
             } else if (!file->Open() || !file->Write(png) || !file->Finish()) {
                 result_->Error = file->Error();
@@ -131,7 +144,7 @@ void TPageExportWindow::ShowModal() {
         } catch (const std::exception& failure) {
             if (result_) result_->Error = QString::fromStdString(failure.what());
         } catch (...) {
-            if (result_) result_->Error = QStringLiteral("the report could not be printed");
+            if (result_) result_->Error = TExportTexts::tr("the report could not be printed");
         }
         prn_->SetScale(scale);
     }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/output_file.h"
-#include "platform/platform.h"
-#include "platform/qt/qt_canvas.h"
-#include "print/print_object.h"
+#include <vantrel/platform/platform.h>
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/print/print_object.h>
 
 #include <QImage>
 #include <QString>
@@ -20,6 +20,7 @@ struct TPageExportRequest {
     QString PngDirectory; // empty: no page images
     int ZoomIndex = 0;    // 0..4: 60 %, 70 %, 80 %, 90 %, 100 % of the zoom list
     bool Print = false;   // print every page afterwards on the platform's printer
+    bool Dump = false;    // the recorded commands as text, into the result's Dump
 };
 
 struct TPageExportResult {
@@ -28,6 +29,7 @@ struct TPageExportResult {
     std::vector<std::unique_ptr<TOutputFile>> Pages;
     QString Error; // why an image could not be written (none is kept, nothing printed) or the print failed
     bool Shown = false; // the run reached the preview
+    QString Dump;       // every page's recorded commands, one a line, when asked
 };
 
 // The zoom list's scale factors, in per cent, by index.

@@ -4,7 +4,7 @@
 #include "app/demos.h"
 #include "app/number_text.h"
 #include "app/schedule.h"
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TReportTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TMainForm)
+};
 
 constexpr long double kInchesToMM = 25.4L;
 // The heading boxes reach this far above and below the line, inches.
@@ -67,7 +72,7 @@ int TermOf(const QString& text, const QLocale& locale) {
     const int n = ascii ? text.toInt(&ok) : digits ? locale.toInt(text, &ok) : 0;
     if (!ok || n > 30)
         throw TReportError(
-            QStringLiteral("Plazo \"%1\" is not a number of payments: enter a whole number from 1 to 30.")
+            TReportTexts::tr("Plazo \"%1\" is not a number of payments: enter a whole number from 1 to 30.")
                 .arg(text.left(40)));
     return n;
 }
@@ -80,9 +85,14 @@ long double FieldValue(const QString& text, const QString& label) {
 
 QString LogoPath(const TAppSettings& settings, const TReportHooks& hooks) {
     if (settings.LogoFileName.isEmpty()) return {};
-    const QString dir =
-        hooks.LogoDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : hooks.LogoDirectory;
-    return QDir(dir).filePath(settings.LogoFileName);
+    if (!hooks.LogoDirectory.isEmpty()) return QDir(hooks.LogoDirectory).filePath(settings.LogoFileName);
+    // Next to the program (the build tree), else where an installed program keeps its data
+    // (PREFIX/bin/../share/vantrel-preview).
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(settings.LogoFileName);
+    const QString installed =
+        programDir.filePath(QStringLiteral("../share/vantrel-preview/") + settings.LogoFileName);
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? QDir::cleanPath(installed) : beside;
 }
 
 } // namespace
@@ -116,15 +126,15 @@ bool RunGuarded(TKpPrintObject& prn, const TReportHooks& hooks, const std::funct
         error = e.Text();
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
-        if (error.isEmpty()) error = QStringLiteral("an unexpected error occurred");
+        if (error.isEmpty()) error = TReportTexts::tr("an unexpected error occurred");
     } catch (...) {
-        error = QStringLiteral("an unexpected error occurred");
+        error = TReportTexts::tr("an unexpected error occurred");
     }
     // The run is ended before anything is shown, so no store, page or progress window outlives it.
     if (!error.isNull()) prn.Abort();
     if (hooks.ShowMainForm) hooks.ShowMainForm();
     if (error.isNull()) return true;
-    prn.Platform().ShowMessage(QStringLiteral("The report could not be completed.\n%1").arg(error));
+    prn.Platform().ShowMessage(TReportTexts::tr("The report could not be completed.\n%1").arg(error));
     return false;
 }
 
@@ -225,10 +235,10 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
     prn.NextLine();
 
     ScheduleInput input;
-    input.amount = FieldValue(fields.Amount, QStringLiteral("Importe del Prestamo"));
+    input.amount = FieldValue(fields.Amount, TReportTexts::tr("Importe del Prestamo"));
     input.term = TermOf(fields.Term, fields.Locale);
     // The interest is read once a row needs it, so an empty schedule never converts it.
-    if (input.term > 0) input.interestPercent = FieldValue(fields.Interest, QStringLiteral("Interes"));
+    if (input.term > 0) input.interestPercent = FieldValue(fields.Interest, TReportTexts::tr("Interes"));
     input.disbursement = fields.Date;
     input.periodText = fields.Period;
 
@@ -238,8 +248,8 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
         if (!std::isfinite(row.instalment) || !std::isfinite(row.capital) || !std::isfinite(row.interest) ||
             !std::isfinite(row.balance))
             throw TReportError(
-                QStringLiteral("Importe del Prestamo \"%1\" at Interes \"%2\" gives amounts too "
-                               "large to compute: enter a smaller amount or interest.")
+                TReportTexts::tr("Importe del Prestamo \"%1\" at Interes \"%2\" gives amounts too "
+                                 "large to compute: enter a smaller amount or interest.")
                     .arg(fields.Amount.left(40), fields.Interest.left(40)));
     }
     for (const ScheduleRow& row : schedule) {
@@ -268,7 +278,7 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
     if (!logo.isEmpty() && QFileInfo(logo).isFile()) {
         TGraphicLoad load = LoadGraphicFromFile(logo);
         if (!load)
-            throw TReportError(QStringLiteral("The logo %1 could not be read: %2")
+            throw TReportError(TReportTexts::tr("The logo %1 could not be read: %2")
                                    .arg(QDir::toNativeSeparators(logo), load.Error));
         const TImage image = TImage::FromGraphic(std::move(load.Graphic));
         prn.PrintGraphic(float(prn.InchesToPixelsHorizontal(Single(settings.LeftEdge))),

@@ -2,7 +2,7 @@
 // table body, written against the print object alone so any platform can drive them.
 #pragma once
 
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <QDate>
 #include <QLocale>
@@ -49,7 +49,8 @@ struct TScheduleRowText {
 
 // What the caller adds around a report run.
 struct TReportHooks {
-    // Where the logo file is looked for; empty means the program's own directory.
+    // Where the logo file is looked for; empty means the program's own directory, or for an installed
+    // program PREFIX/share/vantrel-preview.
     QString LogoDirectory;
     // Told each row as it is written (the command line's CSV output).
     std::function<void(const TScheduleRowText&)> RowWritten;

@@ -1,8 +1,9 @@
 // Command kinds' names and the commands that copy what they are given.
-#include "pages/commands.h"
+#include <vantrel/pages/commands.h>
 
-#include "platform/platform.h"
+#include <vantrel/platform/platform.h>
 
+#include <QCoreApplication>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -35,7 +36,9 @@ TKpGraphic::TKpGraphic(float x, float y, float x1, float y1, const TImage& bitma
         iType = ofType;
     } catch (const std::exception& e) {
         // The command is kept with whatever it holds; the run goes on.
-        CurrentPlatform().ShowMessage(QStringLiteral("Error in TKpGrphic: ") + QString::fromUtf8(e.what()));
+        CurrentPlatform().ShowMessage(
+            QCoreApplication::translate("vantrel::PrintObject", "Error in TKpGrphic: ") +
+            QString::fromUtf8(e.what()));
     }
 }
 

@@ -3,8 +3,10 @@
 // pictures, so a caller may change or drop its own objects after recording.
 #pragma once
 
-#include "platform/picture.h"
-#include "platform/types.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/picture.h>
+#include <vantrel/platform/types.h>
 
 #include <QString>
 #include <QStringView>
@@ -22,7 +24,7 @@ enum MeasureType : std::uint8_t { mtInches, mtMM, mtPixels };
 // alignment arguments: 0 left, 1 centre, 2 right).
 enum TTextAlign : std::uint8_t { taLeft = 0, taCenter = 1, taRight = 2 };
 
-struct TKpPoint {
+struct VANTREL_EXPORT TKpPoint {
     float X = 0;
     float Y = 0;
 };
@@ -122,9 +124,9 @@ constexpr int CommandKindCount = 0 VANTREL_COMMAND_KINDS(VANTREL_COUNT_ENTRY);
 static_assert(CommandKindCount == 46 && commPMode == 45 && sizeof(CommandSet) == 1);
 
 // The kind's name, e.g. "commText"; "?" for a value outside the list.
-const char* CommandName(CommandSet kind);
+VANTREL_EXPORT const char* CommandName(CommandSet kind);
 
-class TKpPrintCommand {
+class VANTREL_EXPORT TKpPrintCommand {
 public:
     explicit TKpPrintCommand(CommandSet command) : fCommand(command) {}
     virtual ~TKpPrintCommand() = default;
@@ -136,7 +138,7 @@ private:
     CommandSet fCommand;
 };
 
-class TKpLine final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpLine final : public TKpPrintCommand {
 public:
     TKpLine(float x, float y, float x1, float y1, std::uint16_t lineWidth)
         : TKpPrintCommand(commLine), xTop(x), yTop(y), xBottom(x1), yBottom(y1), lWidth(lineWidth) {}
@@ -153,7 +155,7 @@ private:
 
 // A placed picture. The third value is the width and the fourth the height, although the accessors are
 // named the other way round; recording and replay both keep this order.
-class TKpGraphic final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpGraphic final : public TKpPrintCommand {
 public:
     // Copies the picture when it is a bitmap or an icon; any other kind is kept as an empty picture.
     TKpGraphic(float x, float y, float x1, float y1, const TImage& bitmap, int ofType);
@@ -170,7 +172,7 @@ private:
     int iType = 0;
 };
 
-class TKpDetail final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpDetail final : public TKpPrintCommand {
 public:
     TKpDetail(float x, float y) : TKpPrintCommand(commDetailArea), xTop(x), xBottom(y) {}
     float X() const { return xTop; }    // top of the detail area
@@ -180,7 +182,7 @@ private:
     float xTop, xBottom;
 };
 
-class TKpFont final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpFont final : public TKpPrintCommand {
 public:
     TKpFont(const QString& name, int size, TFontStyles style, TColor color)
         : TKpPrintCommand(commFont), fFont{name, size, style, color} {}
@@ -214,10 +216,10 @@ private:
     std::uint16_t lWidth;
     TColor shade;
 };
-class TKpHeaderDim final : public TKpBoxDim<commHeaderDim> {
+class VANTREL_EXPORT TKpHeaderDim final : public TKpBoxDim<commHeaderDim> {
     using TKpBoxDim::TKpBoxDim;
 };
-class TKpFooterDim final : public TKpBoxDim<commFooterDim> {
+class VANTREL_EXPORT TKpFooterDim final : public TKpBoxDim<commFooterDim> {
     using TKpBoxDim::TKpBoxDim;
 };
 
@@ -245,14 +247,14 @@ private:
     std::uint16_t wAlign;
     TFont fFont;
 };
-class TKpHeaderInf final : public TKpLineInf<commHeaderInf> {
+class VANTREL_EXPORT TKpHeaderInf final : public TKpLineInf<commHeaderInf> {
     using TKpLineInf::TKpLineInf;
 };
-class TKpFooterInf final : public TKpLineInf<commFooterInf> {
+class VANTREL_EXPORT TKpFooterInf final : public TKpLineInf<commFooterInf> {
     using TKpLineInf::TKpLineInf;
 };
 
-class TKpLineWidth final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpLineWidth final : public TKpPrintCommand {
 public:
     explicit TKpLineWidth(std::uint16_t lineWidth) : TKpPrintCommand(commLineWidth), lWidth(lineWidth) {}
     std::uint16_t LineWidth() const { return lWidth; }
@@ -262,7 +264,7 @@ private:
 };
 
 // Margins in the order SetMargins takes them: top, bottom, left, right (inches).
-class TKpMargins final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpMargins final : public TKpPrintCommand {
 public:
     TKpMargins(float top, float bottom, float left, float right)
         : TKpPrintCommand(commMargins), xTop(top), yTop(bottom), xBottom(left), yBottom(right) {}
@@ -275,7 +277,7 @@ private:
     float xTop, yTop, xBottom, yBottom;
 };
 
-class TKpOrient final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpOrient final : public TKpPrintCommand {
 public:
     explicit TKpOrient(TPrinterOrientation orientation) : TKpPrintCommand(commOrient), pOrient(orientation) {}
     TPrinterOrientation Orientation() const { return pOrient; }
@@ -284,7 +286,7 @@ private:
     TPrinterOrientation pOrient;
 };
 
-class TKpPageNumber final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpPageNumber final : public TKpPrintCommand {
 public:
     TKpPageNumber(float y, const QString& text, std::uint16_t alignment, bool pageTotal,
                   const QString& fontName, std::uint16_t size, TFontStyles style, TColor color)
@@ -308,7 +310,7 @@ private:
     bool DoTotal;
 };
 
-class TKpTab final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpTab final : public TKpPrintCommand {
 public:
     explicit TKpTab(float tab) : TKpPrintCommand(commTab), sTab(tab) {}
     float Tab() const { return sTab; }
@@ -317,7 +319,7 @@ private:
     float sTab;
 };
 
-class TKpSetY final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpSetY final : public TKpPrintCommand {
 public:
     explicit TKpSetY(float y) : TKpPrintCommand(commSetY), yBottom(y) {}
     float yPosition() const { return yBottom; }
@@ -334,7 +336,7 @@ private:
 // replay can place it by the width it has on the canvas it is drawn on: widths measured on the screen
 // do not scale to the printer or to the preview's zoom steps, and a page number's text changes at
 // replay. The two fit in the padding of the fields before them, so a text command takes no more room.
-class TKpText final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpText final : public TKpPrintCommand {
 public:
     TKpText(float x, float y, QStringView text, TColor brushColor, TTextAlign align = taLeft,
             float anchor = 0);
@@ -364,7 +366,7 @@ private:
     const char* fChars = nullptr;
 };
 
-class TKpColumn final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpColumn final : public TKpPrintCommand {
 public:
     TKpColumn(std::uint16_t number, float xPosition, float length)
         : TKpPrintCommand(commColumn), Numb(number), sPosition(xPosition), sLength(length) {}
@@ -385,17 +387,17 @@ public:
 private:
     TColor iColor;
 };
-class TKpFColor final : public TKpColorCommand<commFColor> {
+class VANTREL_EXPORT TKpFColor final : public TKpColorCommand<commFColor> {
     using TKpColorCommand::TKpColorCommand;
 };
-class TKpBColor final : public TKpColorCommand<commBColor> {
+class VANTREL_EXPORT TKpBColor final : public TKpColorCommand<commBColor> {
     using TKpColorCommand::TKpColorCommand;
 };
-class TKpPColor final : public TKpColorCommand<commPColor> {
+class VANTREL_EXPORT TKpPColor final : public TKpColorCommand<commPColor> {
     using TKpColorCommand::TKpColorCommand;
 };
 
-class TKpPStyle final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpPStyle final : public TKpPrintCommand {
 public:
     explicit TKpPStyle(TPenStyle style) : TKpPrintCommand(commPStyle), penStyle(style) {}
     TPenStyle Style() const { return penStyle; }
@@ -405,7 +407,7 @@ private:
     TPenStyle penStyle;
 };
 
-class TKpPMode final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpPMode final : public TKpPrintCommand {
 public:
     explicit TKpPMode(TPenMode mode) : TKpPrintCommand(commPMode), penMode(mode) {}
     TPenMode Mode() const { return penMode; }
@@ -416,7 +418,7 @@ private:
 };
 
 // Shape commands hold pixels of the canvas that was current while recording.
-class TKpGraphicPoint final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpGraphicPoint final : public TKpPrintCommand {
 public:
     TKpGraphicPoint(float x, float y, CommandSet gType) : TKpPrintCommand(CheckKind(gType)), lPoint{x, y} {}
     float X1() const { return lPoint.X; }
@@ -439,17 +441,17 @@ public:
 private:
     TKpPoint Point1, Point2;
 };
-class TKpEllipse final : public TKpTwoPoints<commEllipse> {
+class VANTREL_EXPORT TKpEllipse final : public TKpTwoPoints<commEllipse> {
     using TKpTwoPoints::TKpTwoPoints;
 };
-class TKpFillRect final : public TKpTwoPoints<commFillRect> {
+class VANTREL_EXPORT TKpFillRect final : public TKpTwoPoints<commFillRect> {
     using TKpTwoPoints::TKpTwoPoints;
 };
-class TKpFrameRect final : public TKpTwoPoints<commFrameRect> {
+class VANTREL_EXPORT TKpFrameRect final : public TKpTwoPoints<commFrameRect> {
     using TKpTwoPoints::TKpTwoPoints;
 };
 
-class TKpBrushStyle final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpBrushStyle final : public TKpPrintCommand {
 public:
     explicit TKpBrushStyle(TBrushStyle bStyle) : TKpPrintCommand(commBrushStyle), fStyle(bStyle) {}
     TBrushStyle Style() const { return fStyle; }
@@ -458,7 +460,7 @@ private:
     TBrushStyle fStyle;
 };
 
-class TKpFloodFill final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpFloodFill final : public TKpPrintCommand {
 public:
     TKpFloodFill(float x1, float y1, TColor color, TFillStyle fillStyle)
         : TKpPrintCommand(commFloodFill), lX(x1), lY(y1), lColor(color), lFill(fillStyle) {}
@@ -473,7 +475,7 @@ private:
     TFillStyle lFill;
 };
 
-class TKpPieArc final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpPieArc final : public TKpPrintCommand {
 public:
     TKpPieArc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
               CommandSet gType)
@@ -493,7 +495,7 @@ private:
 };
 
 // Up to 100 values (50 points) in the caller's order X1, Y1, X2, Y2, ...
-class TKpPolygon final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpPolygon final : public TKpPrintCommand {
 public:
     static constexpr int Capacity = 100;
     // More than Capacity values is a range error (std::out_of_range); nothing is kept.
@@ -507,11 +509,11 @@ private:
 };
 
 // Stands for the kinds that no class carries; never made.
-class TKpNoCommand final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpNoCommand final : public TKpPrintCommand {
     TKpNoCommand() = delete;
 };
 
-class TKpMeasure final : public TKpPrintCommand {
+class VANTREL_EXPORT TKpMeasure final : public TKpPrintCommand {
 public:
     explicit TKpMeasure(int meas) : TKpPrintCommand(commMeasure), Measure(meas) {}
     int Meas() const { return Measure; }
@@ -530,4 +532,4 @@ template <class Visitor> bool VisitCommand(const TKpPrintCommand& command, Visit
 
 } // namespace vantrel
 
-#include "pages/commands_visit.h"
+#include <vantrel/pages/commands_visit.h>

@@ -1,7 +1,9 @@
 // The dispatch over command kinds, generated from the one list of kinds.
 #pragma once
 
-#include "pages/commands.h"
+#include <vantrel/export.h>
+
+#include <vantrel/pages/commands.h>
 
 #include <stdexcept>
 #include <typeinfo>
@@ -9,7 +11,7 @@
 namespace vantrel {
 
 // A command whose class does not carry its kind (a plain command stored under a data kind).
-class CommandClassError : public std::runtime_error {
+class VANTREL_EXPORT CommandClassError : public std::runtime_error {
 public:
     explicit CommandClassError(CommandSet kind)
         : std::runtime_error(std::string("Invalid class typecast: ") + CommandName(kind)) {}

@@ -1,4 +1,4 @@
-#include "pages/dump.h"
+#include <vantrel/pages/dump.h>
 
 #include <array>
 #include <charconv>

@@ -2,7 +2,9 @@
 // does, and what tests compare.
 #pragma once
 
-#include "pages/pages.h"
+#include <vantrel/export.h>
+
+#include <vantrel/pages/pages.h>
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,9 @@ namespace vantrel {
 
 // One command: its kind's name, then its fields as name=value (texts quoted, with \", \\ and control
 // characters escaped; colours as #BBGGRR hex, the 0x00BBGGRR value; coordinates as recorded).
-QString DumpCommand(const TKpPrintCommand& command);
+VANTREL_EXPORT QString DumpCommand(const TKpPrintCommand& command);
 
 // Every page of the store: a line "page N: C commands", then one line per command, indented.
-void DumpPages(const TKpPages& pages, QTextStream& out);
+VANTREL_EXPORT void DumpPages(const TKpPages& pages, QTextStream& out);
 
 } // namespace vantrel

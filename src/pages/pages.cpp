@@ -1,5 +1,5 @@
 // The page store's pages, store operations and counts.
-#include "pages/pages.h"
+#include <vantrel/pages/pages.h>
 
 #include <algorithm>
 #include <cstdint>

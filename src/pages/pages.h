@@ -7,7 +7,9 @@
 // by their page. Commands never change once recorded, so sharing them is safe.
 #pragma once
 
-#include "pages/commands.h"
+#include <vantrel/export.h>
+
+#include <vantrel/pages/commands.h>
 
 #include <array>
 #include <bit>
@@ -25,7 +27,7 @@ namespace vantrel {
 // Memory handed out in order and given back all at once: no per-object header or free. Its blocks are
 // mapped apart from the heap, so a long-lived store does not pin the holes that short-lived allocations
 // leave in it (which slowed every later allocation of a long print run).
-class TKpArena {
+class VANTREL_EXPORT TKpArena {
 public:
     TKpArena() = default;
     TKpArena(const TKpArena&) = delete;
@@ -49,7 +51,7 @@ private:
 };
 
 // One page: its commands in the order they were recorded.
-class TKpPageList {
+class VANTREL_EXPORT TKpPageList {
 public:
     // Appends a command the page owns.
     void Add(std::unique_ptr<TKpPrintCommand> command);
@@ -72,7 +74,7 @@ private:
     std::vector<std::unique_ptr<TKpPrintCommand>> Owned;
 };
 
-class TKpPages {
+class VANTREL_EXPORT TKpPages {
 public:
     void NewPage();
     // Appends to the current page; with no page open the command is dropped.

@@ -1,5 +1,5 @@
 // Holder of the process's platform.
-#include "platform/platform.h"
+#include <vantrel/platform/platform.h>
 
 #include <stdexcept>
 

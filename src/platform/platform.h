@@ -1,9 +1,12 @@
-// The services a print run needs from its desktop: the printer, the screen's resolution, message and
-// confirmation boxes, the print dialog, the event pump, and the preview and progress windows.
+/// @file
+/// The services a print run needs from its desktop: the printer, the screen's resolution, message and
+/// confirmation boxes, the print dialog, the event pump, and the preview and progress windows.
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/printer.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/canvas.h>
+#include <vantrel/platform/printer.h>
 
 #include <QString>
 #include <climits>
@@ -13,15 +16,15 @@ namespace vantrel {
 
 class TKpPrintObject;
 
-// Texts of the preview window's controls, filled from the string table when a run starts.
-struct TPreviewCaptions {
+/// Texts of the preview window's controls, filled from the string table when a run starts.
+struct VANTREL_EXPORT TPreviewCaptions {
     QString Caption, CloseCaption, CloseHint, PrintCaption, PrintHint, ZoomLabel;
     QString FirstHint, PriorHint, NextHint, LastHint;
 };
 
-// The preview window as the print object drives it. Its page image is the canvas a recorded run draws
-// on; it shows the finished pages modally and replays them through the print object.
-class TKpPreviewWindow {
+/// The preview window as the print object drives it. Its page image is the canvas a recorded run draws
+/// on; it shows the finished pages modally and replays them through the print object.
+class VANTREL_EXPORT TKpPreviewWindow {
 public:
     virtual ~TKpPreviewWindow() = default;
     virtual void SetCaptions(const TPreviewCaptions& captions) = 0;
@@ -34,18 +37,18 @@ public:
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
     virtual void SetStartPercent(int index) = 0;
-    // Shows the window and returns when the user has closed it.
+    /// Shows the window and returns when the user has closed it.
     virtual void ShowModal() = 0;
 
-    // The run's sheet in inches (portrait), from which the page image is sized.
+    /// The run's sheet in inches (portrait), from which the page image is sized.
     void SetPaperInches(float widthInches, float heightInches) {
         PaperWidthInches = widthInches;
         PaperHeightInches = heightInches;
     }
 
 protected:
-    // The sheet across (`across`) or down at `ppi` pixels per inch, turned by `orient`: whole pixels,
-    // truncated and held inside the int range.
+    /// The sheet across (`across`) or down at `ppi` pixels per inch, turned by `orient`: whole pixels,
+    /// truncated and held inside the int range.
     int SheetPixels(int ppi, TPrinterOrientation orient, bool across) const {
         const bool width = across == (orient == poPortrait);
         const long double pixels = (long double)ppi * (width ? PaperWidthInches : PaperHeightInches);
@@ -59,8 +62,8 @@ protected:
     float PaperHeightInches = 11.0f;
 };
 
-// The progress window: a caption, a bar and an optional Cancel button wired to the active print object.
-class TKpProgressWindow {
+/// The progress window: a caption, a bar and an optional Cancel button wired to the active print object.
+class VANTREL_EXPORT TKpProgressWindow {
 public:
     virtual ~TKpProgressWindow() = default;
     virtual void SetPanelColor(TColor color) = 0;
@@ -70,27 +73,28 @@ public:
     virtual void SetMax(int max) = 0;
     virtual int Max() const = 0;
     virtual int Position() const = 0;
-    // Places the window a third of the way across the main window (the printing window does this).
+    /// Places the window a third of the way across the main window (the printing window does this).
     virtual void PlaceOverMainWindow() = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual void Close() = 0;
-    // Each of these repaints at once and lets pending events run (a Cancel click is handled there).
+    /// Each of these repaints at once and lets pending events run (a Cancel click is handled there).
     virtual void UpdateBar(int position) = 0;
     virtual void IncBar(int step) = 0;
     virtual void SetDisplayText(const QString& text) = 0;
 };
 
-// What the print dialog is asked and answers: a page range within MinPage..MaxPage.
-struct TPrintDialogRequest {
+/// What the print dialog is asked and answers: a page range within MinPage..MaxPage.
+struct VANTREL_EXPORT TPrintDialogRequest {
     int MinPage = 1;
     int MaxPage = 1;
     int FromPage = 1;
     int ToPage = 1;
-    bool AllPages = true; // the answer: all pages rather than the range
+    bool AllPages = true; ///< the answer: all pages rather than the range
+    QString Title;        ///< the job's: a printer that prints into a file offers a file named after it
 };
 
-class TPlatform {
+class VANTREL_EXPORT TPlatform {
 public:
     virtual ~TPlatform() = default;
 
@@ -98,9 +102,9 @@ public:
     virtual int ScreenPixelsPerInch() const = 0;
 
     virtual void ShowMessage(const QString& text) = 0;
-    // A Yes/No question; true for Yes.
+    /// A Yes/No question; true for Yes.
     virtual bool Confirm(const QString& text) = 0;
-    // Shows the print dialog for the printer; false when the user cancels.
+    /// Shows the print dialog for the printer; false when the user cancels.
     virtual bool ExecutePrintDialog(TPrintDialogRequest& request) = 0;
     virtual void ProcessMessages() = 0;
     virtual void SetBusyCursor(bool busy) = 0;
@@ -109,9 +113,9 @@ public:
     virtual std::unique_ptr<TKpProgressWindow> CreateProgressWindow() = 0;
 };
 
-// The platform of this process: the Qt one in the application, the test one in tests. Set once at
-// start-up, before any print object is created.
-TPlatform& CurrentPlatform();
-void SetCurrentPlatform(TPlatform* platform);
+/// The platform of this process: the Qt one in the application, the test one in tests. Set once at
+/// start-up, before any print object is created.
+VANTREL_EXPORT TPlatform& CurrentPlatform();
+VANTREL_EXPORT void SetCurrentPlatform(TPlatform* platform);
 
 } // namespace vantrel

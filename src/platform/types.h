@@ -1,13 +1,16 @@
-// Value types shared by the canvas, printer and print object: colours, styles, fonts, pens, brushes,
-// geometry.
+/// @file
+/// Value types shared by the canvas, printer and print object: colours, styles, fonts, pens, brushes,
+/// geometry.
 #pragma once
+
+#include <vantrel/export.h>
 
 #include <QString>
 #include <cstdint>
 
 namespace vantrel {
 
-// Colours are 0x00BBGGRR values, the order every recorded command and caller uses.
+/// Colours are 0x00BBGGRR values, the order every recorded command and caller uses.
 using TColor = std::uint32_t;
 
 constexpr TColor RGBColor(int r, int g, int b) {
@@ -39,11 +42,11 @@ constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
-// The desktop's tooltip background (a pale yellow), used as the default progress window colour.
+/// The desktop's tooltip background (a pale yellow), used as the default progress window colour.
 constexpr TColor clInfoBk = 0xE1FFFF;
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = std::uint8_t; // a set of TFontStyle bits
+using TFontStyles = std::uint8_t; ///< a set of TFontStyle bits
 
 enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode : std::uint8_t {
@@ -77,9 +80,9 @@ enum TBrushStyle : std::uint8_t {
 enum TFillStyle : std::uint8_t { fsSurface, fsBorder };
 enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 
-// A font as the print object sees it: name, size in points, style set and colour. Its pixel height
-// follows the pixels per inch of the canvas it is set on.
-struct TFont {
+/// A font as the print object sees it: name, size in points, style set and colour. Its pixel height
+/// follows the pixels per inch of the canvas it is set on.
+struct VANTREL_EXPORT TFont {
     QString Name = QStringLiteral("Arial");
     int Size = 10;
     TFontStyles Style = 0;
@@ -87,28 +90,28 @@ struct TFont {
     friend bool operator==(const TFont&, const TFont&) = default;
 };
 
-struct TPen {
-    int Width = 1; // device pixels
+struct VANTREL_EXPORT TPen {
+    int Width = 1; ///< device pixels
     TColor Color = clBlack;
     TPenStyle Style = psSolid;
     TPenMode Mode = pmCopy;
     friend bool operator==(const TPen&, const TPen&) = default;
 };
 
-struct TBrush {
+struct VANTREL_EXPORT TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
     friend bool operator==(const TBrush&, const TBrush&) = default;
 };
 
-struct TPointI {
+struct VANTREL_EXPORT TPointI {
     int X = 0;
     int Y = 0;
     friend bool operator==(const TPointI&, const TPointI&) = default;
 };
 
-// Device rectangle; Right and Bottom are exclusive, as the platform's rectangles are.
-struct TRect {
+/// Device rectangle; Right and Bottom are exclusive, as the platform's rectangles are.
+struct VANTREL_EXPORT TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;

@@ -1,12 +1,21 @@
-// The preview window's controls, page display, paging, zoom, keys and printing.
-#include "preview/preview_window.h"
+// The preview window's controls, page display, paging, zoom, keys, printing, saving as PDF and the
+// miniatures panel.
+#include <vantrel/preview/preview_window.h>
 
-#include "platform/qt/qt_platform.h"
+#include "preview/file_replacement.h"
 #include "preview/glyphs.h"
+#include "preview/thumbnails.h"
 #include "print/arith.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/preview/progress_window.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,8 +28,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStylePainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 #include <cfenv>
@@ -30,6 +43,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPreviewTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TPreviewForm)
+};
 
 // The page box's text as a whole number, or a failure that says why not.
 int StrToInt(const QString& text) {
@@ -59,11 +77,11 @@ qreal ScreenRatio(qreal requested) {
     return 1;
 }
 
-// The drawing surface: ImageSide logical pixels square at the screen's logical resolution, with `ratio`
-// device pixels to each logical one.
-QImage MakePageImage(int ppi, qreal ratio) {
-    const int side = qCeil(TPreviewForm::ImageSide * ratio);
-    QImage image(side, side, QImage::Format_RGB32);
+// A drawing surface of `logical` pixels at the screen's logical resolution, with `ratio` device pixels to
+// each logical one; a null image when it cannot be made.
+QImage MakePageImage(const QSize& logical, int ppi, qreal ratio) {
+    QImage image(qCeil(logical.width() * ratio), qCeil(logical.height() * ratio), QImage::Format_RGB32);
+    if (image.isNull()) return image;
     const int dotsPerMeter = qRound(ppi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -100,6 +118,26 @@ QIcon PageGlyph(bool forward, bool bar) {
     return QIcon(pixmap);
 }
 
+// The zoom list keeps the toolbar's size; an entry longer than it ends in an ellipsis rather than being
+// cut off (the drop-down shows it whole).
+class TZoomList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
 } // namespace
 
 TPageImageView::TPageImageView(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
@@ -111,7 +149,7 @@ void TPageImageView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     // Whatever lies beyond the drawing surface stays blank paper.
     painter.fillRect(area, Qt::white);
-    const QRect onImage = area.intersected(QRect(0, 0, TPreviewForm::ImageSide, TPreviewForm::ImageSide));
+    const QRect onImage = area.intersected(QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize()));
     if (onImage.isEmpty()) return;
     const qreal ratio = image_.devicePixelRatio();
     painter.drawImage(
@@ -120,8 +158,9 @@ void TPageImageView::paintEvent(QPaintEvent* event) {
 }
 
 TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
-    : platform_(platform),
-      image_(MakePageImage(ClampPpi(platform.ScreenPixelsPerInch()), ScreenRatio(devicePixelRatio))),
+    : platform_(platform), requestedRatio_(devicePixelRatio),
+      image_(MakePageImage(QSize(ImageSide, ImageSide), ClampPpi(platform.ScreenPixelsPerInch()),
+                           ScreenRatio(devicePixelRatio))),
       canvas_(&image_) {
     // FormCreate.
     CurrentPage = 1;
@@ -149,29 +188,34 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     panel2_->setBackgroundRole(QPalette::Window);
     layout->addWidget(panel2_);
 
-    closeBtn_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"),
-                                panel2_);
+    closeBtn_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                TPreviewTexts::tr("&Close"), panel2_);
     closeBtn_->setGeometry(7, 3, 92, 23);
-    closeBtn_->setToolTip(QStringLiteral("close preview"));
-    printBtn_ = new QPushButton(PrinterGlyph(), QStringLiteral("&Print"), panel2_);
+    closeBtn_->setToolTip(TPreviewTexts::tr("close preview"));
+    printBtn_ = new QPushButton(PrinterGlyph(), TPreviewTexts::tr("&Print"), panel2_);
     printBtn_->setGeometry(102, 3, 92, 23);
-    printBtn_->setToolTip(QStringLiteral("print report"));
+    printBtn_->setToolTip(TPreviewTexts::tr("print report"));
     // Enter belongs to the page box; no button may take it as the dialog's default.
     for (QPushButton* button : {closeBtn_, printBtn_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    zoomLabel_ = new QLabel(QStringLiteral("ZOOM"), panel2_);
+    zoomLabel_ = new QLabel(TPreviewTexts::tr("ZOOM"), panel2_);
     zoomLabel_->setGeometry(220, 7, 77, 13);
     zoomLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     zoomLabel_->setForegroundRole(QPalette::WindowText);
 
-    zoomFactor_ = new QComboBox(panel2_);
+    zoomFactor_ = new TZoomList(panel2_);
     zoomFactor_->setEditable(false);
     zoomFactor_->addItems({QStringLiteral("60 %"), QStringLiteral("70 %"), QStringLiteral("80 %"),
                            QStringLiteral("90 %"), QStringLiteral("100 %")});
+    // After the five steps, at indices of their own: the pane-following zooms and larger steps.
+    zoomFactor_->addItems({TPreviewTexts::tr("Fit width"), TPreviewTexts::tr("Whole page"),
+                           QStringLiteral("125 %"), QStringLiteral("150 %"), QStringLiteral("200 %")});
     zoomFactor_->setGeometry(300, 3, 64, 21);
+    // The list keeps its size on the toolbar; its drop-down is as wide as its longest entry.
+    zoomFactor_->view()->setMinimumWidth(zoomFactor_->view()->sizeHintForColumn(0) + 8);
 
     const auto makePageButton = [this](int x, bool forward, bool bar) {
         auto* button = new QToolButton(panel2_);
@@ -184,24 +228,56 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
         return button;
     };
     firstPage_ = makePageButton(370, false, true);
-    firstPage_->setToolTip(QStringLiteral("first page"));
+    firstPage_->setToolTip(TPreviewTexts::tr("first page"));
     prevPage_ = makePageButton(391, false, false);
-    prevPage_->setToolTip(QStringLiteral("previous page"));
+    prevPage_->setToolTip(TPreviewTexts::tr("previous page"));
     pgNumb_ = new QLineEdit(panel2_);
     pgNumb_->setGeometry(412, 5, 35, 19);
     pgNumb_->setFrame(false);
     nextPage_ = makePageButton(446, true, false);
-    nextPage_->setToolTip(QStringLiteral("next page"));
+    nextPage_->setToolTip(TPreviewTexts::tr("next page"));
     lastPage_ = makePageButton(467, true, true);
-    lastPage_->setToolTip(QStringLiteral("last page"));
-    lastHint_ = QStringLiteral("last page");
+    lastPage_->setToolTip(TPreviewTexts::tr("last page"));
+    lastHint_ = TPreviewTexts::tr("last page");
+
+    // Beyond the page buttons: the page count, Save PDF and the miniatures' switch. Like the page
+    // buttons they never take the focus, so the page box keeps it and Enter there moves it on as before.
+    pageCountLabel_ = new QLabel(panel2_);
+    pageCountLabel_->setForegroundRole(QPalette::WindowText);
+    saveBtn_ = new QPushButton(SaveGlyph(), TPreviewTexts::tr("&Save PDF"), panel2_);
+    saveBtn_->setToolTip(TPreviewTexts::tr("save the report as a PDF file"));
+    saveBtn_->setAutoDefault(false);
+    saveBtn_->setFocusPolicy(Qt::NoFocus);
+    thumbnailsBtn_ = new QToolButton(panel2_);
+    thumbnailsBtn_->setText(TPreviewTexts::tr("Pages"));
+    thumbnailsBtn_->setIcon(PagesGlyph());
+    thumbnailsBtn_->setToolTip(TPreviewTexts::tr("show or hide the page miniatures"));
+    thumbnailsBtn_->setCheckable(true);
+    thumbnailsBtn_->setFocusPolicy(Qt::NoFocus);
+    PlaceToolbarExtras();
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    layout->addLayout(body, 1);
+
+    // Off until asked for, so the window opens as it always has.
+    thumbnails_ = new TThumbnailPanel(this);
+    thumbnails_->hide();
+    thumbnails_->SetRenderer([this](int page) { return DrawMiniature(page); });
+    thumbnails_->OnPageClicked = [this](int page) {
+        if (busy_ != TBusy::None) return;
+        pgNumb_->setText(QString::number(page));
+        PgNumbExit();
+    };
+    body->addWidget(thumbnails_);
 
     previewPane_ = new QScrollArea(this);
     previewPane_->setWidgetResizable(false);
     previewPane_->setBackgroundRole(QPalette::Dark);
     paneContent_ = new QWidget;
     previewPane_->setWidget(paneContent_);
-    layout->addWidget(previewPane_, 1);
+    body->addWidget(previewPane_, 1);
 
     displayPage_ = new TPageImageView(image_, paneContent_);
     displayPage_->setObjectName(QStringLiteral("DisplayPage"));
@@ -215,6 +291,8 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     connect(prevPage_, &QToolButton::clicked, this, [this] { PrevPageClick(); });
     connect(nextPage_, &QToolButton::clicked, this, [this] { NextPageClick(); });
     connect(lastPage_, &QToolButton::clicked, this, [this] { LastPageClick(); });
+    connect(saveBtn_, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
+    connect(thumbnailsBtn_, &QToolButton::toggled, this, [this](bool on) { ShowThumbnails(on); });
 
     // The window sees every key before its controls do.
     for (QWidget* child : findChildren<QWidget*>())
@@ -240,8 +318,8 @@ void TPreviewForm::SetCaptions(const TPreviewCaptions& captions) {
 }
 
 void TPreviewForm::SetStartPercent(int index) {
-    // Only the five zoom list entries can be started with.
-    StartPercent = std::clamp(index, 0, zoomFactor_->count() - 1);
+    // Only the five zoom steps can be started with.
+    StartPercent = std::clamp(index, 0, ZoomSteps - 1);
 }
 
 void TPreviewForm::ShowModal() {
@@ -283,7 +361,35 @@ void TPreviewForm::FormShow() {
     pgNumb_->setText(QStringLiteral("1"));
     lastPage_->setToolTip(lastHint_ + QStringLiteral(" (") + QString::number(PageCount()) +
                           QStringLiteral(")"));
+    pageCountLabel_->setText(TPreviewTexts::tr("of %1").arg(PageCount()));
+    PlaceToolbarExtras();
+    if (thumbnails_->isVisible()) ShowThumbnails(true);
     ZoomFromUser();
+}
+
+void TPreviewForm::PlaceToolbarExtras() {
+    const int countLeft = 492;
+    pageCountLabel_->setGeometry(countLeft, 5, pageCountLabel_->sizeHint().width(), 19);
+    const int saveLeft = countLeft + std::max(40, pageCountLabel_->sizeHint().width()) + 8;
+    // The window opens 620 pixels wide, the toolbar's first part takes 490 of them: where the two
+    // buttons' texts do not fit they show their glyphs alone, keeping their tooltips and Alt keys.
+    const QString saveText = TPreviewTexts::tr("&Save PDF");
+    const QString pagesText = TPreviewTexts::tr("Pages");
+    thumbnailsBtn_->setText(pagesText);
+    thumbnailsBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const int pagesWidth = std::max(60, thumbnailsBtn_->sizeHint().width());
+    const bool compact = saveLeft + 92 + 3 + pagesWidth + 4 > width();
+    if (compact) {
+        saveBtn_->setText(QString());
+        saveBtn_->setShortcut(QKeySequence::mnemonic(saveText));
+        saveBtn_->setGeometry(saveLeft, 3, 27, 23);
+        thumbnailsBtn_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        thumbnailsBtn_->setGeometry(saveLeft + 30, 3, 27, 23);
+    } else {
+        saveBtn_->setText(saveText); // the text's mnemonic takes over the Alt key again
+        saveBtn_->setGeometry(saveLeft, 3, 92, 23);
+        thumbnailsBtn_->setGeometry(saveLeft + 95, 3, pagesWidth, 23);
+    }
 }
 
 void TPreviewForm::ZoomFromUser() {
@@ -292,7 +398,7 @@ void TPreviewForm::ZoomFromUser() {
     } catch (const std::exception& failure) {
         ShowError(MessageOf(failure));
     } catch (...) {
-        ShowError(QStringLiteral("The page could not be shown at this zoom."));
+        ShowError(TPreviewTexts::tr("The page could not be shown at this zoom."));
     }
 }
 
@@ -302,29 +408,119 @@ void TPreviewForm::ChooseZoom(int index) {
     ZoomFromUser();
 }
 
+void TPreviewForm::StepZoom(int direction) {
+    if (busy_ != TBusy::None || direction == 0) return;
+    // The entries are taken by the scale they give now, so the pane-following ones fall into place.
+    int best = -1;
+    float bestScale = 0;
+    for (int i = 0; i < zoomFactor_->count(); ++i) {
+        const float scale = ScaleOfEntry(i);
+        const bool further = direction > 0 ? scale > factor_ * 1.001f : scale < factor_ * 0.999f;
+        if (!further) continue;
+        if (best < 0 || (direction > 0 ? scale < bestScale : scale > bestScale)) {
+            best = i;
+            bestScale = scale;
+        }
+    }
+    if (best >= 0) ChooseZoom(best);
+}
+
+QSizeF TPreviewForm::UnscaledPage() const {
+    const long double across = CanvasOrient == poPortrait ? PaperWidthInches : PaperHeightInches;
+    const long double down = CanvasOrient == poPortrait ? PaperHeightInches : PaperWidthInches;
+    return {double(NormalPixelsPerInch * across), double(NormalPixelsPerInch * down)};
+}
+
+float TPreviewForm::FitScale(TZoomKind kind) const {
+    const QSizeF page = UnscaledPage();
+    if (!(page.width() > 0) || !(page.height() > 0)) return 1.0f;
+    // The pane's room without scroll bars; the page leaves the scroll range's margin free, so that a
+    // page that fits needs no scroll bar across.
+    const QSize room = previewPane_->maximumViewportSize();
+    const double across = room.width() - PaneMargin;
+    const double down = room.height() - PaneMargin;
+    double scale = across / page.width();
+    if (kind == TZoomKind::WholePage) {
+        scale = std::min(scale, down / page.height());
+    } else if (page.height() * scale > down) {
+        // The page is taller than the pane: the vertical scroll bar takes its share of the width.
+        scale = (across - previewPane_->verticalScrollBar()->sizeHint().width()) / page.width();
+    }
+    return std::clamp(float(scale), MinimumFitScale, MaximumFitScale);
+}
+
+float TPreviewForm::ScaleOfEntry(int index) const {
+    if (index < 0 || index >= int(ZoomEntries.size())) return 0.0f;
+    const TZoomEntry& entry = ZoomEntries[std::size_t(index)];
+    if (entry.Kind != TZoomKind::Percent) return FitScale(entry.Kind);
+    return float((long double)entry.Percent / 100.0L);
+}
+
+qreal TPreviewForm::SurfaceRatio() const {
+    if (requestedRatio_ > 0) return requestedRatio_;
+    // Once shown, the window's own screen decides; before, the primary one.
+    if (const QWindow* window = windowHandle(); window && isVisible())
+        return std::max<qreal>(1, window->devicePixelRatio());
+    return ScreenRatio(0);
+}
+
+void TPreviewForm::EnsureSurface(const QSize& logical) {
+    const qreal ratio = SurfaceRatio();
+    if (image_.deviceIndependentSize().toSize() == logical && image_.devicePixelRatio() == ratio) return;
+    QImage surface = MakePageImage(logical, NormalPixelsPerInch, ratio);
+    if (surface.isNull())
+        throw std::runtime_error(
+            TPreviewTexts::tr("There is not enough memory to show the page at this zoom.").toStdString());
+    canvas_.EndPainting();
+    image_ = std::move(surface);
+}
+
 void TPreviewForm::ZoomFactorChange() {
-    // A print started from this window draws on the printer; the page image waits until it is done.
-    if (printing_) return;
+    // A print or save started from this window draws on its printer; the page image waits until it
+    // is done.
+    if (busy_ != TBusy::None) return;
     const int i = zoomFactor_->currentIndex();
-    if (i < 0 || i >= int(ZoomFactors.size())) throw std::out_of_range("The zoom step is out of range.");
-    const float factor = float((long double)ZoomFactors[std::size_t(i)] / 100.0L);
+    if (i < 0 || i >= int(ZoomEntries.size()))
+        throw std::out_of_range(TPreviewTexts::tr("The zoom step is out of range.").toStdString());
+    const float factor = ScaleOfEntry(i);
 
     displayPage_->hide();
 
     const long double across = CanvasOrient == poPortrait ? PaperWidthInches : PaperHeightInches;
     const long double down = CanvasOrient == poPortrait ? PaperHeightInches : PaperWidthInches;
     const long double ppi = NormalPixelsPerInch;
-    imageSize_ = QSize(RoundPixels(ppi * across * factor), RoundPixels(ppi * down * factor));
+    const QSize size(RoundPixels(ppi * across * factor), RoundPixels(ppi * down * factor));
+    // The five steps keep the fixed surface (what lands beyond it is not shown); the larger zooms get
+    // a surface as large as the page, so the page is drawn whole and sharp.
+    EnsureSurface(i < ZoomSteps
+                      ? QSize(ImageSide, ImageSide)
+                      : QSize(std::max(ImageSide, size.width()), std::max(ImageSide, size.height())));
+    imageSize_ = size;
     displayPage_->resize(imageSize_);
 
     // Fonts keep their point size and take their pixel height from this, so text follows the zoom.
     canvas_.SetFontPixelsPerInch(TruncToInt(ppi * (long double)factor));
 
     if (PreviewPrn) PreviewPrn->SetScale(factor);
+    factor_ = factor;
 
     CopyCurrentCanvas();
     displayPage_->show();
     FormResize();
+}
+
+void TPreviewForm::RefitLater() {
+    if (refitPending_ || busy_ != TBusy::None || !isVisible()) return;
+    const int i = zoomFactor_->currentIndex();
+    if (i != FitWidthIndex && i != WholePageIndex) return;
+    refitPending_ = true;
+    // After the layout has settled; only a change of scale draws the page again.
+    QTimer::singleShot(0, this, [this] {
+        refitPending_ = false;
+        const int index = zoomFactor_->currentIndex();
+        if ((index == FitWidthIndex || index == WholePageIndex) && ScaleOfEntry(index) != factor_)
+            ZoomFromUser();
+    });
 }
 
 void TPreviewForm::CopyCurrentCanvas() {
@@ -333,17 +529,21 @@ void TPreviewForm::CopyCurrentCanvas() {
         if (PreviewPrn) {
             PreviewPrn->SetPrnPrinter(&canvas_);
             const TKpPages* pages = PreviewPrn->ReportPages();
-            if (!pages) throw std::runtime_error("There are no recorded pages.");
+            if (!pages)
+                throw std::runtime_error(TPreviewTexts::tr("There are no recorded pages.").toStdString());
             const TKpPageList* page = pages->Get(CurrentPage);
-            if (!page) throw std::out_of_range("Page " + std::to_string(CurrentPage) + " was not recorded.");
+            if (!page)
+                throw std::out_of_range(
+                    TPreviewTexts::tr("Page %1 was not recorded.").arg(CurrentPage).toStdString());
             PreviewPrn->PrintPage(*page, CurrentPage);
         }
         canvas_.EndPainting();
         displayPage_->update();
+        thumbnails_->SetCurrentPage(CurrentPage);
     } catch (...) {
         canvas_.EndPainting();
         displayPage_->update();
-        ShowError(QStringLiteral("There was an error displaying the page."));
+        ShowError(TPreviewTexts::tr("There was an error displaying the page."));
         throw;
     }
 }
@@ -386,7 +586,7 @@ void TPreviewForm::FormResize() {
 }
 
 void TPreviewForm::PgNumbExit() {
-    if (printing_ || inExit_) return;
+    if (busy_ != TBusy::None || inExit_) return;
     inExit_ = true;
     try {
         if (pgNumb_->text().isEmpty()) pgNumb_->setText(QStringLiteral("1"));
@@ -400,21 +600,21 @@ void TPreviewForm::PgNumbExit() {
         CopyCurrentCanvas();
         FormResize();
     } catch (const std::exception& failure) {
-        ShowError(QStringLiteral("Error in page number.\n") + MessageOf(failure));
+        ShowError(TPreviewTexts::tr("Error in page number.") + u'\n' + MessageOf(failure));
     } catch (...) {
-        ShowError(QStringLiteral("Error in page number."));
+        ShowError(TPreviewTexts::tr("Error in page number."));
     }
     inExit_ = false;
 }
 
 void TPreviewForm::FirstPageClick() {
-    if (printing_) return;
+    if (busy_ != TBusy::None) return;
     pgNumb_->setText(QStringLiteral("1"));
     PgNumbExit();
 }
 
 void TPreviewForm::PrevPageClick() {
-    if (printing_) return;
+    if (busy_ != TBusy::None) return;
     try {
         const int n = StrToInt(pgNumb_->text());
         if (n - 1 <= 0) return;
@@ -427,7 +627,7 @@ void TPreviewForm::PrevPageClick() {
 }
 
 void TPreviewForm::NextPageClick() {
-    if (printing_) return;
+    if (busy_ != TBusy::None) return;
     try {
         const int n = StrToInt(pgNumb_->text());
         if (n >= PageCount()) return;
@@ -440,7 +640,7 @@ void TPreviewForm::NextPageClick() {
 }
 
 void TPreviewForm::LastPageClick() {
-    if (printing_) return;
+    if (busy_ != TBusy::None) return;
     pgNumb_->setText(QString::number(PageCount()));
     PgNumbExit();
 }
@@ -449,16 +649,31 @@ void TPreviewForm::Abort() {
     CurrentPage = 0;
     if (PreviewPrn) PreviewPrn->PageCount = 0;
     ClearCurrentCanvas();
+    thumbnails_->SetPages(0, 1);
 }
 
 void TPreviewForm::SetToolbarEnabled(bool enabled) {
     for (QWidget* control : panel2_->findChildren<QWidget*>())
         control->setEnabled(enabled);
+    thumbnails_->setEnabled(enabled);
+    // The miniatures wait while the print object draws elsewhere.
+    if (enabled) thumbnails_->Resume();
 }
 
 void TPreviewForm::PrintBtnClick() {
-    if (printing_ || !PreviewPrn) return;
-    printing_ = true;
+    if (busy_ != TBusy::None || !PreviewPrn) return;
+    TPrinter& printer = platform_.Printer();
+    // A printer that prints into a file (no printer installed) names it after the run's title. The
+    // print dialog shows the file and asks before it replaces one; without the dialog, ask here.
+    if (!PreviewPrn->ShowPrintDialog) {
+        const QString file = printer.OutputFileFor(PreviewPrn->Title);
+        if (!file.isEmpty() && QFileInfo::exists(file) &&
+            !platform_.Confirm(TPreviewTexts::tr("The file \"%1\" already exists. Replace it?")
+                                   .arg(QDir::toNativeSeparators(file))))
+            return;
+    }
+    const int endedJobs = printer.EndedJobs();
+    busy_ = TBusy::Printing;
     SetToolbarEnabled(false);
     platform_.SetBusyCursor(true);
     const float scale = PreviewPrn->GetScale();
@@ -469,7 +684,7 @@ void TPreviewForm::PrintBtnClick() {
     } catch (const std::exception& error) {
         failure = MessageOf(error);
     } catch (...) {
-        failure = QStringLiteral("The report could not be printed.");
+        failure = TPreviewTexts::tr("The report could not be printed.");
     }
     // The preview goes on at its own zoom on its own page image, also after a failed print.
     try {
@@ -479,18 +694,46 @@ void TPreviewForm::PrintBtnClick() {
         if (failure.isEmpty()) failure = MessageOf(error);
     }
     platform_.SetBusyCursor(false);
-    printing_ = false;
+    busy_ = TBusy::None;
     SetToolbarEnabled(true);
-    if (!failure.isEmpty()) ShowError(failure);
+    if (!failure.isEmpty()) {
+        ShowError(failure);
+    } else if (printer.EndedJobs() != endedJobs && !printer.LastJobFile().isEmpty()) {
+        // The report went into a file, not onto paper: say where.
+        platform_.ShowMessage(TPreviewTexts::tr("The report was saved in the file \"%1\".")
+                                  .arg(QDir::toNativeSeparators(printer.LastJobFile())));
+    }
 }
 
 bool TPreviewForm::FormKeyDown(const QKeyEvent& event) {
+    if (event.modifiers() & Qt::ControlModifier) {
+        switch (event.key()) {
+        case Qt::Key_S:
+            if (busy_ == TBusy::None) SaveBtnClick();
+            return true;
+        case Qt::Key_P:
+            // As a click: nothing while the button is disabled (a print or save runs).
+            printBtn_->click();
+            return true;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: // the "+" key without Shift on many keyboards
+            StepZoom(+1);
+            return true;
+        case Qt::Key_Minus:
+            StepZoom(-1);
+            return true;
+        default:
+            break;
+        }
+    }
     switch (event.key()) {
     case Qt::Key_Escape:
         // While a print from this window runs, Esc asks whether to stop it, as the printing window's
-        // Cancel button does.
-        if (!printing_)
+        // Cancel button does; while a save runs, whether to stop the save.
+        if (busy_ == TBusy::None)
             closeBtn_->click();
+        else if (busy_ == TBusy::Saving)
+            AskToStopSaving();
         else if (PreviewPrn && PreviewPrn->PrintingStatus())
             PreviewPrn->OnCancelPrint();
         return true;
@@ -499,6 +742,15 @@ bool TPreviewForm::FormKeyDown(const QKeyEvent& event) {
         return true;
     case Qt::Key_PageDown:
         PrevPageClick();
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // In the page box they move the cursor, as in any edit box.
+        if (QApplication::focusWidget() == pgNumb_) return false;
+        if (event.key() == Qt::Key_Home)
+            FirstPageClick();
+        else
+            LastPageClick();
         return true;
     case Qt::Key_Up: {
         QScrollBar* bar = previewPane_->verticalScrollBar();
@@ -517,25 +769,37 @@ bool TPreviewForm::FormKeyDown(const QKeyEvent& event) {
 }
 
 bool TPreviewForm::FormKeyPress(const QKeyEvent& event) {
+    if (event.modifiers() & Qt::ControlModifier) return false;
     const QString text = event.text();
-    if (text == QStringLiteral("+")) {
-        if (!printing_) {
-            if (zoomFactor_->currentIndex() < zoomFactor_->count() - 1)
-                zoomFactor_->setCurrentIndex(zoomFactor_->currentIndex() + 1);
+    const bool plus = text == QStringLiteral("+");
+    if (!plus && text != QStringLiteral("-")) return false;
+    if (busy_ == TBusy::None) {
+        const int i = zoomFactor_->currentIndex();
+        if (i >= 0 && i < ZoomSteps) {
+            // Among the five steps, one step on and the page drawn again, also at either end.
+            if (plus && i < ZoomSteps - 1)
+                zoomFactor_->setCurrentIndex(i + 1);
+            else if (!plus && i > 0)
+                zoomFactor_->setCurrentIndex(i - 1);
             ZoomFromUser();
+        } else {
+            StepZoom(plus ? +1 : -1);
         }
-        // Used up here: no control of this window takes a "+" or "-" as input.
-        return true;
     }
-    if (text == QStringLiteral("-")) {
-        if (!printing_) {
-            if (zoomFactor_->currentIndex() > 0)
-                zoomFactor_->setCurrentIndex(zoomFactor_->currentIndex() - 1);
-            ZoomFromUser();
-        }
-        return true;
+    // Used up here: no control of this window takes a "+" or "-" as input.
+    return true;
+}
+
+bool TPreviewForm::WheelZoom(const QWheelEvent& event) {
+    if (!(event.modifiers() & Qt::ControlModifier)) return false;
+    // A notch is 120; finer wheels and touch pads add up to one.
+    wheelDelta_ += event.angleDelta().y();
+    while (std::abs(wheelDelta_) >= 120) {
+        const int direction = wheelDelta_ > 0 ? +1 : -1;
+        wheelDelta_ -= direction * 120;
+        StepZoom(direction);
     }
-    return false;
+    return true;
 }
 
 bool TPreviewForm::PgNumbKeyDown(const QKeyEvent& event) {
@@ -547,7 +811,10 @@ bool TPreviewForm::PgNumbKeyDown(const QKeyEvent& event) {
 
 bool TPreviewForm::PgNumbKeyPress(const QKeyEvent& event) {
     const QString text = event.text();
-    if (text.isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) return false;
+    // Delete is an editing key, although the window system hands it over with a character (DEL).
+    if (text.isEmpty() || event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab ||
+        event.key() == Qt::Key_Delete)
+        return false;
     // Clipboard and undo shortcuts are commands, not typed characters.
     for (const QKeySequence::StandardKey command :
          {QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::SelectAll,
@@ -581,7 +848,15 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
         // The pane's visible width changes when its scroll bars come and go: keep the page centred.
         if (watched == previewPane_->viewport()) PlaceImage(CentredLeft(5));
+        // The pane itself changes with the window and the miniatures panel.
+        if (watched == previewPane_) RefitLater();
         break;
+    case QEvent::Wheel: {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && previewPane_->isAncestorOf(widget) && WheelZoom(*static_cast<QWheelEvent*>(event)))
+            return true;
+        break;
+    }
     default:
         break;
     }
@@ -600,6 +875,13 @@ void TPreviewForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     closing_ = false;
+    // On another screen the page is drawn again at that screen's pixel ratio.
+    if (QWindow* window = windowHandle(); window && requestedRatio_ <= 0 && !followingScreen_) {
+        followingScreen_ = true;
+        connect(window, &QWindow::screenChanged, this, [this] {
+            if (image_.devicePixelRatio() != SurfaceRatio()) ZoomFromUser();
+        });
+    }
     FormShow();
 }
 
@@ -611,16 +893,194 @@ void TPreviewForm::done(int result) {
 
 void TPreviewForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    PlaceToolbarExtras();
     FormResize();
 }
 
 void TPreviewForm::closeEvent(QCloseEvent* event) {
-    // A print started from this window finishes first.
-    if (printing_) {
+    // A print or save started from this window finishes first.
+    if (busy_ != TBusy::None) {
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void TPreviewForm::ShowThumbnails(bool shown) {
+    if (thumbnailsBtn_->isChecked() != shown) thumbnailsBtn_->setChecked(shown); // comes back here
+    if (shown) {
+        const QSizeF page = UnscaledPage();
+        const int count = std::max(0, PageCount());
+        if (thumbnails_->PageCount() != count)
+            thumbnails_->SetPages(count, page.height() > 0 ? page.width() / page.height() : 1.0);
+        thumbnails_->show();
+        thumbnails_->SetCurrentPage(CurrentPage);
+        thumbnails_->scrollTo(thumbnails_->model()->index(std::max(0, CurrentPage - 1), 0),
+                              QAbstractItemView::PositionAtCenter);
+    } else {
+        thumbnails_->hide();
+    }
+}
+
+QImage TPreviewForm::DrawMiniature(int page) {
+    if (busy_ != TBusy::None || !PreviewPrn || !PreviewPrn->ReportPages()) return {};
+    const TKpPageList* recorded = PreviewPrn->ReportPages()->Get(page);
+    if (!recorded) throw std::out_of_range("Page " + std::to_string(page) + " was not recorded.");
+    const QSizeF unscaled = UnscaledPage();
+    const double longer = std::max(unscaled.width(), unscaled.height());
+    if (!(longer > 0)) throw std::out_of_range("The page has no size.");
+    // Drawn as the page image is, at a small scale: the miniature is the page, not a shrunk picture.
+    const float scale = float(TThumbnailPanel::MiniatureSide / longer);
+    const QSize size(std::max(1, RoundPixels((long double)unscaled.width() * scale)),
+                     std::max(1, RoundPixels((long double)unscaled.height() * scale)));
+    // One surface and canvas for every miniature of this size: the canvas keeps the fonts and shaped
+    // texts that the next miniatures draw again.
+    const qreal ratio = SurfaceRatio();
+    if (!miniatureCanvas_ || miniatureImage_.deviceIndependentSize().toSize() != size ||
+        miniatureImage_.devicePixelRatio() != ratio) {
+        miniatureCanvas_.reset();
+        miniatureImage_ = MakePageImage(size, NormalPixelsPerInch, ratio);
+        if (miniatureImage_.isNull()) throw std::runtime_error("no memory for a miniature");
+        miniatureCanvas_ = std::make_unique<TQtCanvas>(&miniatureImage_);
+    } else {
+        miniatureImage_.fill(Qt::white);
+    }
+    TQtCanvas& canvas = *miniatureCanvas_;
+    canvas.SetFontPixelsPerInch(std::max(1, TruncToInt((long double)NormalPixelsPerInch * scale)));
+    const float shown = factor_;
+    const auto backToThePage = [&] {
+        canvas.EndPainting();
+        PreviewPrn->SetPrnPrinter(&canvas_);
+        PreviewPrn->SetScale(shown);
+    };
+    try {
+        PreviewPrn->SetPrnPrinter(&canvas);
+        PreviewPrn->SetScale(scale);
+        PreviewPrn->PrintPage(*recorded, page);
+    } catch (...) {
+        backToThePage();
+        throw;
+    }
+    backToThePage();
+    return miniatureImage_.copy();
+}
+
+void TPreviewForm::AskToStopSaving() {
+    if (busy_ != TBusy::Saving || stopSaving_) return;
+    if (platform_.Confirm(TPreviewTexts::tr("Stop saving the PDF file?"))) stopSaving_ = true;
+}
+
+void TPreviewForm::SaveBtnClick() {
+    if (busy_ != TBusy::None || !PreviewPrn || !PreviewPrn->ReportPages()) return;
+    // Offered: the file saved last from this window, else one named after the run's title in the
+    // documents folder (as printing into a file offers).
+    QString offered = savedFile_;
+    if (offered.isEmpty()) {
+        TQtPrinter namer;
+        namer.SelectPdfOutput();
+        offered = namer.OutputFileFor(PreviewPrn->Title);
+    }
+    QString file;
+    if (saveFileChooser_) {
+        file = saveFileChooser_(offered);
+    } else {
+        QFileDialog dialog(this, TPreviewTexts::tr("Save PDF"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(TPreviewTexts::tr("PDF files (*.pdf)"));
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        // The dialog asks itself before an existing file is replaced.
+        dialog.setDirectory(QFileInfo(offered).absolutePath());
+        dialog.selectFile(QFileInfo(offered).fileName());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        file = dialog.selectedFiles().constFirst();
+    }
+    if (file.isEmpty()) return;
+    SavePdf(file);
+}
+
+bool TPreviewForm::SavePdf(const QString& file) {
+    if (busy_ != TBusy::None || !PreviewPrn || !PreviewPrn->ReportPages()) return false;
+    const QString shownName = QDir::toNativeSeparators(file);
+    const auto fail = [&](const QString& reason) {
+        ShowError(TPreviewTexts::tr("The PDF file \"%1\" could not be written: %2").arg(shownName, reason));
+        return false;
+    };
+
+    // A printer of the save's own, writing with the printer's PDF writer on the run's paper, so the
+    // file is what printing into a file gives; the printer the run prints on is left alone.
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    printer.SetPdfWriter(TQtPrinter::TPdfWriter::Own);
+    printer.QtPrinter().setColorMode(QPrinter::Color);
+    TDevMode mode = printer.GetDevMode();
+    mode.Fields |= DM_ORIENTATION | DM_PAPERSIZE;
+    if (PreviewPrn->PaperSize < PaperSizeCount)
+        mode.PaperSize = std::int16_t(PaperSizeTable[PreviewPrn->PaperSize].Code);
+    mode.Orientation = PreviewPrn->Orientation == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    printer.SetDevMode(mode);
+
+    // Written beside the file and put in its place once complete: a failed or stopped save leaves an
+    // existing file as it was.
+    TFileReplacement output(file);
+    if (!output.Begin()) return fail(output.Error());
+    printer.SetPdfFile(output.WorkFile());
+
+    const int pages = PreviewPrn->ReportPages()->Count();
+    std::unique_ptr<TPrintBarForm> progress;
+    if (pages > QuietSavePages) {
+        progress = std::make_unique<TPrintBarForm>(this);
+        progress->SetCancelVisible(true);
+        // Its Cancel stops this save, not a print of the run.
+        QObject::disconnect(progress->CancelBtn, &QPushButton::clicked, nullptr, nullptr);
+        connect(progress->CancelBtn, &QPushButton::clicked, this, [this] { AskToStopSaving(); });
+        progress->SetDisplayText(TPreviewTexts::tr("Saving PDF......."));
+        progress->PlaceOverMainWindow();
+        progress->Show();
+        progress->UpdateBar(0);
+    }
+
+    busy_ = TBusy::Saving;
+    stopSaving_ = false;
+    SetToolbarEnabled(false);
+    platform_.SetBusyCursor(true);
+    const float scale = PreviewPrn->GetScale();
+    QString failure;
+    bool complete = false;
+    try {
+        // Pages go to the file at full size, as they go to a printer.
+        PreviewPrn->SetScale(1.0f);
+        complete = PreviewPrn->PrintAllPagesOn(printer, [&](int page) {
+            if (progress) progress->UpdateBar(int(std::lround(100.0 * page / pages)));
+            // Esc and the progress window's Cancel are served here.
+            platform_.ProcessMessages();
+            return !stopSaving_;
+        });
+    } catch (const std::exception& error) {
+        failure = MessageOf(error);
+    } catch (...) {
+        failure = TPreviewTexts::tr("the report could not be replayed");
+    }
+    try {
+        if (PreviewPrn->TheCanvas != &canvas_) PreviewPrn->SetPrnPrinter(&canvas_);
+        PreviewPrn->SetScale(scale);
+    } catch (const std::exception& error) {
+        if (failure.isEmpty()) failure = MessageOf(error);
+    }
+    progress.reset();
+    platform_.SetBusyCursor(false);
+    busy_ = TBusy::None;
+    SetToolbarEnabled(true);
+
+    if (!failure.isEmpty()) {
+        // The writer names the file it wrote; the user knows the one asked for.
+        return fail(failure.replace(output.WorkFile(), QDir::toNativeSeparators(output.Target())));
+    }
+    if (!complete) return false; // stopped: nothing to say, the file is as it was
+    if (!output.Commit()) return fail(output.Error());
+    savedFile_ = file;
+    platform_.ShowMessage(TPreviewTexts::tr("The report was saved in the file \"%1\".").arg(shownName));
+    return true;
 }
 
 void InstallQtPreviewWindow(TQtPlatform& platform) {

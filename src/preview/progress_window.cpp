@@ -1,11 +1,12 @@
 // The progress window's layout, bar arithmetic, placement and Cancel button.
-#include "preview/progress_window.h"
+#include <vantrel/preview/progress_window.h>
 
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_platform.h"
-#include "print/print_object.h"
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -19,6 +20,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TProgressTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TPrintBarForm)
+};
 
 QPointer<QWidget>& RegisteredMainForm() {
     static QPointer<QWidget> form;
@@ -78,7 +84,7 @@ TPrintBarForm::TPrintBarForm(QWidget* owner) : QWidget(nullptr, Qt::Window | Qt:
     PrintBar->setRange(0, max_);
     PrintBar->setValue(position_);
 
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), PrintPanel);
+    CancelBtn = new QPushButton(TProgressTexts::tr("Cancel"), PrintPanel);
     CancelBtn->setGeometry(108, 56, 77, 22);
     CancelBtn->hide();
     QObject::connect(CancelBtn, &QPushButton::clicked, CancelBtn, [this] { CancelBtnClick(); });

@@ -1,7 +1,7 @@
 // Lines and boxes: straight lines with their own recorded command, the line width, and outlined and
 // shaded boxes built from the brush, pen-width, fill and frame operations of the shapes.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 namespace vantrel {
 

@@ -1,8 +1,9 @@
 // Numbered columns: the column table, text placed in a column (left, centred, right, wrapped, rows of
 // cells) and the shaded heading box around a column's current line.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -20,7 +21,8 @@ bool IsColumnNumber(long long number) {
 }
 
 QString ColumnRangeMessage() {
-    return QStringLiteral("Column value must be between 1 and %1.").arg(kColumnCount);
+    return QCoreApplication::translate("vantrel::PrintObject", "Column value must be between 1 and %1.")
+        .arg(kColumnCount);
 }
 
 int ClampToInt(long long value) {
@@ -171,7 +173,8 @@ void TKpPrintObject::WriteLineColumnWrap(Word columnNumber, float y, const QStri
 void TKpPrintObject::WriteLineColumnArray(float y, const QVariantList& cols, const QVariantList& justif,
                                           const QVariantList& strings, bool keepY, bool samePage) {
     if (justif.size() != cols.size() || strings.size() != cols.size()) {
-        platform_.ShowMessage(QStringLiteral("TKpPrintObject Error: array sizes different."));
+        platform_.ShowMessage(QCoreApplication::translate("vantrel::PrintObject",
+                                                          "TKpPrintObject Error: array sizes different."));
         return;
     }
     if (!TheCanvas) return;

@@ -1,8 +1,9 @@
 // Headers, footers and page numbers: their settings, and writing them onto the page being finished.
 #include "print/arith.h"
-#include "print/page_number_format.h"
-#include "print/print_object.h"
+#include <vantrel/print/page_number_format.h>
+#include <vantrel/print/print_object.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
 
@@ -229,7 +230,8 @@ void TKpPrintObject::WritePageNumber() {
     // The text is the caller's: it goes through our own formatter, never printf.
     std::optional<QString> text = FormatPageNumber(PageNumber.Text, CurrentPageNumber());
     if (!text) {
-        platform_.ShowMessage(QStringLiteral("Error in page number formatting."));
+        platform_.ShowMessage(
+            QCoreApplication::translate("vantrel::PrintObject", "Error in page number formatting."));
         return;
     }
     if (PageNumber.ShowTotalPages) *text += QStringLiteral(" of ") + QString::number(PageCount);

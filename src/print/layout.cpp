@@ -1,7 +1,7 @@
 // Vertical layout: margins, the detail area, the current line and its paging, the stack of saved
 // positions, the tab and the line queries.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <cmath>
 

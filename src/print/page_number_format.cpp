@@ -1,5 +1,5 @@
 // The page-number formatter: parses `%d` directives by hand and builds the text.
-#include "print/page_number_format.h"
+#include <vantrel/print/page_number_format.h>
 
 #include <cstdlib>
 

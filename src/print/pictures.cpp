@@ -1,6 +1,6 @@
 // Pictures: placing a bitmap or icon at a position or centred, at a size or at its natural size.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,10 @@
 // Replay and printing: PrintPage turns a recorded page back into drawing on TheCanvas, PrintFromPreview
-// sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range.
-#include "print/page_number_format.h"
-#include "print/print_object.h"
+// sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range,
+// PrintAllPagesOn replays the whole report on a printer of the caller's.
+#include <vantrel/print/page_number_format.h>
+#include <vantrel/print/print_object.h>
 
+#include <QCoreApplication>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -30,79 +32,80 @@ constexpr TFailurePolicy Shows(const char* message) {
 }
 
 // One row per kind and no default: a kind added to the list without a row does not compile
-// (-Werror=switch). The texts are the program's own, capitals and all.
+// (-Werror=switch). The texts are the program's own, capitals and all; they are translated when shown.
 constexpr TFailurePolicy FailurePolicy(CommandSet kind) {
     switch (kind) {
     case commLine:
-        return Shows("Error in Line Drawing command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Line Drawing command."));
     case commNewLine:
-        return Shows("Error in Next Line command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Next Line command."));
     case commGraphic:
-        return Shows("Error in Graphics Drawing routine.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Graphics Drawing routine."));
     case commWritePage:
-        return Shows("Error writing page number information.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error writing page number information."));
     case commDetailArea:
-        return Shows("Error in Setting Detail Top/Bottom settings.");
+        return Shows(
+            QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Detail Top/Bottom settings."));
     case commFont:
-        return Shows("Error in Changing Font information");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Changing Font information"));
     case commFooterDim:
-        return Shows("Error in Setting Footer Dimensions.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Footer Dimensions."));
     case commFooterInf:
-        return Shows("Error in Setting Footer Information.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Footer Information."));
     case commHeaderDim:
-        return Shows("Error in Setting Header Dimensions.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Header Dimensions."));
     case commHeaderInf:
-        return Shows("Error in Setting Header Information.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Header Information."));
     case commLineWidth:
-        return Shows("Error in Setting Line Width.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Line Width."));
     case commMargins:
-        return Shows("Error in Setting Margins.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Margins."));
     case commOrient:
-        return Shows("Error in Setting Page Orientation.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Setting Page Orientation."));
     case commPageNumber:
-        return Shows("Error Setting Page Number Information.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error Setting Page Number Information."));
     case commTab:
-        return Shows("Error Setting Tab.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error Setting Tab."));
     case commTopOfPage:
-        return Shows("Error Setting Top of Page.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error Setting Top of Page."));
     case commSetY:
-        return Shows("Error Setting Vertical Position.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error Setting Vertical Position."));
     case commText:
-        return Shows("Error Writing Line of Text.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error Writing Line of Text."));
     case commColumn:
-        return Shows("Error Creating Column Setting.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error Creating Column Setting."));
     case commFColor:
-        return Shows("Error in Font Color change.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Font Color change."));
     case commBColor:
-        return Shows("Error in Brush Color change.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Brush Color change."));
     case commPColor:
-        return Shows("Error in Pen Color change.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Pen Color change."));
     case commMoveTo:
-        return Shows("Error in MoveTo command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in MoveTo command."));
     case commLineTo:
-        return Shows("Error in LineTo command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in LineTo command."));
     case commEllipse:
-        return Shows("Error in Ellipse command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Ellipse command."));
     case commBrushStyle:
-        return Shows("Error Setting Brush Style.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error Setting Brush Style."));
     case commFloodFill:
-        return Shows("Error in FloodFill command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in FloodFill command."));
     case commFillRect:
-        return Shows("Error in FillRect command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in FillRect command."));
     case commFrameRect:
-        return Shows("Error in FrameRect command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in FrameRect command."));
     case commArc:
-        return Shows("Error in Arc command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Arc command."));
     case commPie:
-        return Shows("Error in Pie command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Pie command."));
     case commPolyLine:
-        return Shows("Error in PolyLine command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in PolyLine command."));
     case commPolygon:
-        return Shows("Error in Polygon command.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error in Polygon command."));
     case commPStyle:
-        return Shows("Error setting pen style.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error setting pen style."));
     case commPMode:
-        return Shows("Error setting pen mode.");
+        return Shows(QT_TRANSLATE_NOOP("vantrel::PrintObject", "Error setting pen mode."));
     case commAutoPageTrue:
     case commAutoPageFalse:
     case commSaveY:
@@ -130,7 +133,11 @@ template <class C> const C& As(const TKpPrintCommand& command) {
 class TPageNumberGroupError : public std::runtime_error {
 public:
     TPageNumberGroupError(int page, const char* what)
-        : std::runtime_error("page-number group on page " + std::to_string(page) + ": " + what) {}
+        : std::runtime_error(
+              QCoreApplication::translate("vantrel::PrintObject", "page-number group on page %1: %2")
+                  .arg(page)
+                  .arg(QCoreApplication::translate("vantrel::PrintObject", what))
+                  .toStdString()) {}
 };
 
 // Banker's rounding, as the progress bar's percentage is rounded; independent of the FPU rounding mode.
@@ -253,12 +260,21 @@ private:
         if (at(commMeasure)) SetMeasure(As<TKpMeasure>(take()));
         if (at(commSetY)) prn_.SetYPosition(As<TKpSetY>(take()).yPosition());
         if (at(commMeasure)) SetMeasure(As<TKpMeasure>(take()));
-        if (!command) throw TPageNumberGroupError(iPage_, "the page ends before the page-number text");
-        if (!at(commText)) throw TPageNumberGroupError(iPage_, "no page-number text where one was recorded");
+        if (!command)
+            throw TPageNumberGroupError(
+                iPage_,
+                QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page ends before the page-number text"));
+        if (!at(commText))
+            throw TPageNumberGroupError(
+                iPage_,
+                QT_TRANSLATE_NOOP("vantrel::PrintObject", "no page-number text where one was recorded"));
         const TKpText& text = As<TKpText>(take());
 
         const std::optional<QString> number = FormatPageNumber(prn_.PageNumber.Text, iPage_);
-        if (!number) throw TPageNumberGroupError(iPage_, "the page-number text cannot be formatted");
+        if (!number)
+            throw TPageNumberGroupError(
+                iPage_,
+                QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page-number text cannot be formatted"));
         QString line = *number;
         if (prn_.PageNumber.ShowTotalPages) line += QStringLiteral(" of ") + QString::number(prn_.PageCount);
         // A centred or right-aligned number is placed by the width of the text written now.
@@ -267,7 +283,9 @@ private:
 
     void SetMeasure(const TKpMeasure& c) {
         if (c.Meas() < mtInches || c.Meas() > mtPixels)
-            throw TPageNumberGroupError(iPage_, "a recorded unit is not one of inches, millimetres, pixels");
+            throw TPageNumberGroupError(
+                iPage_, QT_TRANSLATE_NOOP("vantrel::PrintObject",
+                                          "a recorded unit is not one of inches, millimetres, pixels"));
         prn_.SetMeasure(MeasureType(c.Meas()));
     }
 
@@ -304,13 +322,15 @@ void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
             VisitCommand(*command, TKpReplay(*this, page, position, iPage, skip));
         } catch (...) {
             if (policy.What == TOnFailure::PassOn) throw;
-            if (policy.What == TOnFailure::Show) platform_.ShowMessage(QString::fromLatin1(policy.Message));
+            if (policy.What == TOnFailure::Show)
+                platform_.ShowMessage(QCoreApplication::translate("vantrel::PrintObject", policy.Message));
         }
     }
 }
 
 bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn) {
     TPrintDialogRequest request;
+    request.Title = prn.Title;
     request.MinPage = 1;
     request.FromPage = 1;
     request.ToPage = prn.PageCount;
@@ -406,9 +426,15 @@ void TKpPrintObject::PrintFromPreview() {
         printer.Title = Title;
         if (!printer.BeginDoc()) {
             const QString reason = printer.LastError();
-            throw std::runtime_error(QStringLiteral("The print job on \"%1\" could not be started%2")
-                                         .arg(printer.Name(), reason.isEmpty() ? QString() : ": " + reason)
-                                         .toStdString());
+            throw std::runtime_error(
+                (reason.isEmpty()
+                     ? QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be started")
+                           .arg(printer.Name())
+                     : QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be started: %2")
+                           .arg(printer.Name(), reason))
+                    .toStdString());
         }
         TheCanvas = &printer.Canvas();
         CalculateMeasurements();
@@ -437,9 +463,15 @@ void TKpPrintObject::PrintFromPreview() {
         // A handler may have ended the job already (Abort); the pages sent so far are printed either way.
         if (printer.Printing() && !printer.EndDoc()) {
             const QString reason = printer.LastError();
-            throw std::runtime_error(QStringLiteral("The print job on \"%1\" could not be finished%2")
-                                         .arg(printer.Name(), reason.isEmpty() ? QString() : ": " + reason)
-                                         .toStdString());
+            throw std::runtime_error(
+                (reason.isEmpty()
+                     ? QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be finished")
+                           .arg(printer.Name())
+                     : QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be finished: %2")
+                           .arg(printer.Name(), reason))
+                    .toStdString());
         }
         if (AfterPrint) AfterPrint(this);
     } catch (...) {
@@ -449,6 +481,80 @@ void TKpPrintObject::PrintFromPreview() {
         throw;
     }
     endPrinting();
+}
+
+bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool(int)>& afterPage) {
+    if (ImagePrinting || IsPrinting) return false;
+    if (!reportPages_)
+        throw std::logic_error("PrintAllPagesOn: no run is active, so there are no pages to print");
+
+    // As PrintFromPreview: replayed on a printer, the pages take the printer's metrics and gutters.
+    AutomaticPaging = false;
+    PreviewMode = false;
+    IsPrinting = true;
+    TCanvas* const previewCanvas = TheCanvas;
+    const unsigned printedRun = RunSerial;
+    const auto endPrinting = [&] {
+        PreviewMode = true;
+        if (RunOpen && RunSerial == printedRun)
+            TheCanvas = previewCanvas;
+        else if (!RunOpen)
+            TheCanvas = nullptr;
+        IsPrinting = false;
+    };
+
+    bool complete = true;
+    try {
+        printer.Title = Title;
+        if (!printer.BeginDoc()) {
+            const QString reason = printer.LastError();
+            throw std::runtime_error(
+                (reason.isEmpty()
+                     ? QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be started")
+                           .arg(printer.Name())
+                     : QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be started: %2")
+                           .arg(printer.Name(), reason))
+                    .toStdString());
+        }
+        TheCanvas = &printer.Canvas();
+        CalculateMeasurements();
+        const int count = reportPages_->Count();
+        for (int i = 1; i <= count; ++i) {
+            if (i > 1) {
+                printer.NewPage();
+                SetTopOfPage();
+            }
+            const TKpPageList* page = reportPages_ ? reportPages_->Get(i) : nullptr;
+            if (!page) throw std::logic_error("PrintAllPagesOn: the report was ended while it was printing");
+            PrintPage(*page, i);
+            if (afterPage && !afterPage(i)) {
+                complete = false;
+                break;
+            }
+        }
+        if (!complete) {
+            printer.Abort();
+        } else if (!printer.EndDoc()) {
+            const QString reason = printer.LastError();
+            throw std::runtime_error(
+                (reason.isEmpty()
+                     ? QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be finished")
+                           .arg(printer.Name())
+                     : QCoreApplication::translate("vantrel::PrintObject",
+                                                   "The print job on \"%1\" could not be finished: %2")
+                           .arg(printer.Name(), reason))
+                    .toStdString());
+        }
+    } catch (...) {
+        if (printer.Printing()) printer.Abort();
+        endPrinting();
+        throw;
+    }
+    endPrinting();
+    return complete;
 }
 
 } // namespace vantrel

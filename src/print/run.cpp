@@ -1,7 +1,8 @@
 // The print run: construction, Start, NewPage, Quit, Abort, cancelling and the progress hooks.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
+#include <QCoreApplication>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -13,31 +14,31 @@ TKpPrintObject* ActivePrintObject = nullptr;
 QString KpString(int id) {
     switch (id) {
     case 1001:
-        return QStringLiteral("Print Preview");
+        return QCoreApplication::translate("vantrel::PrintObject", "Print Preview");
     case 1002:
-        return QStringLiteral("Cancel");
+        return QCoreApplication::translate("vantrel::PrintObject", "Cancel");
     case 1003:
-        return QStringLiteral("&Close");
+        return QCoreApplication::translate("vantrel::PrintObject", "&Close");
     case 1004:
-        return QStringLiteral("close preview");
+        return QCoreApplication::translate("vantrel::PrintObject", "close preview");
     case 1005:
-        return QStringLiteral("&Print");
+        return QCoreApplication::translate("vantrel::PrintObject", "&Print");
     case 1006:
-        return QStringLiteral("print document");
+        return QCoreApplication::translate("vantrel::PrintObject", "print document");
     case 1007:
-        return QStringLiteral("ZOOM");
+        return QCoreApplication::translate("vantrel::PrintObject", "ZOOM");
     case 1008:
-        return QStringLiteral("first page");
+        return QCoreApplication::translate("vantrel::PrintObject", "first page");
     case 1009:
-        return QStringLiteral("previous page");
+        return QCoreApplication::translate("vantrel::PrintObject", "previous page");
     case 1010:
-        return QStringLiteral("next page");
+        return QCoreApplication::translate("vantrel::PrintObject", "next page");
     case 1011:
-        return QStringLiteral("last page");
+        return QCoreApplication::translate("vantrel::PrintObject", "last page");
     case 1012:
-        return QStringLiteral("Printing Report.......");
+        return QCoreApplication::translate("vantrel::PrintObject", "Printing Report.......");
     case 1013:
-        return QStringLiteral("Preparing Report.......");
+        return QCoreApplication::translate("vantrel::PrintObject", "Preparing Report.......");
     default:
         return {};
     }
@@ -45,13 +46,13 @@ QString KpString(int id) {
 
 namespace {
 // Runs one step of Quit; a failure inside it is shown with the step's own text and Quit goes on.
-template <class Step> void Guarded(TPlatform& platform, const char* message, Step&& step) {
+template <class Step> void Guarded(TPlatform& platform, const QString& message, Step&& step) {
     try {
         step();
     } catch (const std::exception&) {
-        platform.ShowMessage(QString::fromLatin1(message));
+        platform.ShowMessage(message);
     } catch (...) {
-        platform.ShowMessage(QString::fromLatin1(message));
+        platform.ShowMessage(message);
     }
 }
 } // namespace
@@ -233,43 +234,48 @@ void TKpPrintObject::Quit() {
     }
 
     if (PrintingOK) {
-        Guarded(platform_, "Error in completing last page.", [&] {
-            WriteHeader();
-            WriteFooter();
-            WritePageNumber();
-            DoNewPage();
-        });
+        Guarded(platform_,
+                QCoreApplication::translate("vantrel::PrintObject", "Error in completing last page."), [&] {
+                    WriteHeader();
+                    WriteFooter();
+                    WritePageNumber();
+                    DoNewPage();
+                });
         DryRun = false;
-        Guarded(platform_, "Error preparing final report.", [&] {
-            // The run's window is closed even when ShowProgress was cleared after Start made it; it
-            // would otherwise stay up with no run behind it.
-            CloseProgressBar();
-            BarShowing = false;
-            if (reportPages_) {
-                reportPages_->FromPage = 1;
-                reportPages_->ToPage = reportPages_->Count();
-            }
-        });
+        Guarded(platform_,
+                QCoreApplication::translate("vantrel::PrintObject", "Error preparing final report."), [&] {
+                    // The run's window is closed even when ShowProgress was cleared after Start made it; it
+                    // would otherwise stay up with no run behind it.
+                    CloseProgressBar();
+                    BarShowing = false;
+                    if (reportPages_) {
+                        reportPages_->FromPage = 1;
+                        reportPages_->ToPage = reportPages_->Count();
+                    }
+                });
         const bool paging = AutomaticPaging;
         const MeasureType unit = Measurement;
         AutomaticPaging = false;
         Measurement = mtInches;
-        Guarded(platform_, "Error showing/printing final report.", [&] {
-            if (Preview)
-                ShowPreview();
-            else
-                PrintFromPreview();
-        });
+        Guarded(platform_,
+                QCoreApplication::translate("vantrel::PrintObject", "Error showing/printing final report."),
+                [&] {
+                    if (Preview)
+                        ShowPreview();
+                    else
+                        PrintFromPreview();
+                });
         Measurement = unit;
         AutomaticPaging = paging;
     } else {
         CloseProgressBar();
     }
 
-    Guarded(platform_, "Error cleaning up report pages.", [&] {
-        ClearLayoutInformation();
-        reportPages_.reset();
-    });
+    Guarded(platform_, QCoreApplication::translate("vantrel::PrintObject", "Error cleaning up report pages."),
+            [&] {
+                ClearLayoutInformation();
+                reportPages_.reset();
+            });
     reportPages_.reset();
     DryRun = false;
     PrintingOK = false;
@@ -337,7 +343,7 @@ void TKpPrintObject::ClearLayoutInformation() {
 
 void TKpPrintObject::OnCancelPrint() {
     if (ProgressBar) ProgressBar->Hide();
-    if (platform_.Confirm(QStringLiteral("Abort printing?"))) {
+    if (platform_.Confirm(QCoreApplication::translate("vantrel::PrintObject", "Abort printing?"))) {
         PrintingOK = false;
         if (!PrintingInternal && OnCancel) OnCancel(this);
     }

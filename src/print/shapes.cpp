@@ -1,7 +1,7 @@
 // Shapes, pen and brush: the canvas's own drawing primitives in the caller's units, recorded in pixels of
 // the recording canvas and drawn at once, and the pen and brush settings with their getters.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <algorithm>
 #include <array>

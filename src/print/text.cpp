@@ -1,7 +1,7 @@
 // Fonts and line text: the canvas font and its stack, text widths, and the line writers (explicit,
 // centred, right-aligned and wrapped).
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <cmath>
 #include <utility>

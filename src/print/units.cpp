@@ -1,7 +1,7 @@
 // Units, paper and printer metrics: conversions, canvas metrics, the paper table and the printer's
 // paper size and orientation.
 #include "print/arith.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 namespace vantrel {
 

@@ -3,7 +3,7 @@
 # installed: a report of 3000 pages, each printed page held back a little, is printed from its preview
 # into a PDF file. A mouse click on the printing window's Cancel and Yes in the confirmation end the job
 # early; so does Esc pressed in the preview. Each time the file holds fewer pages than the report,
-# AfterPrint fires, and the preview stays open and pages on.
+# AfterPrint fires, the preview says where the file went, and it stays open and pages on.
 # Usage: bash cancel_while_printing.sh <path-to-vantrel-preview> <build-dir>
 set -u
 source "$(dirname "$0")/lib/common.sh"
@@ -47,9 +47,16 @@ answer_yes() {
     xdotool windowfocus --sync "$box" && xdotool key alt+y
     vt_wait_window_gone "$box" 20 || give_up "the confirmation did not close on Yes"
 }
-# Checks the job that has just ended ($1 names how it was stopped) and moves its file aside.
+# Checks the job that has just ended ($1 names how it was stopped, $2 counts the jobs) and moves its
+# file aside. With no printer the preview then says where the file went.
 check_job() {
     wait_output AfterPrint 30 "$2" || give_up "AfterPrint did not fire after $1 (or the job ran on)"
+    wait_output "message: The report was saved in the file \"$PDF\"." 10 "$2" ||
+        give_up "after $1 the preview did not say where the file went"
+    local told
+    told=$(vt_find_window '^print_report$' 10 "$PREVIEW") || give_up "no message box after $1"
+    xdotool windowfocus --sync "$told" && xdotool key Return
+    vt_wait_window_gone "$told" 20 || give_up "the message did not close on Enter"
     local pages
     pages=$(pdfinfo "$PDF" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
     [ -n "$pages" ] && [ "$pages" -ge 1 ] && [ "$pages" -lt "$PAGES" ] ||

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/test/test_platform.h"
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // sequence reaches only through printing (the printer canvas, colour printing).
 #pragma once
 
-#include "print/print_object.h"
+#include <vantrel/print/print_object.h>
 
 namespace vantrel {
 

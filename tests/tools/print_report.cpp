@@ -1,8 +1,10 @@
 // print_report: prints a report (three pages unless told) through the print object, on the default
 // printer, a named queue or a PDF file; the printing scripts drive it. With --preview the report opens in
 // the real preview window and is printed from there by whoever uses the window.
-// Usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE] [--pages N]
+// Usage: print_report [--printer NAME | --pdf FILE] [--title|--job-title TITLE] [--hold FILE] [--pages N]
 //                     [--page-number-align 0|1|2] [--preview] [--no-print-dialog] [--slow-print MS]
+//                     [--start-zoom 0..4]
+// --job-title is --title under another name: Qt's X11 platform takes --title for itself.
 // --hold: once the last page is drawn and before the job is handed over, prints "holding" and waits
 // (up to a minute) for FILE to exist, so a script can change the printing system under a running job.
 // --pages: the report's number of pages (1 to 100000). --page-number-align: the page number "Page %d of
@@ -10,20 +12,27 @@
 // --preview: the preview window, the printing window and every dialog and message are shown; the
 // printing events and the messages are written to stdout as they come ("BeforePrint", "AfterPrint",
 // "message: TEXT"). --no-print-dialog: prints without asking for the page range. --slow-print: each
-// printed page waits MS milliseconds before the print lets pending events run, so a person (or a
-// script) has time to stop a long job.
+// page printed, or saved from the preview as PDF, waits MS milliseconds before pending events run, so
+// a person (or a script) has time to stop a long job. --start-zoom: the zoom step the preview opens at
+// (0 is "60 %", 4 "100 %", the default).
+// Its texts, the library's and Qt's, follow the user's language. With VANTREL_WIDGET_TEXTS set, SIGUSR1
+// writes the texts of its windows to that file (see app/widget_texts.h).
 // Prints "printed on: DESTINATION" and exits 0 when the job went through; 1 when the run showed a
 // message (the message goes to stderr); 2 for bad arguments. With --preview: 0 once the window closed.
-#include "platform/qt/qt_platform.h"
-#include "preview/preview_window.h"
-#include "preview/progress_window.h"
-#include "print/print_object.h"
+#include "app/widget_texts.h"
+#include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/platform/translation.h>
+#include <vantrel/preview/preview_window.h>
+#include <vantrel/preview/progress_window.h>
+#include <vantrel/print/print_object.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTextStream>
 #include <QThread>
+#include <QTranslator>
 
 using namespace vantrel;
 
@@ -40,10 +49,20 @@ public:
         if (EchoMessages) QTextStream(stdout) << "message: " << text << Qt::endl;
         TQtPlatform::ShowMessage(text);
     }
-    // Called once for every printed page.
+    // Called once for every printed or saved page.
     void ProcessMessages() override {
-        if (SlowPrintMs > 0 && QtPrinter().Printing()) QThread::msleep(std::uint32_t(SlowPrintMs));
+        if (SlowPrintMs > 0 && (QtPrinter().Printing() || Saving()))
+            QThread::msleep(std::uint32_t(SlowPrintMs));
         TQtPlatform::ProcessMessages();
+    }
+
+private:
+    static bool Saving() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (const auto* preview = dynamic_cast<const TPreviewForm*>(window);
+                preview && preview->SavingPdf())
+                return true;
+        return false;
     }
 };
 
@@ -53,6 +72,7 @@ struct TReportOptions {
     bool Preview = false;
     bool PrintDialog = true;
     int SlowPrintMs = 0;
+    int StartZoom = P6_Full;
 };
 
 void BuildReport(TKpPrintObject& prn, const TReportOptions& options) {
@@ -75,6 +95,13 @@ void BuildReport(TKpPrintObject& prn, const TReportOptions& options) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // As a program using the library does: its texts and Qt's in the user's language.
+    InstallLibraryTranslator();
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    InstallWidgetTextDump();
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -84,6 +111,7 @@ int main(int argc, char** argv) {
     const auto usage = [&err] {
         err << "usage: print_report [--printer NAME | --pdf FILE] [--title TITLE] [--hold FILE] [--pages N]"
                " [--page-number-align 0|1|2] [--preview] [--no-print-dialog] [--slow-print MS]"
+               " [--start-zoom 0..4]"
             << Qt::endl;
         return 2;
     };
@@ -104,7 +132,7 @@ int main(int argc, char** argv) {
             printer = value;
         else if (arg == u"--pdf")
             pdf = value;
-        else if (arg == u"--title")
+        else if (arg == u"--title" || arg == u"--job-title")
             title = value;
         else if (arg == u"--hold")
             hold = value;
@@ -114,10 +142,13 @@ int main(int argc, char** argv) {
             options.PageNumberAlign = Word(value.toUShort(&ok));
         else if (arg == u"--slow-print")
             options.SlowPrintMs = value.toInt(&ok);
+        else if (arg == u"--start-zoom")
+            options.StartZoom = value.toInt(&ok);
         else
             return usage();
         if (!ok || options.Pages < 1 || options.Pages > 100000 || options.PageNumberAlign > 2 ||
-            options.SlowPrintMs < 0 || options.SlowPrintMs > 10000)
+            options.SlowPrintMs < 0 || options.SlowPrintMs > 10000 || options.StartZoom < P2_Sixty ||
+            options.StartZoom > P6_Full)
             return usage();
     }
 
@@ -147,6 +178,7 @@ int main(int argc, char** argv) {
         prn.PrintPageNumbers = true;
         prn.Orientation = poPortrait;
         prn.PaperSize = PAPER_LETTER;
+        prn.StartPercent = Percentages(options.StartZoom);
         // The print dialog of a headless platform answers all pages without showing itself.
         prn.ShowPrintDialog = options.PrintDialog;
         if (options.Preview) {

@@ -2,7 +2,7 @@
 // form at a resolution, the box a shape is stroked on, and the angles of an arc.
 #pragma once
 
-#include "platform/types.h"
+#include <vantrel/platform/types.h>
 
 #include <QFont>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "platform/qt/heap_tuning.h"
+#include <vantrel/platform/qt/heap_tuning.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -3,7 +3,7 @@
 
 #include "platform/qt/canvas_shared.h"
 #include "platform/qt/pdf_document.h"
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QFontMetrics>
 #include <QGlyphRun>

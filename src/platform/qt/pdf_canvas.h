@@ -6,8 +6,8 @@
 // glyph number in the embedded faces.
 #pragma once
 
-#include "platform/canvas.h"
 #include "platform/qt/pdf_font.h"
+#include <vantrel/platform/canvas.h>
 
 #include <QFont>
 #include <QGlyphRun>

@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
@@ -18,6 +19,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPdfTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TQtPrinter)
+};
 
 constexpr int kCatalog = 1;
 constexpr int kPages = 2;
@@ -285,7 +291,7 @@ void TPdfDocument::Write(const QByteArray& bytes) {
 }
 
 void TPdfDocument::Fail(const QString& reason) {
-    if (error_.isEmpty()) error_ = reason.isEmpty() ? QStringLiteral("write error") : reason;
+    if (error_.isEmpty()) error_ = reason.isEmpty() ? TPdfTexts::tr("write error") : reason;
 }
 
 void TPdfDocument::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data,

@@ -1,8 +1,8 @@
 // The Qt canvas's drawing operations and the page image.
-#include "platform/qt/qt_canvas.h"
+#include <vantrel/platform/qt/qt_canvas.h>
 
 #include "platform/qt/canvas_shared.h"
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QPaintEngine>
 #include <QPrinter>

@@ -1,8 +1,11 @@
-// The Qt canvas: every drawing operation through a QPainter on a QImage page or a QPrinter job, and the
-// page image (a QImage with its canvas) that the preview and image runs draw on.
+/// @file
+/// The Qt canvas: every drawing operation through a QPainter on a QImage page or a QPrinter job, and the
+/// page image (a QImage with its canvas) that the preview and image runs draw on.
 #pragma once
 
-#include "platform/canvas.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/canvas.h>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -22,19 +25,19 @@ class QPrinter;
 
 namespace vantrel {
 
-class TQtCanvas : public TCanvas {
+class VANTREL_EXPORT TQtCanvas : public TCanvas {
 public:
-    // Draws on device, which must outlive the canvas. A printer is drawn on only through the painter its
-    // job lends (SetPainter), since opening one would start a job; any other device gets a painter of the
-    // canvas's own at the first drawing call.
+    /// Draws on device, which must outlive the canvas. A printer is drawn on only through the painter its
+    /// job lends (SetPainter), since opening one would start a job; any other device gets a painter of the
+    /// canvas's own at the first drawing call.
     explicit TQtCanvas(QPaintDevice* device);
     ~TQtCanvas() override;
     TQtCanvas(const TQtCanvas&) = delete;
     TQtCanvas& operator=(const TQtCanvas&) = delete;
 
-    // An active painter on the device that the canvas draws with until it is taken back (nullptr).
+    /// An active painter on the device that the canvas draws with until it is taken back (nullptr).
     void SetPainter(QPainter* painter);
-    // Ends the canvas's own painter; the next drawing call opens a new one.
+    /// Ends the canvas's own painter; the next drawing call opens a new one.
     void EndPainting();
     QPaintDevice* Device() const { return device_; }
 
@@ -60,14 +63,14 @@ public:
     std::optional<TPointI> PrintingOffset() const override;
     std::optional<TPointI> PhysicalPageSize() const override;
 
-    // The font as drawn: the TFont at FontPixelsPerInch(). Fonts are kept while the canvas switches
-    // between them, so their metrics and the texts shaped in them are not worked out again.
+    /// The font as drawn: the TFont at FontPixelsPerInch(). Fonts are kept while the canvas switches
+    /// between them, so their metrics and the texts shaped in them are not worked out again.
     const QFont& QtFont();
     const QFontMetrics& Metrics();
 
 private:
     enum class TPaintKind { Pen, Shape, Plain };
-    // The painter with its state reset for one operation; nullptr when nothing may be drawn.
+    /// The painter with its state reset for one operation; nullptr when nothing may be drawn.
     QPainter* Prepare(TPaintKind kind);
     QPen MakePen() const;
     QBrush MakeBrush() const;
@@ -75,7 +78,7 @@ private:
     void ArcOrPie(bool pie, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 
     QPaintDevice* device_;
-    QPrinter* printer_; // the device when it is a printer
+    QPrinter* printer_; ///< the device when it is a printer
     QPainter* lent_ = nullptr;
     std::unique_ptr<QPainter> own_;
     TPointI penPos_;
@@ -88,22 +91,22 @@ private:
         std::optional<QFontMetrics> Metrics;
         int Ascent = 0;
         int Height = 0;
-        // Numbers, dates and amounts are measured from the advances of their characters, in 64ths
-        // of a pixel (-1: not yet asked), and what each pair of neighbours adds to them set together
-        // (its kerning; kUnknownPair: not yet asked): the same width shaping gives, without shaping.
-        // Kerned pairs are summed so only where the face's kerning adds up pair by pair.
+        /// Numbers, dates and amounts are measured from the advances of their characters, in 64ths
+        /// of a pixel (-1: not yet asked), and what each pair of neighbours adds to them set together
+        /// (its kerning; kUnknownPair: not yet asked): the same width shaping gives, without shaping.
+        /// Kerned pairs are summed so only where the face's kerning adds up pair by pair.
         std::array<qint32, 17> NumberAdvances;
         std::array<qint32, 17 * 17> NumberPairs;
         bool KerningAddsUp = false;
     };
-    // A text measured once in one font and, once drawn on a page image, the glyphs that draw it: a
-    // text measured and then drawn, or drawn again at the next replay, is not shaped again.
+    /// A text measured once in one font and, once drawn on a page image, the glyphs that draw it: a
+    /// text measured and then drawn, or drawn again at the next replay, is not shaped again.
     struct TShapedText {
         int Width = 0;
-        // Drawn from a one-line layout; otherwise (tabs, control characters) drawn as a string.
+        /// Drawn from a one-line layout; otherwise (tabs, control characters) drawn as a string.
         bool LaysOut = false;
         bool HasRuns = false;
-        qreal LineAscent = 0; // where the runs' glyphs put the baseline below the line's top
+        qreal LineAscent = 0; ///< where the runs' glyphs put the baseline below the line's top
         QList<QGlyphRun> Runs;
     };
     struct TTextKey {
@@ -115,47 +118,47 @@ private:
         }
     };
     TFontEntry& CurrentFont();
-    // The width the font metrics give a text, worked out from the kept advances when the text is made
-    // of the characters numbers are written with.
+    /// The width the font metrics give a text, worked out from the kept advances when the text is made
+    /// of the characters numbers are written with.
     int MetricsWidth(TFontEntry& font, const QString& text);
     TShapedText& Shape(const QString& text);
-    // The glyphs of a text that lays out, taken from its layout; nothing when it does not lay out.
+    /// The glyphs of a text that lays out, taken from its layout; nothing when it does not lay out.
     const QList<QGlyphRun>* GlyphRuns(TShapedText& shaped, const QString& text);
     std::unique_ptr<QTextLayout> LayOut(const QString& text, const QFont& font) const;
-    // The layout of the text just measured in the current font, or a new one.
+    /// The layout of the text just measured in the current font, or a new one.
     std::unique_ptr<QTextLayout> TakeLayout(const QString& text);
 
     std::vector<TFontEntry> fonts_;
     std::size_t currentFont_ = 0;
     int nextFontId_ = 0;
-    // Two generations of shaped texts: the recent one fills up to its capacity, then becomes the older
-    // one, whose texts move back to the recent one when they are used again.
+    /// Two generations of shaped texts: the recent one fills up to its capacity, then becomes the older
+    /// one, whose texts move back to the recent one when they are used again.
     QHash<TTextKey, TShapedText> recentTexts_;
     QHash<TTextKey, TShapedText> olderTexts_;
-    // The layout of the text a printer measured last, kept until it is drawn or another text is measured.
+    /// The layout of the text a printer measured last, kept until it is drawn or another text is measured.
     std::unique_ptr<QTextLayout> lastLayout_;
     TTextKey lastLayoutKey_;
 };
 
-// A page image and its canvas: a white QImage whose logical resolution is ppi.
-class TQtImagePage {
+/// A page image and its canvas: a white QImage whose logical resolution is ppi.
+class VANTREL_EXPORT TQtImagePage {
 public:
     TQtImagePage(int width, int height, int ppi);
     TQtImagePage(const TQtImagePage&) = delete;
     TQtImagePage& operator=(const TQtImagePage&) = delete;
 
     TQtCanvas& Canvas() { return canvas_; }
-    // The pixels drawn so far.
+    /// The pixels drawn so far.
     const QImage& Image() const { return image_; }
     void Clear(TColor color = clWhite);
 
 private:
-    QImage image_; // declared before the canvas, which paints on it until it is destroyed
+    QImage image_; ///< declared before the canvas, which paints on it until it is destroyed
     TQtCanvas canvas_;
 };
 
-// 0x00BBGGRR to a Qt colour and back.
-QColor ToQColor(TColor color);
-TColor FromQRgb(QRgb rgb);
+/// 0x00BBGGRR to a Qt colour and back.
+VANTREL_EXPORT QColor ToQColor(TColor color);
+VANTREL_EXPORT TColor FromQRgb(QRgb rgb);
 
 } // namespace vantrel

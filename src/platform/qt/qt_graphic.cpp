@@ -1,7 +1,8 @@
 // Loading and copying pictures for the Qt canvas.
-#include "platform/qt/qt_graphic.h"
+#include <vantrel/platform/qt/qt_graphic.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,6 +14,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TGraphicTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TQtGraphic)
+};
 
 // Larger picture files are refused before they are read into memory.
 constexpr qint64 kMaxPictureBytes = qint64(256) * 1024 * 1024;
@@ -36,7 +42,7 @@ quint16 U16At(const QByteArray& data, qsizetype at) {
 QString CheckBitmapLength(const QByteArray& data) {
     constexpr qsizetype kFileHeader = 14;
     if (data.size() < kFileHeader + 12)
-        return QStringLiteral("The bitmap is truncated: its headers are incomplete.");
+        return TGraphicTexts::tr("The bitmap is truncated: its headers are incomplete.");
     const quint64 pixelOffset = U32At(data, 10);
     const quint32 infoSize = U32At(data, 14);
     quint64 width = 0, height = 0, bitCount = 0, compression = 0, imageSize = 0;
@@ -46,7 +52,7 @@ QString CheckBitmapLength(const QByteArray& data) {
         bitCount = U16At(data, 24);
     } else {
         if (data.size() < kFileHeader + 40)
-            return QStringLiteral("The bitmap is truncated: its headers are incomplete.");
+            return TGraphicTexts::tr("The bitmap is truncated: its headers are incomplete.");
         width = quint64(std::abs(qint64(I32At(data, 18))));
         height = quint64(std::abs(qint64(I32At(data, 22))));
         bitCount = U16At(data, 28);
@@ -59,7 +65,7 @@ QString CheckBitmapLength(const QByteArray& data) {
     const quint64 pixelBytes = uncompressed ? (width * bitCount + 31) / 32 * 4 * height : imageSize;
     const quint64 needed = pixelOffset + pixelBytes;
     if (quint64(data.size()) < needed)
-        return QStringLiteral("The bitmap is truncated: %1 of %2 bytes present.")
+        return TGraphicTexts::tr("The bitmap is truncated: %1 of %2 bytes present.")
             .arg(data.size())
             .arg(needed);
     return {};
@@ -77,8 +83,8 @@ struct TPixelSize {
 };
 
 QString TooLarge(const TPixelSize& size) {
-    return QStringLiteral("The picture is too large: an image of %1 x %2 pixels; pictures of up to %3 "
-                          "megapixels are read.")
+    return TGraphicTexts::tr("The picture is too large: an image of %1 x %2 pixels; pictures of up to %3 "
+                             "megapixels are read.")
         .arg(size.Width)
         .arg(size.Height)
         .arg(kMaxPicturePixels / 1000000);
@@ -124,7 +130,7 @@ std::vector<std::optional<TPixelSize>> IconImageSizes(const QByteArray& data) {
 QString ChooseIconImages(const QByteArray& data, std::vector<int>& chosen) {
     const std::vector<std::optional<TPixelSize>> sizes = IconImageSizes(data);
     if (sizes.empty() || !sizes.front())
-        return QStringLiteral("The picture cannot be read: its first image is missing.");
+        return TGraphicTexts::tr("The picture cannot be read: its first image is missing.");
     std::size_t largest = 0;
     for (std::size_t i = 1; i < sizes.size(); ++i)
         if (sizes[i] && sizes[i]->Pixels() > sizes[largest]->Pixels()) largest = i;
@@ -185,7 +191,7 @@ const QImage& TQtGraphic::FrameFor(QSize target) const {
 TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format) {
     TGraphicLoad result;
     if (bytes.isEmpty()) {
-        result.Error = QStringLiteral("The picture is empty.");
+        result.Error = TGraphicTexts::tr("The picture is empty.");
         return result;
     }
     QByteArray data = bytes; // the reader's buffer needs a device of its own
@@ -196,7 +202,7 @@ TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& for
     if (detected.isEmpty()) detected = format.toLower();
     QImageReader reader(&buffer, detected);
     if (detected.isEmpty() || !reader.canRead()) {
-        result.Error = QStringLiteral("The picture's format is not recognised.");
+        result.Error = TGraphicTexts::tr("The picture's format is not recognised.");
         return result;
     }
     const TGraphicKind kind = KindOfFormat(detected);
@@ -221,7 +227,7 @@ TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& for
     for (const int index : chosen) {
         QImage frame;
         if ((index > 0 && !reader.jumpToImage(index)) || !reader.read(&frame) || frame.isNull()) {
-            result.Error = QStringLiteral("The picture cannot be read: %1.").arg(reader.errorString());
+            result.Error = TGraphicTexts::tr("The picture cannot be read: %1.").arg(reader.errorString());
             return result;
         }
         frames.push_back(kind == TGraphicKind::Bitmap
@@ -237,11 +243,11 @@ TGraphicLoad LoadGraphicFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.Error =
-            QStringLiteral("Cannot open the picture file \"%1\": %2.").arg(path, file.errorString());
+            TGraphicTexts::tr("Cannot open the picture file \"%1\": %2.").arg(path, file.errorString());
         return result;
     }
     if (file.size() > kMaxPictureBytes) {
-        result.Error = QStringLiteral("The picture file \"%1\" is too large.").arg(path);
+        result.Error = TGraphicTexts::tr("The picture file \"%1\" is too large.").arg(path);
         return result;
     }
     const QByteArray data = file.readAll();

@@ -1,8 +1,11 @@
-// Pictures for the Qt canvas: bitmaps, icons (the first and the largest of the sizes an .ico file holds)
-// and other images, loaded from files or bytes with a clear error for damaged or oversized data.
+/// @file
+/// Pictures for the Qt canvas: bitmaps, icons (the first and the largest of the sizes an .ico file holds)
+/// and other images, loaded from files or bytes with a clear error for damaged or oversized data.
 #pragma once
 
-#include "platform/picture.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/picture.h>
 
 #include <QByteArray>
 #include <QImage>
@@ -13,9 +16,9 @@
 
 namespace vantrel {
 
-class TQtGraphic : public TGraphic {
+class VANTREL_EXPORT TQtGraphic : public TGraphic {
 public:
-    // frames must hold at least one image; an icon's first frame gives its size.
+    /// frames must hold at least one image; an icon's first frame gives its size.
     TQtGraphic(TGraphicKind kind, std::vector<QImage> frames);
     static std::unique_ptr<TQtGraphic> FromImage(const QImage& image,
                                                  TGraphicKind kind = TGraphicKind::Bitmap);
@@ -26,7 +29,7 @@ public:
     std::unique_ptr<TGraphic> Clone() const override;
 
     const QImage& Image() const { return frames_.front(); }
-    // The frame to scale into a target of this size: the smallest that covers it, else the largest.
+    /// The frame to scale into a target of this size: the smallest that covers it, else the largest.
     const QImage& FrameFor(QSize target) const;
     int FrameCount() const { return int(frames_.size()); }
 
@@ -35,17 +38,17 @@ private:
     std::vector<QImage> frames_;
 };
 
-struct TGraphicLoad {
-    std::unique_ptr<TQtGraphic> Graphic; // set on success
-    QString Error;                       // set on failure
+struct VANTREL_EXPORT TGraphicLoad {
+    std::unique_ptr<TQtGraphic> Graphic; ///< set on success
+    QString Error;                       ///< set on failure
     explicit operator bool() const { return Graphic != nullptr; }
 };
 
-// The kind follows the data, not the name: BMP data is a bitmap, ICO or CUR data an icon, anything else
-// Qt can read is Other. Of an icon only the first and the largest image are decoded; a picture whose
-// decoded images would exceed 64 megapixels in all is refused before anything is decoded.
-TGraphicLoad LoadGraphicFromFile(const QString& path);
-// format is a hint ("bmp", "ico") used only when the content does not tell.
-TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format = {});
+/// The kind follows the data, not the name: BMP data is a bitmap, ICO or CUR data an icon, anything else
+/// Qt can read is Other. Of an icon only the first and the largest image are decoded; a picture whose
+/// decoded images would exceed 64 megapixels in all is refused before anything is decoded.
+VANTREL_EXPORT TGraphicLoad LoadGraphicFromFile(const QString& path);
+/// format is a hint ("bmp", "ico") used only when the content does not tell.
+VANTREL_EXPORT TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format = {});
 
 } // namespace vantrel

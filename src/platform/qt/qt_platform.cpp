@@ -1,7 +1,8 @@
 // The Qt platform's dialogs, event pump, cursor and window factories.
-#include "platform/qt/qt_platform.h"
+#include <vantrel/platform/qt/qt_platform.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -13,6 +14,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPlatformTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TQtPlatform)
+};
 
 // Widgets need a QApplication; a process with a lesser application object answers as if headless.
 bool WidgetsAvailable() {
@@ -80,7 +86,8 @@ void TQtPlatform::ShowMessage(const QString& text) {
 
 bool TQtPlatform::Confirm(const QString& text) {
     if (!interactive_ || !WidgetsAvailable()) {
-        ToStderr(text + QStringLiteral(" No"));
+        // Where nobody can answer, the question is told with the answer taken.
+        ToStderr(TPlatformTexts::tr("%1 No").arg(text));
         return false;
     }
     return QMessageBox::question(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
@@ -93,8 +100,10 @@ bool TQtPlatform::ExecutePrintDialog(TPrintDialogRequest& request) {
         return true;
     }
     QPrinter& printer = printer_.QtPrinter();
-    // The dialog offers a file of its own making unless it is shown ours.
-    if (printer_.PrintsToPdf()) printer.setOutputFileName(printer_.PdfFile());
+    // The dialog offers a file of its own making unless it is shown ours: named after the job. It asks
+    // itself before it lets an existing file be replaced.
+    const QString offered = printer_.OutputFileFor(request.Title);
+    if (!offered.isEmpty()) printer.setOutputFileName(offered);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     const int minPage = std::max(1, request.MinPage);
@@ -110,8 +119,9 @@ bool TQtPlatform::ExecutePrintDialog(TPrintDialogRequest& request) {
         request.FromPage = dialog.fromPage();
         request.ToPage = dialog.toPage();
     }
-    // The dialog may have chosen another queue, a file, a paper size: the printer follows it.
-    if (printer_.PrintsToPdf() && !printer.outputFileName().isEmpty())
+    // The dialog may have chosen another queue, a file, a paper size: the printer follows it. A file
+    // the user named stays chosen; the one offered goes on following each job's title.
+    if (printer_.PrintsToPdf() && !printer.outputFileName().isEmpty() && printer.outputFileName() != offered)
         printer_.SetPdfFile(printer.outputFileName());
     printer_.UsePrintableArea();
     return true;

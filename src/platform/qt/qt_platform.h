@@ -1,20 +1,23 @@
-// The Qt platform: the printer, the screen's resolution, message and print dialogs (or their headless
-// answers on the command line), the event pump, the busy cursor, and the factories of the preview and
-// progress windows, with minimal offscreen windows for when none is installed.
+/// @file
+/// The Qt platform: the printer, the screen's resolution, message and print dialogs (or their headless
+/// answers on the command line), the event pump, the busy cursor, and the factories of the preview and
+/// progress windows, with minimal offscreen windows for when none is installed.
 #pragma once
 
-#include "platform/platform.h"
-#include "platform/qt/qt_canvas.h"
-#include "platform/qt/qt_printer.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/platform.h>
+#include <vantrel/platform/qt/qt_canvas.h>
+#include <vantrel/platform/qt/qt_printer.h>
 
 #include <functional>
 #include <memory>
 
 namespace vantrel {
 
-// A preview that only holds the page image: 2000 x 2000 pixels at the screen's resolution, sized for
-// the paper in GetWidth/GetHeight, and shown nowhere.
-class TQtImagePreview : public TKpPreviewWindow {
+/// A preview that only holds the page image: 2000 x 2000 pixels at the screen's resolution, sized for
+/// the paper in GetWidth/GetHeight, and shown nowhere.
+class VANTREL_EXPORT TQtImagePreview : public TKpPreviewWindow {
 public:
     explicit TQtImagePreview(int screenPpi);
     void SetCaptions(const TPreviewCaptions&) override {}
@@ -38,8 +41,8 @@ private:
     int currentPage_ = 1;
 };
 
-// A progress window that keeps its numbers and shows nothing; updates still let events run.
-class TQtSilentProgress : public TKpProgressWindow {
+/// A progress window that keeps its numbers and shows nothing; updates still let events run.
+class VANTREL_EXPORT TQtSilentProgress : public TKpProgressWindow {
 public:
     void SetPanelColor(TColor) override {}
     void SetTextColor(TColor) override {}
@@ -61,7 +64,7 @@ private:
     int position_ = 0;
 };
 
-class TQtPlatform : public TPlatform {
+class VANTREL_EXPORT TQtPlatform : public TPlatform {
 public:
     using TPreviewFactory = std::function<std::unique_ptr<TKpPreviewWindow>()>;
     using TProgressFactory = std::function<std::unique_ptr<TKpProgressWindow>()>;
@@ -73,8 +76,8 @@ public:
     TQtPrinter& QtPrinter() { return printer_; }
     int ScreenPixelsPerInch() const override;
 
-    // Headless (false): messages go to stderr, questions are answered No, the print dialog answers
-    // all pages without showing anything.
+    /// Headless (false): messages go to stderr, questions are answered No, the print dialog answers
+    /// all pages without showing anything.
     void SetInteractive(bool interactive) { interactive_ = interactive; }
     bool Interactive() const { return interactive_; }
 
@@ -84,7 +87,7 @@ public:
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
 
-    // The windows of the layer above; unset, the minimal ones of this file are made.
+    /// The windows of the layer above; unset, the minimal ones of this file are made.
     void SetPreviewFactory(TPreviewFactory factory) { previewFactory_ = std::move(factory); }
     void SetProgressFactory(TProgressFactory factory) { progressFactory_ = std::move(factory); }
     std::unique_ptr<TKpPreviewWindow> CreatePreviewWindow() override;

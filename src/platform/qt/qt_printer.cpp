@@ -1,6 +1,10 @@
 // The Qt printer: destination, jobs, printable area and the paper-code settings record.
-#include "platform/qt/qt_printer.h"
+#include <vantrel/platform/qt/qt_printer.h>
 
+#include "platform/qt/pdf_canvas.h"
+#include "platform/qt/pdf_document.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +18,11 @@
 namespace vantrel {
 
 namespace {
+
+// The context of these texts in the translations.
+class TPrinterTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TQtPrinter)
+};
 
 constexpr std::int16_t kCustomPaperCode = 256;
 // Codes whose sheet in the paper table is not the one Qt's own code mapping gives: code 12 is
@@ -35,6 +44,14 @@ QString FileNameFromTitle(const QString& title) {
     return name.isEmpty() ? QStringLiteral("report") : name;
 }
 
+// The file a job with this title writes when no file was chosen: in the documents folder (the current
+// one when there is none), named after the title.
+QString DefaultPdfFile(const QString& title) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    return QDir(folder).filePath(FileNameFromTitle(title) + QStringLiteral(".pdf"));
+}
+
 // Qt hands a finished job to CUPS and drops the scheduler's answer, so a job the scheduler never got
 // (it stopped while the job was drawn) would vanish unnoticed. libcups, loaded by Qt's print plugin,
 // keeps the last answer for this thread: empty when the job was accepted, else the reason.
@@ -48,7 +65,7 @@ QString CupsSubmitError() {
     // IPP status codes up to 0xFF are successes.
     if (lastError && lastError() > 0xFF) {
         const char* text = lastErrorString ? lastErrorString() : nullptr;
-        error = text && *text ? QString::fromLocal8Bit(text) : QStringLiteral("the job was refused");
+        error = text && *text ? QString::fromLocal8Bit(text) : TPrinterTexts::tr("the job was refused");
     }
     dlclose(cups);
     return error;
@@ -74,7 +91,9 @@ std::optional<TPdfVersion> OwnPdfVersion(QPagedPaintDevice::PdfVersion version) 
 
 } // namespace
 
-TQtPrinter::TQtPrinter() : printer_(QPrinter::HighResolution), canvas_(&printer_), pdfCanvas_(&printer_) {
+TQtPrinter::TQtPrinter()
+    : printer_(QPrinter::HighResolution), canvas_(&printer_),
+      pdfCanvas_(std::make_unique<TPdfCanvas>(&printer_)) {
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull() || !SelectPrinter(defaultPrinter.printerName())) SelectPdfOutput();
     UsePrintableArea();
@@ -109,10 +128,12 @@ void TQtPrinter::SetPdfFile(const QString& path) {
 }
 
 QString TQtPrinter::PdfFile() const {
-    if (!pdfFile_.isEmpty()) return pdfFile_;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
-    return QDir(folder).filePath(FileNameFromTitle(Title) + QStringLiteral(".pdf"));
+    return pdfFile_.isEmpty() ? DefaultPdfFile(Title) : pdfFile_;
+}
+
+QString TQtPrinter::OutputFileFor(const QString& title) const {
+    if (!PrintsToPdf()) return {};
+    return pdfFile_.isEmpty() ? DefaultPdfFile(title) : pdfFile_;
 }
 
 void TQtPrinter::UsePrintableArea() {
@@ -135,14 +156,14 @@ bool TQtPrinter::WritesOwnPdf() const {
 
 TCanvas& TQtPrinter::Canvas() {
     // Outside a job too, so what is measured before a job is measured as the job draws it.
-    if (WritesOwnPdf()) return pdfCanvas_;
+    if (WritesOwnPdf()) return *pdfCanvas_;
     return canvas_;
 }
 
 bool TQtPrinter::BeginDoc() {
     lastError_.clear();
     if (Printing()) {
-        lastError_ = QStringLiteral("A print job is already running.");
+        lastError_ = TPrinterTexts::tr("A print job is already running.");
         return false;
     }
     UsePrintableArea();
@@ -157,22 +178,23 @@ bool TQtPrinter::BeginDoc() {
         if (pdfWorker_) document->SetWorkerThread(*pdfWorker_);
         if (!document->Open(jobPdfFile_, Title, TPdfDocument::kDefaultLevel,
                             *OwnPdfVersion(printer_.pdfVersion()))) {
-            lastError_ =
-                QStringLiteral("Cannot write the PDF file \"%1\" (%2).").arg(jobPdfFile_, document->Error());
+            lastError_ = TPrinterTexts::tr("Cannot write the PDF file \"%1\" (%2).")
+                             .arg(jobPdfFile_, document->Error());
             jobPdfFile_.clear();
             return false;
         }
         pdf_ = std::move(document);
-        pdfCanvas_.SetDocument(pdf_.get(), printer_.colorMode() == QPrinter::GrayScale);
-        pdfCanvas_.BeginPage();
+        pdfCanvas_->SetDocument(pdf_.get(), printer_.colorMode() == QPrinter::GrayScale);
+        pdfCanvas_->BeginPage();
         page_ = 1;
         return true;
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&printer_)) {
-        lastError_ = PrintsToPdf()
-                         ? QStringLiteral("Cannot write the PDF file \"%1\".").arg(jobPdfFile_)
-                         : QStringLiteral("Cannot start a print job on \"%1\".").arg(printer_.printerName());
+        lastError_ =
+            PrintsToPdf()
+                ? TPrinterTexts::tr("Cannot write the PDF file \"%1\".").arg(jobPdfFile_)
+                : TPrinterTexts::tr("Cannot start a print job on \"%1\".").arg(printer_.printerName());
         jobPdfFile_.clear();
         return false;
     }
@@ -185,7 +207,7 @@ bool TQtPrinter::BeginDoc() {
 void TQtPrinter::NewPage() {
     if (!Printing()) return;
     if (pdf_) {
-        pdfCanvas_.BeginPage();
+        pdfCanvas_->BeginPage();
         ++page_;
         return;
     }
@@ -195,13 +217,13 @@ void TQtPrinter::NewPage() {
 
 bool TQtPrinter::EndDoc() {
     if (pdf_) {
-        pdfCanvas_.SetDocument(nullptr, false);
+        pdfCanvas_->SetDocument(nullptr, false);
         const bool ok = pdf_->Close();
         if (!ok)
-            lastError_ = QStringLiteral("The PDF file \"%1\" could not be written (%2).")
+            lastError_ = TPrinterTexts::tr("The PDF file \"%1\" could not be written (%2).")
                              .arg(jobPdfFile_, pdf_->Error());
         pdf_.reset();
-        jobPdfFile_.clear();
+        JobEnded(ok);
         return ok;
     }
     if (!painter_) return false;
@@ -212,19 +234,27 @@ bool TQtPrinter::EndDoc() {
     const QString refused = ok && !PrintsToPdf() ? CupsSubmitError() : QString();
     if (!refused.isEmpty()) {
         ok = false;
-        lastError_ = QStringLiteral("The printing system did not take the job (%1).").arg(refused);
+        lastError_ = TPrinterTexts::tr("The printing system did not take the job (%1).").arg(refused);
     } else if (!ok) {
         lastError_ = jobPdfFile_.isEmpty()
-                         ? QStringLiteral("The print job could not be finished.")
-                         : QStringLiteral("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
+                         ? TPrinterTexts::tr("The print job could not be finished.")
+                         : TPrinterTexts::tr("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
+    }
+    JobEnded(ok);
+    return ok;
+}
+
+void TQtPrinter::JobEnded(bool ok) {
+    if (ok) {
+        lastJobFile_ = jobPdfFile_;
+        ++endedJobs_;
     }
     jobPdfFile_.clear();
-    return ok;
 }
 
 void TQtPrinter::Abort() {
     if (pdf_) {
-        pdfCanvas_.SetDocument(nullptr, false);
+        pdfCanvas_->SetDocument(nullptr, false);
         pdf_->Abort();
         pdf_.reset();
         jobPdfFile_.clear();

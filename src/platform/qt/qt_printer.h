@@ -1,11 +1,12 @@
-// The Qt printer: jobs on a CUPS queue (the system's default or a chosen one) or, with no printer
-// installed, into a PDF file; its canvas, printable area and paper-code settings record.
+/// @file
+/// The Qt printer: jobs on a CUPS queue (the system's default or a chosen one) or, with no printer
+/// installed, into a PDF file; its canvas, printable area and paper-code settings record.
 #pragma once
 
-#include "platform/printer.h"
-#include "platform/qt/pdf_canvas.h"
-#include "platform/qt/pdf_document.h"
-#include "platform/qt/qt_canvas.h"
+#include <vantrel/export.h>
+
+#include <vantrel/platform/printer.h>
+#include <vantrel/platform/qt/qt_canvas.h>
 
 #include <QPageSize>
 #include <QPrinter>
@@ -14,26 +15,29 @@
 
 namespace vantrel {
 
-class TQtPrinter : public TPrinter {
+class TPdfCanvas;
+class TPdfDocument;
+
+class VANTREL_EXPORT TQtPrinter : public TPrinter {
 public:
-    // Starts on the system's default queue, or on PDF output when there is none.
+    /// Starts on the system's default queue, or on PDF output when there is none.
     TQtPrinter();
     ~TQtPrinter() override;
     TQtPrinter(const TQtPrinter&) = delete;
     TQtPrinter& operator=(const TQtPrinter&) = delete;
 
-    // Prints on the named CUPS queue; false (and nothing changed) when there is no such queue.
+    /// Prints on the named CUPS queue; false (and nothing changed) when there is no such queue.
     bool SelectPrinter(const QString& name);
-    // Prints into the PDF file PdfFile().
+    /// Prints into the PDF file PdfFile().
     void SelectPdfOutput();
     bool PrintsToPdf() const;
-    // The PDF file's path; empty brings back the default: the documents folder (or the current one
-    // when there is none) and the job's title, or "report", as the file name.
+    /// The PDF file's path; empty brings back the default: the documents folder (or the current one
+    /// when there is none) and the job's title, or "report", as the file name.
     void SetPdfFile(const QString& path);
     QString PdfFile() const;
-    // Who writes PDF files: the printer itself (the default), or Qt's PDF engine. Takes effect at the
-    // next job. The printer writes the PDF versions Qt's printer is asked for (QPrinter::setPdfVersion:
-    // 1.4, 1.6 and PDF/A-1b); a version it does not know goes to Qt's engine.
+    /// Who writes PDF files: the printer itself (the default), or Qt's PDF engine. Takes effect at the
+    /// next job. The printer writes the PDF versions Qt's printer is asked for (QPrinter::setPdfVersion:
+    /// 1.4, 1.6 and PDF/A-1b); a version it does not know goes to Qt's engine.
     enum class TPdfWriter { Own, Qt };
     void SetPdfWriter(TPdfWriter writer) { pdfWriter_ = writer; }
     TPdfWriter PdfWriter() const { return pdfWriter_; }
@@ -41,8 +45,8 @@ public:
     // there are two cores or more); the file is the same either way. Taken at the next job.
     void SetPdfWorkerThread(bool on) { pdfWorker_ = on; }
 
-    // Makes the printer's unprintable area the page margins, so the painter's origin is the printable
-    // area's corner. Called after every settings change made outside this class (the print dialog).
+    /// Makes the printer's unprintable area the page margins, so the painter's origin is the printable
+    /// area's corner. Called after every settings change made outside this class (the print dialog).
     void UsePrintableArea();
     QPrinter& QtPrinter() { return printer_; }
 
@@ -62,27 +66,34 @@ public:
     void SetDevMode(const TDevMode& mode) override;
 
     QString Name() const override;
+    QString OutputFileFor(const QString& title) const override;
+    QString LastJobFile() const override { return lastJobFile_; }
+    int EndedJobs() const override { return endedJobs_; }
 
-    // Paper codes and Qt page sizes: the code of a page size (256, custom, when it has none) and the
-    // page size of a code (nothing for an unknown code).
+    /// Paper codes and Qt page sizes: the code of a page size (256, custom, when it has none) and the
+    /// page size of a code (nothing for an unknown code).
     static std::int16_t PaperCodeOf(const QPageSize& size);
     static std::optional<QPageSize> PageSizeOfCode(int code);
 
 private:
     QRect PaintRect() const;
     bool WritesOwnPdf() const;
+    // Counts a job that ended well and keeps its file; the running job has none after this.
+    void JobEnded(bool ok);
 
-    QPrinter printer_; // declared before the canvas and painter, which use it
+    QPrinter printer_; ///< declared before the canvas and painter, which use it
     TQtCanvas canvas_;
     std::unique_ptr<QPainter> painter_;
-    TPdfCanvas pdfCanvas_;
-    std::unique_ptr<TPdfDocument> pdf_; // the running job, when the printer writes the file itself
+    std::unique_ptr<TPdfCanvas> pdfCanvas_; // kept out of this header: it brings HarfBuzz along
+    std::unique_ptr<TPdfDocument> pdf_;     ///< the running job, when the printer writes the file itself
     TPdfWriter pdfWriter_ = TPdfWriter::Own;
     std::optional<bool> pdfWorker_;
     QString pdfFile_;
-    QString jobPdfFile_; // the file the running job writes, removed when it is aborted
+    QString jobPdfFile_; ///< the file the running job writes, removed when it is aborted
     QString lastError_;
     int page_ = 0;
+    QString lastJobFile_;
+    int endedJobs_ = 0;
 };
 
 } // namespace vantrel

@@ -1,7 +1,7 @@
 // A deterministic canvas for tests: fixed resolution, fixed glyph metrics, and a text log of every draw.
 #pragma once
 
-#include "platform/canvas.h"
+#include <vantrel/platform/canvas.h>
 
 #include <QHash>
 #include <QStringList>

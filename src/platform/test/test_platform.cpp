@@ -35,6 +35,8 @@ void TTestPrinter::NewPage() {
 bool TTestPrinter::EndDoc() {
     printing_ = false;
     log_->Add(QStringLiteral("Printer.EndDoc"));
+    lastJobFile_ = OutputFile;
+    ++endedJobs_;
     return true;
 }
 

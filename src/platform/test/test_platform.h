@@ -2,8 +2,8 @@
 // fake preview and progress windows, and one log of everything drawn and asked.
 #pragma once
 
-#include "platform/platform.h"
 #include "platform/test/test_canvas.h"
+#include <vantrel/platform/platform.h>
 
 #include <deque>
 #include <functional>
@@ -19,6 +19,8 @@ public:
                    int printableHeight);
     TDevMode DevMode;
     bool FailBeginDoc = false;
+    // Set: the printer prints into this file (it writes nothing there; a test makes it exist).
+    QString OutputFile;
 
     bool BeginDoc() override;
     void NewPage() override;
@@ -35,6 +37,9 @@ public:
     TDevMode GetDevMode() const override { return DevMode; }
     void SetDevMode(const TDevMode& mode) override;
     QString Name() const override { return QStringLiteral("test-printer"); }
+    QString OutputFileFor(const QString&) const override { return OutputFile; }
+    QString LastJobFile() const override { return lastJobFile_; }
+    int EndedJobs() const override { return endedJobs_; }
 
     TTestCanvas& TestCanvas() { return canvas_; }
 
@@ -45,6 +50,8 @@ private:
     int printableHeight_ = 0;
     bool printing_ = false;
     int page_ = 0;
+    QString lastJobFile_;
+    int endedJobs_ = 0;
 };
 
 class TTestPlatform;

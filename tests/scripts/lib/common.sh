@@ -102,6 +102,8 @@ vt_begin() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     export LC_ALL=C
+    # Qt takes the language of its texts from LANGUAGE before LC_ALL: the texts stay as written.
+    unset LANGUAGE
 }
 
 # --- A virtual X display: sets DISPLAY and VT_XVFB_PID. ---

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Saving the report as a PDF file from the preview, in real windows on a virtual X display, as a person
+# does it: Ctrl+S opens the save dialog with its file-name field ready, holding a file named after the
+# run's title in the documents folder; Return saves the whole report there and the preview says where.
+# Ctrl+S again, a typed name and Return save under that name. Saving over an existing file asks first
+# (No keeps it). A long save shows a progress window; its Cancel asks, and Yes stops the save and
+# leaves no file behind.
+# Usage: bash save_pdf.sh <path-to-vantrel-preview> <build-dir>
+set -u
+source "$(dirname "$0")/lib/common.sh"
+
+BUILD=$2
+TOOL=$BUILD/print_report
+[ -x "$TOOL" ] || { echo "FAIL: $TOOL is not built"; exit 1; }
+vt_need Xvfb xdotool import identify pdfinfo pdftotext
+vt_begin save-pdf
+# No printer: a scheduler the machine may run is not asked.
+export CUPS_SERVER=$VT_WORK/no-cups.sock
+DOCS=$HOME/Documents
+mkdir -p "$DOCS"
+vt_start_xvfb
+cd "$VT_WORK" || exit 1
+
+PAGES=40
+TITLE='Loan: 2024/05 <final>'
+OFFERED="$DOCS/Loan_ 2024_05 _final_.pdf"
+# Every saved page waits 60 ms, so the save lasts long enough to be stopped.
+QT_QPA_PLATFORM=xcb "$TOOL" --preview --pages "$PAGES" --job-title "$TITLE" --slow-print 60 \
+    >"$VT_WORK/tool.out" 2>"$VT_WORK/tool.err" &
+VT_APP_PID=$!
+vt_track "$VT_APP_PID"
+give_up() {
+    vt_fail "$*"
+    echo "the program said: $(cat "$VT_WORK/tool.out" "$VT_WORK/tool.err")"
+    local shot=$BUILD/Testing/save_pdf-failed.png
+    mkdir -p "$BUILD/Testing" && vt_screenshot "$shot" >/dev/null && echo "the screen at that moment: $shot"
+    exit 1
+}
+# Waits up to $2 seconds for the program to have written line $1 at least $3 times.
+wait_output() {
+    local tenths=$(($2 * 10))
+    while [ "$(grep -cxF -- "$1" "$VT_WORK/tool.out")" -lt "$3" ]; do
+        [ "$tenths" -gt 0 ] && vt_running "$VT_APP_PID" || return 1
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+# Presses key $2 in window $1 and waits for it to go away.
+press_in() {
+    xdotool windowfocus --sync "$1" && xdotool key "$2"
+    vt_wait_window_gone "$1" 20 || give_up "$3 did not close on $2"
+}
+# Ctrl+S in the preview; prints the save dialog's id.
+save_dialog() {
+    xdotool windowfocus --sync "$PREVIEW" && xdotool key ctrl+s
+    vt_find_window '^Save PDF$' 30 "$PREVIEW" || give_up "Ctrl+S showed no save dialog ($1)"
+}
+# The message that says where file $1 went ($2 counts the saves so far), closed with Return.
+told_where() {
+    wait_output "message: The report was saved in the file \"$1\"." 60 "$2" ||
+        give_up "the preview did not say that the report went into $1"
+    local box
+    box=$(vt_find_window '^print_report$' 10 "$PREVIEW") || give_up "no message box after save $2"
+    press_in "$box" Return "the message"
+}
+# True when $1 is the whole report: its page count and the text of its first and last pages.
+whole_report() {
+    [ "$(pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')" = "$PAGES" ] || return 1
+    local text
+    text=$(pdftotext "$1" - 2>/dev/null)
+    grep -q "Body line 1 of sheet 1$" <<<"$text" && grep -q "Body line 5 of sheet $PAGES$" <<<"$text" &&
+        grep -q "Page $PAGES of $PAGES" <<<"$text" && grep -q "Vantrel print test" <<<"$text"
+}
+
+PREVIEW=$(vt_find_window '^Print Preview' 60) || give_up "the preview did not open"
+xdotool windowfocus --sync "$PREVIEW"
+
+# --- Ctrl+S and Return: the file offered, named after the title, in the documents folder. ---
+DIALOG=$(save_dialog "the first time")
+press_in "$DIALOG" Return "the save dialog"
+told_where "$OFFERED" 1
+whole_report "$OFFERED" || vt_fail "the file offered is not the whole report: $(ls -a "$DOCS")"
+
+# --- Ctrl+S, a typed name (over the name offered, which the field holds selected) and Return. ---
+DIALOG=$(save_dialog "the second time")
+xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 30 "typed name"
+xdotool key Return
+vt_wait_window_gone "$DIALOG" 20 || give_up "the save dialog stayed after Return"
+TYPED="$DOCS/typed name.pdf"
+told_where "$TYPED" 1
+whole_report "$TYPED" || vt_fail "the typed name did not get the whole report: $(ls -a "$DOCS")"
+
+# --- The same name again: the dialog asks before replacing; No keeps the file. ---
+BEFORE=$(md5sum <"$TYPED")
+DIALOG=$(save_dialog "the third time")
+xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 30 "typed name"
+xdotool key Return
+QUESTION=$(vt_find_window '^Save PDF$' 20 "$PREVIEW $DIALOG") || give_up "saving over the file asked nothing"
+press_in "$QUESTION" alt+n "the question"
+press_in "$DIALOG" Escape "the save dialog"
+sleep 0.5
+[ "$(md5sum <"$TYPED")" = "$BEFORE" ] || vt_fail "the file was replaced although the answer was No"
+
+# --- A save stopped from its progress window: asked, Yes, and no file is left. ---
+DIALOG=$(save_dialog "the fourth time")
+xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 30 "stopped"
+xdotool key Return
+PROGRESS=$(vt_find_window '^Saving PDF' 30 "$PREVIEW") || give_up "the long save showed no progress window"
+# Cancel sits at 108,56 (77 x 22) in the progress window.
+xdotool mousemove --window "$PROGRESS" 146 67 click 1
+QUESTION=$(vt_find_window '^print_report$' 20 "$PREVIEW $PROGRESS") || give_up "Cancel asked nothing"
+press_in "$QUESTION" alt+y "the question"
+vt_wait_window_gone "$PROGRESS" 30 || give_up "the progress window stayed after the save stopped"
+sleep 0.5
+[ ! -e "$DOCS/stopped.pdf" ] || vt_fail "the stopped save left a file"
+LEFT=$(find "$DOCS" -name '*.part')
+[ -z "$LEFT" ] || vt_fail "the stopped save left its work file: $LEFT"
+[ "$(grep -c 'saved in the file' "$VT_WORK/tool.out")" -eq 2 ] || vt_fail "the stopped save was reported as saved"
+
+# --- Esc closes the preview. ---
+xdotool windowfocus --sync "$PREVIEW" && xdotool key Escape
+vt_wait_window_gone "$PREVIEW" 20 || give_up "Esc did not close the preview"
+vt_wait_exit "$VT_APP_PID" 30
+rc=$?
+[ "$rc" -eq 0 ] || vt_fail "the program exited with $rc"
+grep -q '^BeforePrint$' "$VT_WORK/tool.out" && vt_fail "saving fired a printing event"
+
+[ "$VT_FAILED" -eq 0 ] || echo "the program said: $(cat "$VT_WORK/tool.out" "$VT_WORK/tool.err")"
+[ "$VT_FAILED" -eq 0 ] && echo "PASS: Ctrl+S saved the whole report where the dialog said, asked before replacing and stopped on Cancel"
+exit "$VT_FAILED"

@@ -1,0 +1,508 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>vantrel::TCli</name>
+    <message>
+        <location filename="../src/app/cli.cpp" line="+60"/>
+        <source>YYYY-MM-DD</source>
+        <translation>AAAA-MM-DD</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loan: disbursement date, 1601-01-01 to 9999-12-31 (default 2023-05-07).</source>
+        <translation>Préstamo: fecha del desembolso, de 1601-01-01 a 9999-12-31 (por omisión 2023-05-07).</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Loan: amount, digits only.</source>
+        <translation>Préstamo: importe, solo dígitos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Loan: interest per period in percent, digits only.</source>
+        <translation>Préstamo: interés por periodo en tanto por ciento, solo dígitos.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+20"/>
+        <source>NAME</source>
+        <translation>NOMBRE</translation>
+    </message>
+    <message>
+        <location line="-19"/>
+        <source>Loan: Diario, Semanal, Quincenal, Mensual or Anual (any case), or 0 to 4.</source>
+        <translation>Préstamo: Diario, Semanal, Quincenal, Mensual o Anual (en mayúsculas o minúsculas), o de 0 a 4.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Loan: number of payments, 1 to 30 (default 1).</source>
+        <translation>Préstamo: número de pagos, de 1 a 30 (por omisión 1).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>KIND</source>
+        <translation>TIPO</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Report: amortization (default), auto-paging or millimetre.</source>
+        <translation>Informe: amortization (por omisión), auto-paging o millimetre.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Run the report at once and open its preview window (needs a display).</source>
+        <translation>Hace el informe enseguida y abre su vista preliminar (necesita una pantalla).</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+7"/>
+        <source>FILE</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <location line="-6"/>
+        <source>Output: print the report into a PDF file.</source>
+        <translation>Salida: imprime el informe en un archivo PDF.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>DIR</source>
+        <translation>CARPETA</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Output: write each page as the preview draws it: DIR/page-1.png, ...</source>
+        <translation>Salida: escribe cada página como la dibuja la vista preliminar: CARPETA/page-1.png, ...</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>PERCENT</source>
+        <translation>PORCENTAJE</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom of --png: 60 (default), 70, 80, 90 or 100.</source>
+        <translation>Zoom de --png: 60 (por omisión), 70, 80, 90 o 100.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Output: write the schedule rows as CSV: date, instalment, capital, interest, balance.</source>
+        <translation>Salida: escribe las filas de la tabla como CSV: fecha, cuota, capital, interés, saldo.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Output: print the report on the named printer queue.</source>
+        <translation>Salida: imprime el informe en la cola de impresión indicada.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Print the report&apos;s recorded commands, page by page and one a line, instead of showing or printing it.</source>
+        <translation>Muestra las órdenes registradas del informe, página a página y una por línea, en lugar de mostrarlo o imprimirlo.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Show this text.</source>
+        <translation>Muestra este texto.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show the version.</source>
+        <translation>Muestra la versión.</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>--date: %1 is not accepted; it takes a date YYYY-MM-DD from 1601-01-01 to 9999-12-31</source>
+        <translation>--date: no se acepta %1; admite una fecha AAAA-MM-DD de 1601-01-01 a 9999-12-31</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>--period: %1 is not accepted; it takes Diario, Semanal, Quincenal, Mensual or Anual (any case), or their numbers 0 to 4</source>
+        <translation>--period: no se acepta %1; admite Diario, Semanal, Quincenal, Mensual o Anual (en mayúsculas o minúsculas), o sus números de 0 a 4</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>--term: %1 is not accepted; it takes a whole number of payments from 1 to 30</source>
+        <translation>--term: no se acepta %1; admite un número entero de pagos de 1 a 30</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>--report: %1 is not accepted; it takes amortization, auto-paging or millimetre</source>
+        <translation>--report: no se acepta %1; admite amortization, auto-paging o millimetre</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>--zoom: %1 is not accepted; it takes 60, 70, 80, 90 or 100</source>
+        <translation>--zoom: no se acepta %1; admite 60, 70, 80, 90 o 100</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--printer: the value is empty; it takes a printer queue name</source>
+        <translation>--printer: el valor está vacío; admite el nombre de una cola de impresión</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>--png: the value is empty; it takes a folder</source>
+        <translation>--png: el valor está vacío; admite una carpeta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: the value is empty; it takes a file name</source>
+        <translation>%1: el valor está vacío; admite un nombre de archivo</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>--dump prints the recorded commands instead of showing or printing the report; it cannot be combined with --preview, --pdf, --png, --csv or --printer</source>
+        <translation>--dump muestra las órdenes registradas en lugar de mostrar o imprimir el informe; no se puede combinar con --preview, --pdf, --png, --csv ni --printer</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>--zoom sets the zoom of --png; give --png DIR as well</source>
+        <translation>--zoom fija el zoom de --png; indique también --png CARPETA</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--pdf and --printer both say where the report prints; give one of them</source>
+        <translation>--pdf y --printer indican los dos dónde se imprime el informe; indique solo uno</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--preview opens the preview window; it cannot be combined with --pdf, --png, --csv or --printer</source>
+        <translation>--preview abre la vista preliminar; no se puede combinar con --pdf, --png, --csv ni --printer</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>--csv writes the amortization schedule&apos;s rows; it needs --report amortization</source>
+        <translation>--csv escribe las filas de la tabla de amortización; necesita --report amortization</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>unset</source>
+        <translation>sin definir</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the display cannot be opened (DISPLAY %1, QT_QPA_PLATFORM %2): no window can be shown here; set DISPLAY to a running display, or use --pdf, --png, --csv or --printer, which need none</source>
+        <translation>no se puede abrir la pantalla (DISPLAY %1, QT_QPA_PLATFORM %2): aquí no se puede mostrar ninguna ventana; asigne a DISPLAY una pantalla en marcha, o use --pdf, --png, --csv o --printer, que no necesitan ninguna</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>cannot write to standard output: %1</source>
+        <translation>no se puede escribir en la salida estándar: %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>try &apos;%1 --help&apos;</source>
+        <translation>pruebe &apos;%1 --help&apos;</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>%1: the value is longer than the field holds (%2 characters)</source>
+        <translation>%1: el valor es más largo de lo que admite el campo (%2 caracteres)</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>--printer: there is no printer queue named %1 (%2)</source>
+        <translation>--printer: no hay ninguna cola de impresión llamada %1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no queues are installed</source>
+        <translation>no hay colas instaladas</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>queues: %1</source>
+        <translation>colas: %1</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>--png: cannot make the folder %1</source>
+        <translation>--png: no se puede crear la carpeta %1</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>the report did not run: a field is empty</source>
+        <translation>el informe no se hizo: hay un campo vacío</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>the report was not completed</source>
+        <translation>el informe no se completó</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--pdf: %1 was not written</source>
+        <translation>--pdf: no se escribió %1</translation>
+    </message>
+    <message>
+        <location line="+97"/>
+        <source>unknown option %1: options start with --</source>
+        <translation>opción desconocida %1: las opciones empiezan por --</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown option %1</source>
+        <translation>opción desconocida %1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 needs a value; %2 after it is taken for an option (a value that starts with -- is written %1=VALUE)</source>
+        <translation>%1 necesita un valor; %2, que le sigue, se toma por una opción (un valor que empieza por -- se escribe %1=VALOR)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>unexpected argument %1: options start with --</source>
+        <translation>argumento inesperado %1: las opciones empiezan por --</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 is given twice</source>
+        <translation>%1 aparece dos veces</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>the amortization report needs --amount, --interest and --period; missing: %1</source>
+        <translation>la tabla de amortización necesita --amount, --interest y --period; falta: %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: %2 is a folder; it takes a file name</source>
+        <translation>%1: %2 es una carpeta; admite un nombre de archivo</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: the folder of %2 does not exist</source>
+        <translation>%1: la carpeta de %2 no existe</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>--pdf and --csv name the same file</source>
+        <translation>--pdf y --csv indican el mismo archivo</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--png: %1 is a file; it takes a folder</source>
+        <translation>--png: %1 es un archivo; admite una carpeta</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1: %2 is one of the page images of --png</source>
+        <translation>%1: %2 es una de las imágenes de página de --png</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Opens the loan amortization form, filled with the values given. With an output option
+the report is made at once, with no display and no dialog.</source>
+        <translation>Abre el formulario de amortización del préstamo, con los valores indicados. Con una opción
+de salida el informe se hace enseguida, sin pantalla y sin diálogos.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The amortization report needs --amount, --interest and --period when it runs at once.
+Outputs are put in place only when the whole run succeeds: a failed run leaves every file
+as it was. Devices, FIFOs and /dev/stdout are written into as they stand.
+Without a display and without an output option, a sample schedule is written to a PDF
+file and its path is printed. --dump prints the recorded commands, page by page, to
+standard output.
+
+Exit codes: 0 done; 1 the report or an output failed; 2 a bad option, nothing written;
+3 no display for what was asked.
+</source>
+        <translation>La tabla de amortización necesita --amount, --interest y --period cuando se hace enseguida.
+Las salidas se colocan solo cuando todo termina bien: si algo falla, cada archivo queda
+como estaba. En los dispositivos, FIFO y /dev/stdout se escribe directamente.
+Sin pantalla y sin opción de salida, se escribe una tabla de ejemplo en un archivo PDF
+y se muestra su ruta. --dump muestra las órdenes registradas, página a página, en la
+salida estándar.
+
+Códigos de salida: 0 hecho; 1 falló el informe o una salida; 2 una opción incorrecta, no
+se escribió nada; 3 no hay pantalla para lo pedido.
+</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>--preview opens a window, and no display was found (set DISPLAY); --pdf, --png, --csv and --printer need none</source>
+        <translation>--preview abre una ventana y no se encontró ninguna pantalla (asigne DISPLAY); --pdf, --png, --csv y --printer no necesitan ninguna</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>no display was found (set DISPLAY) and Qt&apos;s offscreen platform plugin is not installed, so nothing can be drawn</source>
+        <translation>no se encontró ninguna pantalla (asigne DISPLAY) y el complemento de plataforma offscreen de Qt no está instalado, así que no se puede dibujar nada</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>no display was found (set DISPLAY), and no folder takes the sample schedule: neither the current one nor %1</source>
+        <translation>no se encontró ninguna pantalla (asigne DISPLAY) y ninguna carpeta admite la tabla de ejemplo: ni la actual ni %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>no display found, so the form cannot open; wrote a sample schedule to</source>
+        <translation>no se encontró ninguna pantalla, así que el formulario no puede abrirse; se escribió una tabla de ejemplo en</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TMainForm</name>
+    <message>
+        <location filename="../src/app/demos.cpp" line="+110"/>
+        <source>The BeforePrint event executes just before outputting to the printer.</source>
+        <translation>El evento BeforePrint se ejecuta justo antes de enviar a la impresora.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The AfterPrint event executes just after issuing an EndDoc.
+It does not execute if a print job is aborted.</source>
+        <translation>El evento AfterPrint se ejecuta justo después de EndDoc.
+No se ejecuta si se interrumpe un trabajo de impresión.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/main_form.cpp" line="+78"/>
+        <source>Print Preview Amortizacion</source>
+        <translation>Vista preliminar de amortización</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>set print properties</source>
+        <translation>fijar las propiedades de impresión</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Fecha del Desembolso:</source>
+        <translation>Fecha del Desembolso:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Importe del Prestamo:</source>
+        <translation>Importe del Prestamo:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Interes:</source>
+        <translation>Interes:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Periodo:</source>
+        <translation>Periodo:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Plazo</source>
+        <translation>Plazo</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Auto Paging Demo</source>
+        <translation>Demostración de paginación automática</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Manual Paging Demo</source>
+        <translation>Demostración de paginación manual</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Landscape Printing</source>
+        <translation>Impresión apaisada</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Legal Size Paper</source>
+        <translation>Papel tamaño Legal</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Special Test</source>
+        <translation>Prueba especial</translation>
+    </message>
+    <message>
+        <location filename="../src/app/number_text.cpp" line="+126"/>
+        <source>%1 is empty: enter a whole number.</source>
+        <translation>%1 está vacío: escriba un número entero.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1 %2 is not a whole number: only the digits 0 to 9 are accepted.</source>
+        <translation>%1 %2 no es un número entero: solo se aceptan los dígitos del 0 al 9.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 %2 is too large: values up to about %3 are accepted.</source>
+        <translation>%1 %2 es demasiado grande: se aceptan valores hasta unos %3.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/report.cpp" line="+75"/>
+        <source>Plazo &quot;%1&quot; is not a number of payments: enter a whole number from 1 to 30.</source>
+        <translation>Plazo «%1» no es un número de pagos: escriba un número entero de 1 a 30.</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <location line="+2"/>
+        <source>an unexpected error occurred</source>
+        <translation>se produjo un error inesperado</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The report could not be completed.
+%1</source>
+        <translation>No se pudo completar el informe.
+%1</translation>
+    </message>
+    <message>
+        <location line="+101"/>
+        <source>Importe del Prestamo</source>
+        <translation>Importe del Prestamo</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Interes</source>
+        <translation>Interes</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Importe del Prestamo &quot;%1&quot; at Interes &quot;%2&quot; gives amounts too large to compute: enter a smaller amount or interest.</source>
+        <translation>Importe del Prestamo «%1» con Interes «%2» da importes demasiado grandes para calcularlos: escriba un importe o un interés menor.</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>The logo %1 could not be read: %2</source>
+        <translation>No se pudo leer el logotipo %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TOutputFile</name>
+    <message>
+        <location filename="../src/app/output_file.cpp" line="+68"/>
+        <source>%1 is a symlink another user placed in a shared folder</source>
+        <translation>%1 es un enlace simbólico que otro usuario puso en una carpeta compartida</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <location filename="../src/app/page_export.cpp" line="+122"/>
+        <source>cannot write %1: %2</source>
+        <translation>no se puede escribir %1: %2</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>no free temporary file name beside it</source>
+        <translation>no queda ningún nombre de archivo temporal libre a su lado</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+34"/>
+        <source>the file is not open</source>
+        <translation>el archivo no está abierto</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+22"/>
+        <source>its temporary file %1 was removed or replaced</source>
+        <translation>su archivo temporal %1 se borró o se sustituyó</translation>
+    </message>
+    <message>
+        <location filename="../src/app/page_export.cpp" line="+25"/>
+        <source>the report could not be printed</source>
+        <translation>no se pudo imprimir el informe</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,643 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>vantrel::PrintObject</name>
+    <message>
+        <location filename="../src/pages/commands.cpp" line="+40"/>
+        <source>Error in TKpGrphic: </source>
+        <translation>Error en TKpGrphic: </translation>
+    </message>
+    <message>
+        <location filename="../src/print/columns.cpp" line="+24"/>
+        <source>Column value must be between 1 and %1.</source>
+        <translation>El número de columna debe estar entre 1 y %1.</translation>
+    </message>
+    <message>
+        <location line="+152"/>
+        <source>TKpPrintObject Error: array sizes different.</source>
+        <translation>Error de TKpPrintObject: las listas tienen tamaños distintos.</translation>
+    </message>
+    <message>
+        <location filename="../src/print/replay.cpp" line="+39"/>
+        <source>Error in Line Drawing command.</source>
+        <translation>Error en la orden de trazar una línea.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Next Line command.</source>
+        <translation>Error en la orden de pasar a la línea siguiente.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Graphics Drawing routine.</source>
+        <translation>Error al dibujar un gráfico.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error writing page number information.</source>
+        <translation>Error al escribir el número de página.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Error in Setting Detail Top/Bottom settings.</source>
+        <translation>Error al fijar el principio y el final del área de detalle.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Changing Font information</source>
+        <translation>Error al cambiar la fuente</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Setting Footer Dimensions.</source>
+        <translation>Error al fijar las dimensiones del pie.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Setting Footer Information.</source>
+        <translation>Error al fijar el texto del pie.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Setting Header Dimensions.</source>
+        <translation>Error al fijar las dimensiones del encabezado.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Setting Header Information.</source>
+        <translation>Error al fijar el texto del encabezado.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Setting Line Width.</source>
+        <translation>Error al fijar el grosor de línea.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Setting Margins.</source>
+        <translation>Error al fijar los márgenes.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Setting Page Orientation.</source>
+        <translation>Error al fijar la orientación de la página.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error Setting Page Number Information.</source>
+        <translation>Error al fijar el número de página.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error Setting Tab.</source>
+        <translation>Error al fijar la tabulación.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error Setting Top of Page.</source>
+        <translation>Error al ir al principio de la página.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error Setting Vertical Position.</source>
+        <translation>Error al fijar la posición vertical.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error Writing Line of Text.</source>
+        <translation>Error al escribir una línea de texto.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error Creating Column Setting.</source>
+        <translation>Error al crear una columna.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Font Color change.</source>
+        <translation>Error al cambiar el color de la fuente.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Brush Color change.</source>
+        <translation>Error al cambiar el color del relleno.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Pen Color change.</source>
+        <translation>Error al cambiar el color del trazo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in MoveTo command.</source>
+        <translation>Error en la orden MoveTo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in LineTo command.</source>
+        <translation>Error en la orden LineTo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Ellipse command.</source>
+        <translation>Error en la orden Ellipse.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error Setting Brush Style.</source>
+        <translation>Error al fijar el estilo del relleno.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in FloodFill command.</source>
+        <translation>Error en la orden FloodFill.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in FillRect command.</source>
+        <translation>Error en la orden FillRect.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in FrameRect command.</source>
+        <translation>Error en la orden FrameRect.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Arc command.</source>
+        <translation>Error en la orden Arc.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Pie command.</source>
+        <translation>Error en la orden Pie.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in PolyLine command.</source>
+        <translation>Error en la orden PolyLine.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error in Polygon command.</source>
+        <translation>Error en la orden Polygon.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error setting pen style.</source>
+        <translation>Error al fijar el estilo del trazo.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error setting pen mode.</source>
+        <translation>Error al fijar el modo del trazo.</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>page-number group on page %1: %2</source>
+        <translation>número de página de la página %1: %2</translation>
+    </message>
+    <message>
+        <location line="+129"/>
+        <source>the page ends before the page-number text</source>
+        <translation>la página termina antes del texto del número de página</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no page-number text where one was recorded</source>
+        <translation>falta el texto del número de página donde se registró uno</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the page-number text cannot be formatted</source>
+        <translation>no se puede dar formato al texto del número de página</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>a recorded unit is not one of inches, millimetres, pixels</source>
+        <translation>una unidad registrada no es pulgadas, milímetros ni píxeles</translation>
+    </message>
+    <message>
+        <location line="+144"/>
+        <location line="+82"/>
+        <source>The print job on &quot;%1&quot; could not be started</source>
+        <translation>No se pudo iniciar el trabajo de impresión en «%1»</translation>
+    </message>
+    <message>
+        <location line="-79"/>
+        <location line="+82"/>
+        <source>The print job on &quot;%1&quot; could not be started: %2</source>
+        <translation>No se pudo iniciar el trabajo de impresión en «%1»: %2</translation>
+    </message>
+    <message>
+        <location line="-48"/>
+        <location line="+75"/>
+        <source>The print job on &quot;%1&quot; could not be finished</source>
+        <translation>No se pudo terminar el trabajo de impresión en «%1»</translation>
+    </message>
+    <message>
+        <location line="-72"/>
+        <location line="+75"/>
+        <source>The print job on &quot;%1&quot; could not be finished: %2</source>
+        <translation>No se pudo terminar el trabajo de impresión en «%1»: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/print/run.cpp" line="+17"/>
+        <source>Print Preview</source>
+        <translation>Vista preliminar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>close preview</source>
+        <translation>cerrar la vista preliminar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Imprimir</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>print document</source>
+        <translation>imprimir el documento</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>ZOOM</source>
+        <translation>ZOOM</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>first page</source>
+        <translation>primera página</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>previous page</source>
+        <translation>página anterior</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>next page</source>
+        <translation>página siguiente</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>last page</source>
+        <translation>última página</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Printing Report.......</source>
+        <translation>Imprimiendo informe.......</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Preparing Report.......</source>
+        <translation>Preparando informe.......</translation>
+    </message>
+    <message>
+        <location line="+197"/>
+        <source>Error in completing last page.</source>
+        <translation>Error al completar la última página.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Error preparing final report.</source>
+        <translation>Error al preparar el informe final.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Error showing/printing final report.</source>
+        <translation>Error al mostrar o imprimir el informe final.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Error cleaning up report pages.</source>
+        <translation>Error al liberar las páginas del informe.</translation>
+    </message>
+    <message>
+        <location line="+72"/>
+        <source>Abort printing?</source>
+        <translation>¿Interrumpir la impresión?</translation>
+    </message>
+    <message>
+        <location filename="../src/print/headers.cpp" line="+234"/>
+        <source>Error in page number formatting.</source>
+        <translation>Error en el formato del número de página.</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TFileReplacement</name>
+    <message>
+        <location filename="../src/preview/file_replacement.cpp" line="+29"/>
+        <source>it is a folder</source>
+        <translation>es una carpeta</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>no free name for a new file in &quot;%1&quot;</source>
+        <translation>no hay un nombre libre para un archivo nuevo en &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>nothing was written</source>
+        <translation>no se escribió nada</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TPreviewForm</name>
+    <message>
+        <location filename="../src/preview/preview_window.cpp" line="+192"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>close preview</source>
+        <translation>cerrar la vista preliminar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Print</source>
+        <translation>&amp;Imprimir</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>print report</source>
+        <translation>imprimir el informe</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>ZOOM</source>
+        <translation>ZOOM</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Fit width</source>
+        <translation>Ajustar al ancho</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Whole page</source>
+        <translation>Página completa</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>first page</source>
+        <translation>primera página</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>previous page</source>
+        <translation>página anterior</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>next page</source>
+        <translation>página siguiente</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+1"/>
+        <source>last page</source>
+        <translation>última página</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;Save PDF</source>
+        <translation>&amp;Guardar PDF</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>save the report as a PDF file</source>
+        <translation>guardar el informe como archivo PDF</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Pages</source>
+        <translation>Páginas</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>show or hide the page miniatures</source>
+        <translation>mostrar u ocultar las miniaturas de las páginas</translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <source>of %1</source>
+        <translation>de %1</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>The page could not be shown at this zoom.</source>
+        <translation>No se pudo mostrar la página con este zoom.</translation>
+    </message>
+    <message>
+        <location line="+72"/>
+        <source>There is not enough memory to show the page at this zoom.</source>
+        <translation>No hay memoria suficiente para mostrar la página con este zoom.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The zoom step is out of range.</source>
+        <translation>El paso de zoom está fuera de rango.</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>There are no recorded pages.</source>
+        <translation>No hay páginas registradas.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Page %1 was not recorded.</source>
+        <translation>La página %1 no se registró.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>There was an error displaying the page.</source>
+        <translation>Se produjo un error al mostrar la página.</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <location line="+2"/>
+        <source>Error in page number.</source>
+        <translation>Error en el número de página.</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>The file &quot;%1&quot; already exists. Replace it?</source>
+        <translation>El archivo &quot;%1&quot; ya existe. ¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The report could not be printed.</source>
+        <translation>No se pudo imprimir el informe.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+378"/>
+        <source>The report was saved in the file &quot;%1&quot;.</source>
+        <translation>El informe se guardó en el archivo &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <location line="-112"/>
+        <source>Stop saving the PDF file?</source>
+        <translation>¿Detener el guardado del archivo PDF?</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Save PDF</source>
+        <translation>Guardar PDF</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>PDF files (*.pdf)</source>
+        <translation>Archivos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The PDF file &quot;%1&quot; could not be written: %2</source>
+        <translation>No se pudo escribir el archivo PDF &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Saving PDF.......</source>
+        <translation>Guardando PDF.......</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>the report could not be replayed</source>
+        <translation>el informe no se pudo reproducir</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TPrintBarForm</name>
+    <message>
+        <location filename="../src/preview/progress_window.cpp" line="+87"/>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TQtGraphic</name>
+    <message>
+        <location filename="../src/platform/qt/qt_graphic.cpp" line="+45"/>
+        <location line="+10"/>
+        <source>The bitmap is truncated: its headers are incomplete.</source>
+        <translation>El mapa de bits está truncado: sus cabeceras están incompletas.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The bitmap is truncated: %1 of %2 bytes present.</source>
+        <translation>El mapa de bits está truncado: hay %1 de %2 bytes.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>The picture is too large: an image of %1 x %2 pixels; pictures of up to %3 megapixels are read.</source>
+        <translation>La imagen es demasiado grande: una imagen de %1 x %2 píxeles; se leen imágenes de hasta %3 megapíxeles.</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>The picture cannot be read: its first image is missing.</source>
+        <translation>No se puede leer la imagen: falta su primera imagen.</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>The picture is empty.</source>
+        <translation>La imagen está vacía.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The picture&apos;s format is not recognised.</source>
+        <translation>No se reconoce el formato de la imagen.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>The picture cannot be read: %1.</source>
+        <translation>No se puede leer la imagen: %1.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Cannot open the picture file &quot;%1&quot;: %2.</source>
+        <translation>No se puede abrir el archivo de imagen «%1»: %2.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The picture file &quot;%1&quot; is too large.</source>
+        <translation>El archivo de imagen «%1» es demasiado grande.</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TQtPlatform</name>
+    <message>
+        <location filename="../src/platform/qt/qt_platform.cpp" line="+90"/>
+        <source>%1 No</source>
+        <translation>%1 No</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TQtPrinter</name>
+    <message>
+        <location filename="../src/platform/qt/qt_printer.cpp" line="+68"/>
+        <source>the job was refused</source>
+        <translation>el trabajo fue rechazado</translation>
+    </message>
+    <message>
+        <location line="+98"/>
+        <source>A print job is already running.</source>
+        <translation>Ya hay un trabajo de impresión en curso.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Cannot write the PDF file &quot;%1&quot; (%2).</source>
+        <translation>No se puede escribir el archivo PDF «%1» (%2).</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Cannot write the PDF file &quot;%1&quot;.</source>
+        <translation>No se puede escribir el archivo PDF «%1».</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Cannot start a print job on &quot;%1&quot;.</source>
+        <translation>No se puede iniciar un trabajo de impresión en «%1».</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>The PDF file &quot;%1&quot; could not be written (%2).</source>
+        <translation>No se pudo escribir el archivo PDF «%1» (%2).</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The printing system did not take the job (%1).</source>
+        <translation>El sistema de impresión no aceptó el trabajo (%1).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The print job could not be finished.</source>
+        <translation>No se pudo terminar el trabajo de impresión.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The PDF file &quot;%1&quot; could not be written.</source>
+        <translation>No se pudo escribir el archivo PDF «%1».</translation>
+    </message>
+    <message>
+        <location filename="../src/platform/qt/pdf_document.cpp" line="+202"/>
+        <source>write error</source>
+        <translation>error de escritura</translation>
+    </message>
+</context>
+</TS>
