@@ -354,6 +354,13 @@ public:
     struct TCharsElsewhere {};
     TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, TTextAlign align,
             float anchor, char* chars);
+    // For the page store: a text over `length` characters it keeps elsewhere, as they are (Latin-1
+    // bytes, or UTF-16 units 2-aligned), which must outlive the command.
+    struct TCharsAdopted {};
+    TKpText(TCharsAdopted, float x, float y, const char* chars, std::uint32_t length, bool latin1,
+            TColor brushColor, TTextAlign align, float anchor)
+        : TKpPrintCommand(commText), fLatin1(latin1), fAlign(align), xTop(x), yTop(y), bColor(brushColor),
+          fLength(length), fAnchor(anchor), fChars(chars) {}
 
 private:
     bool fLatin1 = true;
