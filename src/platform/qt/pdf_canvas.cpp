@@ -119,6 +119,7 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
     textOpen_ = false;
     gray_ = gray;
     ++documentSerial_;
+    pagePpi_ = 0;
     state_ = {};
     if (!document) {
         // Faces hold Qt font engines, which must not outlive the application (a printer kept in a
@@ -134,6 +135,7 @@ void TPdfCanvas::BeginPage() {
     const QPageLayout layout = printer_->pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Point);
     const int ppi = printer_->resolution();
+    pagePpi_ = ppi;
     const QRect paint = layout.paintRectPixels(ppi);
     EndText();
     document_->BeginPage(full.width(), full.height());
@@ -152,10 +154,10 @@ void TPdfCanvas::BeginPage() {
 }
 
 int TPdfCanvas::PixelsPerInchX() const {
-    return printer_->resolution();
+    return pagePpi_ ? pagePpi_ : printer_->resolution();
 }
 int TPdfCanvas::PixelsPerInchY() const {
-    return printer_->resolution();
+    return pagePpi_ ? pagePpi_ : printer_->resolution();
 }
 
 std::optional<TPointI> TPdfCanvas::PrintingOffset() const {

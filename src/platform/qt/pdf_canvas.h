@@ -135,6 +135,9 @@ private:
     const QPrinter* printer_;
     TPdfDocument* document_ = nullptr;
     int documentSerial_ = 0;
+    // The printer's resolution while a page is drawn (0: none is), read when it begins: the page's
+    // matrix is set for it, and asking the printer costs a property lookup, once per text.
+    int pagePpi_ = 0;
     bool gray_ = false;
     TPointI penPos_;
 
