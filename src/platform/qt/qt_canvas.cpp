@@ -172,14 +172,19 @@ int RoundedAdvance(qint64 sixtyFourths) {
 } // namespace
 
 int TQtCanvas::MetricsWidth(TFontEntry& font, const QString& text) {
+    if (const std::optional<int> width = NumberWidth(font, text)) return *width;
+    return font.Metrics->horizontalAdvance(text);
+}
+
+std::optional<int> TQtCanvas::NumberWidth(TFontEntry& font, QStringView text) const {
     // Short and long texts go to the metrics: one character needs no sum, and a long one is rare.
-    if (text.size() < 2 || text.size() > 64) return font.Metrics->horizontalAdvance(text);
+    if (text.size() < 2 || text.size() > 64) return std::nullopt;
     qint64 sum = 0;
     int previous = -1;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const int index = u < 128 ? kNumberIndex[u] : -1;
-        if (index < 0) return font.Metrics->horizontalAdvance(text);
+        if (index < 0) return std::nullopt;
         qint32& advance = font.NumberAdvances[std::size_t(index)];
         if (advance < 0) advance = qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(c) * 64);
         if (previous >= 0) {
@@ -191,7 +196,7 @@ int TQtCanvas::MetricsWidth(TFontEntry& font, const QString& text) {
                     qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(both) * 64);
                 pair = together - font.NumberAdvances[std::size_t(previous)] - advance;
             }
-            if (pair != 0 && !font.KerningAddsUp) return font.Metrics->horizontalAdvance(text);
+            if (pair != 0 && !font.KerningAddsUp) return std::nullopt;
             sum += pair;
         }
         sum += advance;
@@ -277,6 +282,11 @@ const QList<QGlyphRun>* TQtCanvas::GlyphRuns(TShapedText& shaped, const QString&
 }
 
 int TQtCanvas::TextWidth(const QString& text) {
+    // A page image measures numbers from their characters' advances, which costs less than finding
+    // the text among those kept: a report's numbers are mostly each measured once, and keeping them
+    // only pushed out the texts worth keeping. A printer keeps them, since it draws what it measured.
+    if (!printer_)
+        if (const std::optional<int> width = NumberWidth(CurrentFont(), text)) return *width;
     return Shape(text).Width;
 }
 

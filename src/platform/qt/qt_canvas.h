@@ -121,6 +121,9 @@ private:
     /// The width the font metrics give a text, worked out from the kept advances when the text is made
     /// of the characters numbers are written with.
     int MetricsWidth(TFontEntry& font, const QString& text);
+    /// That width for a text of those characters set as the kept advances and pairs allow; nothing
+    /// for any other text.
+    std::optional<int> NumberWidth(TFontEntry& font, QStringView text) const;
     TShapedText& Shape(const QString& text);
     /// The glyphs of a text that lays out, taken from its layout; nothing when it does not lay out.
     const QList<QGlyphRun>* GlyphRuns(TShapedText& shaped, const QString& text);
