@@ -565,6 +565,89 @@ TEST(PdfWriter, APictureReachingFarOffThePageStaysInItsBand) {
     EXPECT_EQ(page.pixel(50, 500), qRgb(255, 255, 255)) << "below the picture";
 }
 
+namespace {
+
+// A picture of four quadrants: red, green over blue, black.
+QImage Quadrants(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    const int half = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y,
+                           y < half ? (x < half ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                                    : (x < half ? qRgb(0, 0, 255) : qRgb(0, 0, 0)));
+    return image;
+}
+
+// The images drawn on the pages of a PDF file as pdfimages lists them, one per drawing: width x height
+// and the object that holds the pixels.
+QStringList ImagesDrawn(const QString& pdf) {
+    const std::optional<QByteArray> listing =
+        RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QStringList images;
+    if (!listing) return images;
+    for (const QByteArray& line : listing->split('\n').mid(2)) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 10 && fields[2] == "image")
+            images << QString::fromLatin1(fields[3] + 'x' + fields[4] + " #" + fields[10]);
+    }
+    return images;
+}
+
+// Red, green, blue or black as a smoothly scaled picture shows them: within a step of rounding.
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+} // namespace
+
+// Only the part of a picture on the sheet goes into the file, with no more pixels than the printer has
+// there; the page looks as Qt's writer draws it with the whole picture.
+TEST(PdfWriter, PicturesAreEmbeddedOnlyAsFarAsTheyShowOnTheSheet) {
+    REQUIRE_POPPLER();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) GTEST_SKIP() << "no pdfimages";
+    QTemporaryDir dir;
+    const auto picture = TQtGraphic::FromImage(Quadrants(2000), TGraphicKind::Bitmap);
+    std::map<TQtPrinter::TPdfWriter, QString> files;
+    for (const auto writer : {TQtPrinter::TPdfWriter::Own, TQtPrinter::TPdfWriter::Qt}) {
+        const QString file = dir.filePath(writer == TQtPrinter::TPdfWriter::Own ? QStringLiteral("own.pdf")
+                                                                                : QStringLiteral("qt.pdf"));
+        auto printer = PdfPrinter(file, writer);
+        ASSERT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        // Letter at 1200 dpi is 10200 x 13200 device pixels, printable from its edge here.
+        canvas.StretchDraw(TRect{9000, 12000, 9000 + 24000, 12000 + 24000}, *picture); // a corner shows
+        canvas.StretchDraw(TRect{1200, 1200, 1800, 1800}, *picture);     // finer than the printer
+        canvas.StretchDraw(TRect{-5000, -5000, -1000, -1000}, *picture); // off the sheet
+        printer->NewPage();
+        canvas.StretchDraw(TRect{1200, 1200, 1800, 1800}, *picture); // the same part again: kept once
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+        EXPECT_QPDF_PASSES(file);
+        files[writer] = file;
+    }
+    const QString own = files[TQtPrinter::TPdfWriter::Own];
+    // 1200 device pixels of the corner at 12 a picture pixel; 600 device pixels for the whole picture.
+    const QStringList images = ImagesDrawn(own);
+    ASSERT_EQ(images.size(), 3) << images.join(u", ").toStdString();
+    EXPECT_TRUE(images[0].startsWith("100x100 ")) << images[0].toStdString();
+    EXPECT_TRUE(images[1].startsWith("600x600 ")) << images[1].toStdString();
+    EXPECT_EQ(images[2], images[1]) << "one object for both pages";
+    EXPECT_LT(QFileInfo(own).size(), 200 * 1000);
+
+    const QImage ownPage = Render(own, 100);
+    const QImage qtPage = Render(files[TQtPrinter::TPdfWriter::Qt], 100);
+    ASSERT_FALSE(ownPage.isNull());
+    EXPECT_LT(DifferingShare(ownPage, qtPage), 0.001);
+    const auto at = [&](int x1200, int y1200) { return ownPage.pixel(x1200 / 12, y1200 / 12); };
+    EXPECT_TRUE(Near(at(9600, 12600), qRgb(255, 0, 0))) << "the corner on the sheet";
+    EXPECT_EQ(at(8900, 12600), qRgb(255, 255, 255)) << "left of it";
+    EXPECT_TRUE(Near(at(1350, 1350), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(at(1650, 1350), qRgb(0, 255, 0)));
+    EXPECT_TRUE(Near(at(1350, 1650), qRgb(0, 0, 255)));
+    EXPECT_TRUE(Near(at(1650, 1650), qRgb(0, 0, 0)));
+}
+
 TEST(PdfWriter, TitleIsStoredAsTextWhateverItHolds) {
     REQUIRE_POPPLER();
     QTemporaryDir dir;

@@ -137,6 +137,7 @@ void TPdfCanvas::BeginPage() {
     const int ppi = printer_->resolution();
     pagePpi_ = ppi;
     const QRect paint = layout.paintRectPixels(ppi);
+    sheet_ = layout.fullRectPixels(ppi).translated(-paint.topLeft());
     EndText();
     document_->BeginPage(full.width(), full.height());
     state_ = {};
@@ -886,14 +887,45 @@ void TPdfCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
     const qint64 left = Cut(rect.Left), top = Cut(rect.Top), right = Cut(rect.Right),
                  bottom = Cut(rect.Bottom);
     if (right <= left || bottom <= top) return;
-    const int resource = document_->ImageFor(frame, gray_);
+
+    // Only the picture's pixels that fall on the sheet go into the file, and no more of them than the
+    // printer has there: a picture placed mostly off the page, or far finer than the printer prints,
+    // would otherwise be embedded whole (a crafted logo took hundreds of megabytes).
+    const qint64 visibleLeft = std::max<qint64>(left, sheet_.left());
+    const qint64 visibleTop = std::max<qint64>(top, sheet_.top());
+    const qint64 visibleRight = std::min<qint64>(right, qint64(sheet_.right()) + 1);
+    const qint64 visibleBottom = std::min<qint64>(bottom, qint64(sheet_.bottom()) + 1);
+    if (visibleRight <= visibleLeft || visibleBottom <= visibleTop) return; // nothing of it on the sheet
+    const double perX = double(frame.width()) / double(right - left);       // picture pixels a device pixel
+    const double perY = double(frame.height()) / double(bottom - top);
+    const auto from = [](qint64 offset, double per, int count) {
+        return int(std::clamp<double>(std::floor(double(offset) * per), 0, count));
+    };
+    const auto to = [](qint64 offset, double per, int count) {
+        return int(std::clamp<double>(std::ceil(double(offset) * per), 0, count));
+    };
+    const int x0 = from(visibleLeft - left, perX, frame.width());
+    const int x1 = std::max(x0 + 1, to(visibleRight - left, perX, frame.width()));
+    const int y0 = from(visibleTop - top, perY, frame.height());
+    const int y1 = std::max(y0 + 1, to(visibleBottom - top, perY, frame.height()));
+    // Where those pixels' edges lie on the page; the picture's own corners where they are its edges.
+    const double partLeft = x0 == 0 ? double(left) : double(left) + x0 / perX;
+    const double partRight = x1 == frame.width() ? double(right) : double(left) + x1 / perX;
+    const double partTop = y0 == 0 ? double(top) : double(top) + y0 / perY;
+    const double partBottom = y1 == frame.height() ? double(bottom) : double(top) + y1 / perY;
+    const QRect part(x0, y0, x1 - x0, y1 - y0);
+    const QSize pixels(std::min(part.width(), std::max(1, int(std::ceil(partRight - partLeft)))),
+                       std::min(part.height(), std::max(1, int(std::ceil(partBottom - partTop)))));
+    const int resource = document_->ImageFor(frame, gray_, part, pixels);
     QByteArray& out = Out();
     out += "q ";
-    PdfAppendInt(out, right - left);
+    PdfAppendReal(out, partRight - partLeft, 4);
     out += " 0 0 ";
-    PdfAppendInt(out, top - bottom);
+    PdfAppendReal(out, partTop - partBottom, 4);
     out += ' ';
-    AppendPoint(out, left, bottom);
+    PdfAppendReal(out, partLeft, 4);
+    out += ' ';
+    PdfAppendReal(out, partBottom, 4);
     out += " cm /Im";
     PdfAppendInt(out, resource);
     out += " Do Q\n";

@@ -138,6 +138,8 @@ private:
     // The printer's resolution while a page is drawn (0: none is), read when it begins: the page's
     // matrix is set for it, and asking the printer costs a property lookup, once per text.
     int pagePpi_ = 0;
+    // The sheet in device pixels from the printable area's corner, while a page is drawn.
+    QRect sheet_;
     bool gray_ = false;
     TPointI penPos_;
 

@@ -540,9 +540,15 @@ void TPdfDocument::WriteSlot(const TSlot& slot, const QByteArray& name, int desc
     WriteStream(toUnicode, {}, cmap, true);
 }
 
-int TPdfDocument::ImageFor(const QImage& image, bool gray) {
-    const auto key = std::make_pair(image.cacheKey(), gray);
+int TPdfDocument::ImageFor(const QImage& source, bool gray, QRect part, QSize size) {
+    if (part.isEmpty()) part = source.rect();
+    if (size.isEmpty()) size = part.size();
+    const auto key = std::make_tuple(source.cacheKey(), gray, part.x(), part.y(), part.width(), part.height(),
+                                     size.width(), size.height());
     if (const auto found = imageIndex_.find(key); found != imageIndex_.end()) return found->second;
+
+    QImage image = part == source.rect() ? source : source.copy(part);
+    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     const QImage pixels = image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     const int width = pixels.width();

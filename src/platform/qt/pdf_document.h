@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -97,7 +98,9 @@ public:
         }
     }
     // An image's resource number (/Im<n>), written to the file on its first use; grey when gray is set.
-    int ImageFor(const QImage& image, bool gray);
+    // Only its pixels in part go to the file, scaled to size pixels (the whole image and its own size by
+    // default).
+    int ImageFor(const QImage& image, bool gray, QRect part = {}, QSize size = {});
 
 private:
     struct TFontUse {
@@ -197,8 +200,9 @@ private:
     std::vector<TFontUse> fonts_;
     std::vector<TSlot> slots_;
     std::map<const TPdfFace*, int> fontIndex_;
-    std::vector<int> images_;                           // image objects by resource number
-    std::map<std::pair<qint64, bool>, int> imageIndex_; // by image cache key and colour mode
+    std::vector<int> images_; // image objects by resource number
+    // By image cache key, colour mode, part and size.
+    std::map<std::tuple<qint64, bool, int, int, int, int, int, int>, int> imageIndex_;
 };
 
 } // namespace vantrel
