@@ -12,6 +12,8 @@
 #   BENCH_RENDERS       page flips per flip measurement (default: 1000)
 #   BENCH_FLIP_ROUNDS   rounds of flip measurements (default: 3)
 #   BUILD_DIR           the build folder (default: build-bench in the repository)
+#   BENCH_OURS          an already built bench-tabular to run instead of building one
+#   BENCH_IMPLS         which of ours, rl-std, rl-ttf, qt-raw, cairo, hpdf to run (default: all)
 set -euo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,6 +24,7 @@ ROUNDS_LARGE=${BENCH_ROUNDS_LARGE:-1}
 RENDERS=${BENCH_RENDERS:-1000}
 FLIP_ROUNDS=${BENCH_FLIP_ROUNDS:-3}
 BUILD=${BUILD_DIR:-$REPO/build-bench}
+IMPLS=" ${BENCH_IMPLS:-ours rl-std rl-ttf qt-raw cairo hpdf} "
 PY=/usr/bin/python3
 TIME=/usr/bin/time
 
@@ -60,12 +63,17 @@ trap 'rm -rf "$WORK"' EXIT
 
 GENERATOR=()
 command -v ninja >/dev/null 2>&1 && GENERATOR=(-G Ninja)
-echo "== building (Release) in $BUILD" >&2
-cmake -S "$REPO" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF \
-    -DVANTREL_BUILD_BENCH=ON >"$WORK/configure.log" 2>&1 || { cat "$WORK/configure.log" >&2; exit 1; }
-cmake --build "$BUILD" --target bench-tabular -j"$(nproc)" >"$WORK/build.log" 2>&1 ||
-    { cat "$WORK/build.log" >&2; exit 1; }
-OURS=$BUILD/bench/bench-tabular
+if [[ -n ${BENCH_OURS:-} ]]; then
+    [[ -x $BENCH_OURS ]] || { echo "compare.sh: BENCH_OURS '$BENCH_OURS' is not a program" >&2; exit 2; }
+    OURS=$(realpath "$BENCH_OURS")
+else
+    echo "== building (Release) in $BUILD" >&2
+    cmake -S "$REPO" -B "$BUILD" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF \
+        -DVANTREL_BUILD_BENCH=ON >"$WORK/configure.log" 2>&1 || { cat "$WORK/configure.log" >&2; exit 1; }
+    cmake --build "$BUILD" --target bench-tabular -j"$(nproc)" >"$WORK/build.log" 2>&1 ||
+        { cat "$WORK/build.log" >&2; exit 1; }
+    OURS=$BUILD/bench/bench-tabular
+fi
 echo "== building the peers (perfqt, report_cairo, report_hpdf)" >&2
 cmake -S "$PEERS" -B "$WORK/peers" "${GENERATOR[@]}" -DCMAKE_BUILD_TYPE=Release >"$WORK/peers.log" 2>&1 &&
     cmake --build "$WORK/peers" -j"$(nproc)" >>"$WORK/peers.log" 2>&1 || { cat "$WORK/peers.log" >&2; exit 1; }
@@ -83,6 +91,7 @@ FAILED=0
 run() {
     local name=$1 n=$2 round=$3
     shift 3
+    [[ $IMPLS == *" $name "* ]] || return 0
     local pdf=$WORK/$name-$n.pdf stats=$WORK/time.txt
     rm -f "$pdf"
     local status=ok
@@ -110,6 +119,7 @@ run() {
 flip() {
     local name=$1 zoom=$2 round=$3
     shift 3
+    [[ $IMPLS == *" $name "* ]] || return 0
     local us
     if ! us=$("$@" 2>"$WORK/flip.log" | sed -n 's/.*per_page_us=\([0-9.]*\).*/\1/p') || [[ -z $us ]]; then
         sed 's/^/    /' "$WORK/flip.log" >&2

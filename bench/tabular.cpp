@@ -12,11 +12,13 @@
 #include <vantrel/platform/qt/qt_platform.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 using namespace vantrel;
 
@@ -79,6 +81,19 @@ int PositiveNumber(const char* text) {
     return ok && value > 0 ? value : 0;
 }
 
+// The process's resident memory now and at its peak, in MiB, from /proc (0 where there is none).
+std::pair<double, double> ResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    double now = 0, peak = 0;
+    if (!status.open(QIODevice::ReadOnly)) return {now, peak};
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const auto value = [&] { return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024; };
+        if (line.startsWith("VmRSS:")) now = value();
+        if (line.startsWith("VmHWM:")) peak = value();
+    }
+    return {now, peak};
+}
+
 int PrintPdf(const QString& file, int pages) {
     TBenchPlatform platform;
     platform.SetInteractive(false);
@@ -88,23 +103,30 @@ int PrintPdf(const QString& file, int pages) {
     // With VANTREL_BENCH_QT_PDF set, Qt's PDF engine writes the file instead of the printer's own writer.
     if (qEnvironmentVariableIsSet("VANTREL_BENCH_QT_PDF"))
         platform.QtPrinter().SetPdfWriter(TQtPrinter::TPdfWriter::Qt);
+    // With VANTREL_BENCH_ONE_THREAD set, the writer compresses and writes its pages on the main thread.
+    if (qEnvironmentVariableIsSet("VANTREL_BENCH_ONE_THREAD")) platform.QtPrinter().SetPdfWorkerThread(false);
     // With VANTREL_BENCH_PHASES set, the time of each phase goes to stderr.
     const bool phases = qEnvironmentVariableIsSet("VANTREL_BENCH_PHASES");
     QElapsedTimer timer;
     timer.start();
     qint64 recorded = 0, printed = 0;
+    std::pair<double, double> started = ResidentMiB(), afterRecording;
     {
         TKpPrintObject prn;
         bench::ConfigureTabular(prn);
         prn.Preview = false;
         bench::RecordTabular(prn, pages);
         recorded = timer.nsecsElapsed();
+        afterRecording = ResidentMiB();
         prn.Quit();
         printed = timer.nsecsElapsed();
     }
-    if (phases)
+    if (phases) {
         std::fprintf(stderr, "record_s=%.3f print_s=%.3f free_s=%.3f\n", recorded / 1e9,
                      (printed - recorded) / 1e9, (timer.nsecsElapsed() - printed) / 1e9);
+        std::fprintf(stderr, "rss_mib: start=%.1f recorded=%.1f peak=%.1f\n", started.first,
+                     afterRecording.first, ResidentMiB().second);
+    }
     SetCurrentPlatform(nullptr);
     return platform.MessageCount == 0 ? 0 : 1;
 }

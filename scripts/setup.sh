@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs what the project needs on Debian 12 (skipped when everything is already there).
 set -euo pipefail
-PKGS="build-essential cmake ninja-build pkg-config clang-format qt6-base-dev zlib1g-dev libharfbuzz-dev libgtest-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
+PKGS="build-essential cmake ninja-build pkg-config clang-format qt6-base-dev libdeflate-dev libharfbuzz-dev libgtest-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 xvfb xdotool imagemagick cups cups-client printer-driver-cups-pdf poppler-utils qpdf valgrind clang libclang-rt-14-dev
 qt6-l10n-tools qt6-translations-l10n doxygen"
 missing=""

@@ -2,6 +2,7 @@
 // The page store: pages, commands, store operations, ranges and ownership.
 #include "platform/test/test_platform.h"
 #include "support/fixtures.h"
+#include <vantrel/pages/dump.h>
 #include <vantrel/pages/pages.h>
 
 #include <cmath>
@@ -265,4 +266,229 @@ TEST(PageStore, ARunOfDistinctValuesBeyondTheSharedTableIsStillRecordedExactly) 
         EXPECT_EQ(static_cast<const TKpSetY*>(page.Get(i + 1))->yPosition(), float(i));
     store.ClearAll();
     EXPECT_EQ(store.Count(), 0);
+}
+
+namespace {
+
+// Every command a page holds, as the dump writes it: looked up by position (Get), and read in order the
+// way replay reads a page (TKpPageReader).
+QStringList DumpedByPosition(const TKpPageList& page) {
+    QStringList lines;
+    for (int n = 1; n <= page.Count(); ++n)
+        lines << DumpCommand(*page.Get(n));
+    return lines;
+}
+QStringList DumpedInOrder(const TKpPageList& page) {
+    QStringList lines;
+    TKpPageReader reader(page);
+    while (const TKpPrintCommand* command = reader.Next())
+        lines << DumpCommand(*command);
+    return lines;
+}
+
+// One command of every kind a report can record, texts of each way the store keeps them among them.
+void RecordOneOfEach(TKpPages& store) {
+    TTestPlatformScope platform;
+    store.StoreGeneral(commNewLine);
+    store.StoreLine(0.5f, 1, 7.5f, 1.25f, 3);
+    store.StoreGraphic(1, 2, 3, 4,
+                       TImage::FromGraphic(std::make_unique<CountingGraphic>(TGraphicKind::Bitmap)));
+    store.StoreDetailArea(0.25f, 8);
+    store.StoreFontChange("Liberation Serif", 11, fsBold, clRed);
+    store.StoreFooterDim(0.5f, 10, 8, 10.5f, true, 2, RGBColor(1, 2, 3));
+    store.StoreFooterInf(1, 10.1f, "pie ñ", 2, "Arial", 8, fsItalic, clBlue);
+    store.StoreHeaderDim(0.5f, 0.5f, 8, 1, false, 1, clWhite);
+    store.StoreHeaderInf(2, 0.6f, "título", 1, "Arial", 9, fsBold, clBlack);
+    store.StoreLineWidth(4);
+    store.StoreMargins(0.5f, 0.75f, 1, 1.25f);
+    store.StoreOrient(poLandscape);
+    store.StorePageNumber(10.2f, "Página {n}", 1, true, "Arial", 7, fsItalic, clGreen);
+    store.StoreTab(1.5f);
+    store.StoreSetY(-0.0f);
+    store.StoreText(1, 2, "Cuota", clWhite);
+    store.StoreText(6.5f, 2, "12.345,67", clYellow, taRight, 7.25f);
+    store.StoreText(3, 2, "1", clWhite, taCenter, 3.5f);
+    store.StoreText(3, 2, "", clWhite);
+    store.StoreText(3, 2.5f, "Ωμέγα €", clWhite);
+    store.StoreText(3, 2.5f, "x", clWhite);
+    store.StoreColumn(3, 4.5f, 1.25f);
+    store.StoreFColor(clMaroon);
+    store.StoreBColor(clNavy);
+    store.StorePColor(clOlive);
+    store.StoreBStyle(bsClear);
+    store.StorePStyle(psDot);
+    store.StorePMode(pmNop);
+    store.StoreMoveTo(1, 2);
+    store.StoreLineTo(3, 4);
+    store.StoreEllipse(1, 2, 3, 4);
+    store.StoreFillRect(1, 2, 3, 4);
+    store.StoreFrameRect(5, 6, 7, 8);
+    store.StoreFloodFill(1, 2, clAqua, fsBorder);
+    store.StoreArc(1, 2, 3, 4, 5, 6, 7, 8);
+    store.StorePie(8, 7, 6, 5, 4, 3, 2, 1);
+    const float points[] = {1, 2, 3, 4, 5, 6};
+    store.StorePolyLine(points);
+    store.StorePolygon(points);
+    store.StoreMeasure(mtMM);
+    store.StoreGeneral(commSaveY);
+}
+
+} // namespace
+
+// A page keeps its commands as a compact code with shared parts; every kind must come back as it was
+// recorded, on finished pages and on the page still being recorded, looked up by position or read in
+// order.
+TEST(PageStore, EveryKindOfCommandComesBackAsRecordedOnFinishedAndOpenPages) {
+    TKpPages store;
+    for (int page = 0; page < 3; ++page) {
+        store.NewPage();
+        RecordOneOfEach(store);
+    }
+    const QStringList expected = {
+        "commNewLine",
+        "commLine x1=0.5 y1=1 x2=7.5 y2=1.25 width=3",
+        "commGraphic x=1 y=2 w=3 h=4 picture=20x10",
+        "commDetailArea top=0.25 bottom=8",
+        "commFont font=\"Liberation Serif\" size=11 style=1 color=#0000ff",
+        "commFooterDim x1=0.5 y1=10 x2=8 y2=10.5 boxed=1 width=2 shading=#030201",
+        "commFooterInf line=1 y=10.1 align=2 text=\"pie ñ\" font=\"Arial\" size=8 style=2 color=#ff0000",
+        "commHeaderDim x1=0.5 y1=0.5 x2=8 y2=1 boxed=0 width=1 shading=#ffffff",
+        "commHeaderInf line=2 y=0.6 align=1 text=\"título\" font=\"Arial\" size=9 style=1 color=#000000",
+        "commLineWidth width=4",
+        "commMargins top=0.5 bottom=0.75 left=1 right=1.25",
+        "commOrient orientation=1",
+        "commPageNumber y=10.2 align=1 total=1 text=\"Página {n}\" font=\"Arial\" size=7 style=2 "
+        "color=#008000",
+        "commTab tab=1.5",
+        "commSetY y=-0",
+        "commText x=1 y=2 brush=#ffffff text=\"Cuota\"",
+        "commText x=6.5 y=2 align=2 anchor=7.25 brush=#00ffff text=\"12.345,67\"",
+        "commText x=3 y=2 align=1 anchor=3.5 brush=#ffffff text=\"1\"",
+        "commText x=3 y=2 brush=#ffffff text=\"\"",
+        "commText x=3 y=2.5 brush=#ffffff text=\"Ωμέγα €\"",
+        "commText x=3 y=2.5 brush=#ffffff text=\"x\"",
+        "commColumn number=3 x=4.5 length=1.25",
+        "commFColor color=#000080",
+        "commBColor color=#800000",
+        "commPColor color=#008080",
+        "commBrushStyle style=1",
+        "commPStyle style=2",
+        "commPMode mode=2",
+        "commMoveTo x=1 y=2",
+        "commLineTo x=3 y=4",
+        "commEllipse x1=1 y1=2 x2=3 y2=4",
+        "commFillRect x1=1 y1=2 x2=3 y2=4",
+        "commFrameRect x1=5 y1=6 x2=7 y2=8",
+        "commFloodFill x=1 y=2 color=#ffff00 fill=1",
+        "commArc x1=1 y1=2 x2=3 y2=4 x3=5 y3=6 x4=7 y4=8",
+        "commPie x1=8 y1=7 x2=6 y2=5 x3=4 y3=3 x4=2 y4=1",
+        "commPolyLine points=3 values=1,2,3,4,5,6",
+        "commPolygon points=3 values=1,2,3,4,5,6",
+        "commMeasure measure=1",
+        "commSaveY",
+    };
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page == 3 ? "the open page" : "a finished page");
+        EXPECT_EQ(DumpedInOrder(*store.Get(page)), expected);
+        EXPECT_EQ(DumpedByPosition(*store.Get(page)), expected);
+        EXPECT_EQ(DumpedInOrder(*store.Get(page)), expected) << "read again after the lookup";
+    }
+}
+
+// Texts of the open page that were looked up stay valid while the page grows and once it is finished,
+// and whatever is added after a lookup is found too.
+TEST(PageStore, TextsLookedUpOnTheOpenPageSurviveItsGrowthAndItsEnd) {
+    TKpPages store;
+    store.NewPage();
+    store.StoreText(1, 2, "primero", clWhite);
+    store.StoreText(1, 2, "2.500,00", clWhite);
+    store.StoreText(1, 2, "Ωμέγα", clWhite);
+    const auto* first = static_cast<const TKpText*>(store.Get(1)->Get(1));
+    const auto* third = static_cast<const TKpText*>(store.Get(1)->Get(3));
+    for (int i = 0; i < 20000; ++i)
+        store.StoreText(float(i % 7), 2, QString::number(i), clWhite);
+    EXPECT_EQ(first->Text(), "primero");
+    EXPECT_EQ(third->Text(), "Ωμέγα");
+    EXPECT_EQ(static_cast<const TKpText*>(store.Get(1)->Get(20003))->Text(), "19999");
+    store.NewPage();
+    store.StoreText(1, 2, "otra", clWhite);
+    EXPECT_EQ(first->Text(), "primero");
+    EXPECT_EQ(static_cast<const TKpText*>(store.Get(1)->Get(2))->Text(), "2.500,00");
+    EXPECT_EQ(static_cast<const TKpText*>(store.Get(1)->Get(12346))->Text(), "12342");
+    const QStringList read = DumpedInOrder(*store.Get(1));
+    ASSERT_EQ(read.size(), 20003);
+    EXPECT_EQ(read[20002], "commText x=0 y=2 brush=#ffffff text=\"19999\"");
+    EXPECT_EQ(DumpedInOrder(*store.Get(2)), QStringList({"commText x=1 y=2 brush=#ffffff text=\"otra\""}));
+}
+
+// Texts long enough that their lengths take several bytes, in each way the store keeps characters.
+TEST(PageStore, HugeTextsKeepEveryCharacter) {
+    QString digits, latin1, wide;
+    for (int i = 0; i < 300001; ++i) {
+        digits += QChar(u"0123456789.,/-: "[i % 16]);
+        latin1 += QChar(0x20 + i % 0xDF);
+        wide += QChar(0x391 + i % 0x600);
+    }
+    const QString texts[] = {digits, latin1, wide, digits + QChar(u'x'), wide.left(127), wide.left(128)};
+    TKpPages store;
+    store.NewPage();
+    for (const QString& text : texts)
+        store.StoreText(1, 2, text, clWhite);
+    store.NewPage();
+    for (const QString& text : texts)
+        store.StoreText(1, 2, text, clWhite); // on the open page
+    for (int page = 1; page <= 2; ++page) {
+        const TKpPageList& list = *store.Get(page);
+        TKpPageReader reader(list);
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            const auto* read = static_cast<const TKpText*>(reader.Next());
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(read->Text() == texts[i]) << "page " << page << ", text " << i << " read in order";
+            EXPECT_TRUE(static_cast<const TKpText*>(list.Get(int(i) + 1))->Text() == texts[i])
+                << "page " << page << ", text " << i << " looked up";
+        }
+        EXPECT_EQ(reader.Next(), nullptr);
+    }
+}
+
+// Texts placed in more distinct ways than the store shares become commands of their own, still exact.
+TEST(PageStore, TextsBeyondTheSharedPlacesAreStillRecordedExactly) {
+    TKpPages store;
+    store.NewPage();
+    constexpr int kTexts = 70000;
+    for (int i = 0; i < kTexts; ++i)
+        store.StoreText(float(i % 3), float(i), i % 2 ? QString::number(i) : QStringLiteral("ñ%1").arg(i),
+                        clWhite);
+    store.NewPage();
+    const TKpPageList& page = *store.Get(1);
+    ASSERT_EQ(page.Count(), kTexts);
+    TKpPageReader reader(page);
+    for (int i = 0; i < kTexts; ++i) {
+        const auto* text = static_cast<const TKpText*>(reader.Next());
+        ASSERT_TRUE(text);
+        const QString expected = i % 2 ? QString::number(i) : QStringLiteral("ñ%1").arg(i);
+        if (text->Text() != expected || text->Y() != float(i) || text->X() != float(i % 3))
+            FAIL() << "text " << i << " read back as " << text->Text().toStdString();
+    }
+    EXPECT_EQ(static_cast<const TKpText*>(page.Get(69999))->Text(), "ñ69998");
+}
+
+// Replay looks one command ahead: what Peek shows is what Next returns, and the command read before
+// it stays valid meanwhile.
+TEST(PageStore, PageReaderPeeksWithoutReadingAndKeepsTheLastCommandValid) {
+    TKpPages store;
+    store.NewPage();
+    store.StoreText(1, 2, "12/05/2026", clWhite);
+    store.StoreText(1, 2, "Ωμέγα", clWhite);
+    store.StoreTab(1);
+    TKpPageReader reader(*store.Get(1));
+    const auto* first = static_cast<const TKpText*>(reader.Next());
+    const auto* peeked = reader.Peek();
+    EXPECT_EQ(reader.Peek(), peeked);
+    EXPECT_EQ(first->Text(), "12/05/2026");
+    EXPECT_EQ(reader.Next(), peeked);
+    EXPECT_EQ(static_cast<const TKpText*>(peeked)->Text(), "Ωμέγα");
+    EXPECT_EQ(reader.Next()->Command(), commTab);
+    EXPECT_EQ(reader.Peek(), nullptr);
+    EXPECT_EQ(reader.Next(), nullptr);
 }

@@ -170,6 +170,54 @@ TEST(PdfWriter, TextCopiesOutInEveryScriptItDraws) {
     EXPECT_EQ(text.count(QStringLiteral("12345.67890")), 5) << "one line in each of the five faces";
 }
 
+// A content stream takes one byte a glyph, so a face drawing more glyphs than a byte has codes spreads
+// over several font resources: the pages still look as Qt's writer draws them and every line copies out,
+// also a line whose glyphs come from two resources.
+TEST(PdfWriter, AFaceDrawingHundredsOfGlyphsLooksAndCopiesOutAsDrawn) {
+    REQUIRE_POPPLER();
+    QTemporaryDir dir;
+    // Latin, Greek and Cyrillic letters Liberation Sans has: about 600 glyphs in 40-letter lines.
+    QStringList lines;
+    QString line;
+    for (char16_t c = 0x21; c < 0x0460; ++c) {
+        if ((c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x0250 && c < 0x0386) || c == 0x038B ||
+            c == 0x038D || c == 0x03A2 || (c >= 0x03F0 && c < 0x0400))
+            continue;
+        line += QChar(c);
+        if (line.size() == 40) {
+            lines << line;
+            line.clear();
+        }
+    }
+    ASSERT_GE(lines.size(), 14);
+    std::map<TQtPrinter::TPdfWriter, QString> files;
+    for (const auto writer : {TQtPrinter::TPdfWriter::Own, TQtPrinter::TPdfWriter::Qt}) {
+        const QString file = dir.filePath(writer == TQtPrinter::TPdfWriter::Own ? QStringLiteral("own.pdf")
+                                                                                : QStringLiteral("qt.pdf"));
+        auto printer = PdfPrinter(file, writer);
+        ASSERT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        canvas.Font = TFont{QStringLiteral("Arial"), 9, 0, clBlack};
+        canvas.Brush = TBrush{clWhite, bsClear};
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            canvas.TextOut(600, 600 + int(i) * 180, lines[i]);
+        ASSERT_TRUE(printer->EndDoc());
+        EXPECT_QPDF_PASSES(file);
+        files[writer] = file;
+    }
+    const QString own = files[TQtPrinter::TPdfWriter::Own];
+    QFile in(own);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_GE(in.readAll().count("/Subtype /Type0"), 3) << "the glyphs need three resources";
+    const QString text = PageText(own);
+    for (const QString& expected : lines)
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in:\n" << text.toStdString();
+    const QImage ownPage = Render(own, 100);
+    const QImage qtPage = Render(files[TQtPrinter::TPdfWriter::Qt], 100);
+    ASSERT_FALSE(ownPage.isNull());
+    EXPECT_LT(DifferingShare(ownPage, qtPage), 0.001);
+}
+
 TEST(PdfWriter, ShapedAndAstralTextsCopyOutWhole) {
     REQUIRE_POPPLER();
     // Joined letters, ligatures and characters beyond U+FFFF draw glyphs that stand for no single
@@ -364,7 +412,10 @@ TEST(PdfFace, ShapesWithTheFacesKerningAndLigatures) {
 // for glyph and advance for advance as Qt's shaping sets them.
 TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
     std::mt19937 random(11);
-    const QString alphabet = QStringLiteral("0123456789.,/-:+ AVTWYLPfilo\u00E9\u00F1\u00C5\u0141");
+    // Random texts, and texts of kerned neighbours in runs (digit one after one, AVAW, To), which the
+    // face sets pair by pair from its kerning: every glyph where Qt's shaping puts it.
+    const QString alphabets[] = {QStringLiteral("0123456789.,/-:+ AVTWYLPfilo\u00E9\u00F1\u00C5\u0141"),
+                                 QStringLiteral("111.AVWTYoa7,L")};
     for (const char* family : {"Liberation Serif", "Liberation Sans", "DejaVu Sans", "C059"}) {
         QFont font{QString::fromLatin1(family)};
         font.setPixelSize(1000);
@@ -373,7 +424,8 @@ TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
         const auto face = TPdfFace::Load(raw);
         ASSERT_TRUE(face) << family;
         font.setPixelSize(face->UnitsPerEm());
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 600; ++round) {
+            const QString& alphabet = alphabets[round % 2];
             QString text;
             const int length = 1 + int(random() % 12);
             for (int i = 0; i < length; ++i)
@@ -385,13 +437,20 @@ TEST(PdfFace, TextsSetWithoutAFullPassComeOutAsQtShapesThem) {
             const QTextLine line = layout.createLine();
             layout.endLayout();
             QList<quint32> qtGlyphs;
-            for (const QGlyphRun& run : layout.glyphRuns())
+            QList<QPointF> qtPositions;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
                 qtGlyphs += run.glyphIndexes();
+                qtPositions += run.positions();
+            }
             QList<quint32> own;
             int width = 0;
-            for (const TPdfFace::TGlyph& glyph : glyphs) {
-                own.append(glyph.Glyph);
-                width += glyph.Advance;
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                own.append(glyphs[i].Glyph);
+                if (qsizetype(i) < qtPositions.size()) {
+                    EXPECT_NEAR(width + glyphs[i].OffsetX, qtPositions[qsizetype(i)].x(), 1.0)
+                        << family << " \"" << text.toStdString() << "\" glyph " << i;
+                }
+                width += glyphs[i].Advance;
             }
             EXPECT_EQ(own, qtGlyphs) << family << " \"" << text.toStdString() << '"';
             EXPECT_NEAR(width, line.horizontalAdvance(), 1.0) << family << " \"" << text.toStdString() << '"';
@@ -507,6 +566,89 @@ TEST(PdfWriter, APictureReachingFarOffThePageStaysInItsBand) {
     EXPECT_EQ(page.pixel(50, 500), qRgb(255, 255, 255)) << "below the picture";
 }
 
+namespace {
+
+// A picture of four quadrants: red, green over blue, black.
+QImage Quadrants(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    const int half = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y,
+                           y < half ? (x < half ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                                    : (x < half ? qRgb(0, 0, 255) : qRgb(0, 0, 0)));
+    return image;
+}
+
+// The images drawn on the pages of a PDF file as pdfimages lists them, one per drawing: width x height
+// and the object that holds the pixels.
+QStringList ImagesDrawn(const QString& pdf) {
+    const std::optional<QByteArray> listing =
+        RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QStringList images;
+    if (!listing) return images;
+    for (const QByteArray& line : listing->split('\n').mid(2)) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 10 && fields[2] == "image")
+            images << QString::fromLatin1(fields[3] + 'x' + fields[4] + " #" + fields[10]);
+    }
+    return images;
+}
+
+// Red, green, blue or black as a smoothly scaled picture shows them: within a step of rounding.
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+} // namespace
+
+// Only the part of a picture on the sheet goes into the file, with no more pixels than the printer has
+// there; the page looks as Qt's writer draws it with the whole picture.
+TEST(PdfWriter, PicturesAreEmbeddedOnlyAsFarAsTheyShowOnTheSheet) {
+    REQUIRE_POPPLER();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) GTEST_SKIP() << "no pdfimages";
+    QTemporaryDir dir;
+    const auto picture = TQtGraphic::FromImage(Quadrants(2000), TGraphicKind::Bitmap);
+    std::map<TQtPrinter::TPdfWriter, QString> files;
+    for (const auto writer : {TQtPrinter::TPdfWriter::Own, TQtPrinter::TPdfWriter::Qt}) {
+        const QString file = dir.filePath(writer == TQtPrinter::TPdfWriter::Own ? QStringLiteral("own.pdf")
+                                                                                : QStringLiteral("qt.pdf"));
+        auto printer = PdfPrinter(file, writer);
+        ASSERT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        // Letter at 1200 dpi is 10200 x 13200 device pixels, printable from its edge here.
+        canvas.StretchDraw(TRect{9000, 12000, 9000 + 24000, 12000 + 24000}, *picture); // a corner shows
+        canvas.StretchDraw(TRect{1200, 1200, 1800, 1800}, *picture);     // finer than the printer
+        canvas.StretchDraw(TRect{-5000, -5000, -1000, -1000}, *picture); // off the sheet
+        printer->NewPage();
+        canvas.StretchDraw(TRect{1200, 1200, 1800, 1800}, *picture); // the same part again: kept once
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+        EXPECT_QPDF_PASSES(file);
+        files[writer] = file;
+    }
+    const QString own = files[TQtPrinter::TPdfWriter::Own];
+    // 1200 device pixels of the corner at 12 a picture pixel; 600 device pixels for the whole picture.
+    const QStringList images = ImagesDrawn(own);
+    ASSERT_EQ(images.size(), 3) << images.join(u", ").toStdString();
+    EXPECT_TRUE(images[0].startsWith("100x100 ")) << images[0].toStdString();
+    EXPECT_TRUE(images[1].startsWith("600x600 ")) << images[1].toStdString();
+    EXPECT_EQ(images[2], images[1]) << "one object for both pages";
+    EXPECT_LT(QFileInfo(own).size(), 200 * 1000);
+
+    const QImage ownPage = Render(own, 100);
+    const QImage qtPage = Render(files[TQtPrinter::TPdfWriter::Qt], 100);
+    ASSERT_FALSE(ownPage.isNull());
+    EXPECT_LT(DifferingShare(ownPage, qtPage), 0.001);
+    const auto at = [&](int x1200, int y1200) { return ownPage.pixel(x1200 / 12, y1200 / 12); };
+    EXPECT_TRUE(Near(at(9600, 12600), qRgb(255, 0, 0))) << "the corner on the sheet";
+    EXPECT_EQ(at(8900, 12600), qRgb(255, 255, 255)) << "left of it";
+    EXPECT_TRUE(Near(at(1350, 1350), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(at(1650, 1350), qRgb(0, 255, 0)));
+    EXPECT_TRUE(Near(at(1350, 1650), qRgb(0, 0, 255)));
+    EXPECT_TRUE(Near(at(1650, 1650), qRgb(0, 0, 0)));
+}
+
 TEST(PdfWriter, TitleIsStoredAsTextWhateverItHolds) {
     REQUIRE_POPPLER();
     QTemporaryDir dir;
@@ -523,40 +665,81 @@ TEST(PdfWriter, TitleIsStoredAsTextWhateverItHolds) {
 }
 
 // A file that cannot be finished (here: it outgrows the size the process may write) fails with the
-// reason, and the partial file is removed.
+// reason, and the partial file is removed, whether its pages are written by a second thread or not.
 TEST(PdfWriter, AFileThatCannotBeWrittenFailsAndIsRemoved) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("cut.pdf"));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-    rlimit small = saved;
-    small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (const bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "pages written by a second thread" : "pages written by the drawing thread");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cut.pdf"));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler =
+            std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    TPdfDocument document;
-    const bool opened = document.Open(file, QStringLiteral("t"));
-    bool closed = true;
-    if (opened) {
-        // A page that does not compress: random bytes in a comment.
-        std::mt19937 random(7);
-        for (int page = 0; page < 4; ++page) {
-            document.BeginPage(612, 792);
-            QByteArray& content = document.Content();
-            content = "% ";
-            for (int i = 0; i < 64 * 1024; ++i)
-                content += char('A' + random() % 26);
-            content += '\n';
+        TPdfDocument document;
+        document.SetWorkerThread(worker);
+        const bool opened = document.Open(file, QStringLiteral("t"));
+        bool closed = true;
+        if (opened) {
+            // A page that does not compress: random bytes in a comment.
+            std::mt19937 random(7);
+            for (int page = 0; page < 4; ++page) {
+                document.BeginPage(612, 792);
+                QByteArray& content = document.Content();
+                content = "% ";
+                for (int i = 0; i < 64 * 1024; ++i)
+                    content += char('A' + random() % 26);
+                content += '\n';
+            }
+            closed = document.Close();
         }
-        closed = document.Close();
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
 
-    ASSERT_TRUE(opened) << document.Error().toStdString();
-    EXPECT_FALSE(closed);
-    EXPECT_FALSE(document.Error().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(file));
+        ASSERT_TRUE(opened) << document.Error().toStdString();
+        EXPECT_FALSE(closed);
+        EXPECT_FALSE(document.Error().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// Pages compressed and written by a second thread while the next one is drawn make the same file as
+// pages written in turn by the drawing thread: byte for byte, but for the identifier and the date that
+// tell two files apart. A picture drawn mid-job is written between the pages as before.
+TEST(PdfWriter, ASecondThreadWritesTheSameBytes) {
+    QTemporaryDir dir;
+    std::map<bool, QByteArray> files;
+    for (const bool worker : {false, true}) {
+        const QString file = dir.filePath(worker ? QStringLiteral("worker.pdf") : QStringLiteral("one.pdf"));
+        auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+        printer->SetPdfWorkerThread(worker);
+        printer->Title = QStringLiteral("Threads");
+        ASSERT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        for (int page = 1; page <= 40; ++page) {
+            if (page > 1) printer->NewPage();
+            canvas.Font = TFont{QStringLiteral("Times New Roman"), 10, 0, clBlack};
+            for (int row = 0; row < 40; ++row)
+                canvas.TextOut(600 + row * 7, 600 + row * 200,
+                               QStringLiteral("%1 %2.%3 Tolvane").arg(page).arg(row * 7919).arg(page * row));
+            if (page % 10 == 3) canvas.StretchDraw(TRect{600, 9000, 1800, 9600}, *HalfTransparentSquare());
+        }
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+        EXPECT_QPDF_PASSES(file);
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QString bytes = QString::fromLatin1(in.readAll());
+        bytes.replace(QRegularExpression(QStringLiteral("/ID \\[<[0-9A-F]{32}> <[0-9A-F]{32}>\\]")),
+                      QStringLiteral("/ID"));
+        bytes.replace(QRegularExpression(QStringLiteral("/CreationDate \\(D:\\d{14}Z\\)")),
+                      QStringLiteral("/CreationDate"));
+        files[worker] = bytes.toLatin1();
+    }
+    EXPECT_GT(files[false].size(), 40 * 1000);
+    EXPECT_TRUE(files[false] == files[true]) << "the files differ";
 }
 
 TEST(PdfNumbers, WrittenAsPlainDecimals) {

@@ -434,6 +434,19 @@ TEST_F(QtGraphicFiles, IconKeepsItsFirstAndLargestImagesAndDrawsTheOneThatCovers
     EXPECT_EQ(PixelAt(*page, 10, 10), clBlue) << "drawn from the 48-pixel image";
 }
 
+// An icon whose PNG image claims 4294967295 pixels each way (found by the fuzzer: the size's product
+// overflowed) is refused as too large, without decoding it.
+TEST(QtGraphic, AnIconClaimingTheLargestSizeAHeaderHoldsIsTooLarge) {
+    const QByteArray icon = QByteArray::fromBase64(
+        "AAABAAEAAQEAAAEAIABGAAAAFgAAAIlQTkcNChoKAAAADUlIRFL/////////////////////////////////////////////"
+        "////////////////////////////////////////////////////////////////////////////////////////////////"
+        "AAAAAAEAAAAGAQgAwPCCLAAsAmRkAQA=");
+    ASSERT_GT(icon.size(), 100);
+    const TGraphicLoad load = LoadGraphicFromBytes(icon);
+    EXPECT_FALSE(load);
+    EXPECT_TRUE(load.Error.contains(QStringLiteral("too large"))) << load.Error.toStdString();
+}
+
 TEST(QtGraphic, CloneIsEqualAndOutlivesTheOriginal) {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::red);

@@ -105,19 +105,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, QtTextTest, ::testing::ValuesIn(TextCases()),
 
 // Numbers, dates and amounts are measured from their characters' advances on a page image; whatever
 // the face, size, style and resolution, that is the width the font metrics give the whole text, kerned
-// pairs (as "11" or "/1" are in some faces) included.
+// pairs (as "11" or "/1" are in some faces) included, also runs of them ("111", a glyph kerned on both
+// sides), which are summed pair by pair.
 TEST(QtTextNumbers, MeasureAsTheFontMetricsInEveryFaceAndSize) {
     const QString characters = QStringLiteral("0123456789.,/-:+ ");
     quint32 seed = 12345;
     const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-    std::vector<QString> texts{QStringLiteral("11"),    QStringLiteral("1/1/2000"),
-                               QStringLiteral("-1.00"), QStringLiteral("  7"),
-                               QStringLiteral("7  "),   QStringLiteral("12345.00000040503")};
-    for (int i = 0; i < 300; ++i) {
+    std::vector<QString> texts{
+        QStringLiteral("11"),  QStringLiteral("1/1/2000"),   QStringLiteral("-1.00"),
+        QStringLiteral("  7"), QStringLiteral("7  "),        QStringLiteral("12345.00000040503"),
+        QStringLiteral("111"), QStringLiteral("11/11/2011"), QStringLiteral("1111111111.111")};
+    const QString kerned = QStringLiteral("1111/.7-");
+    for (int i = 0; i < 600; ++i) {
+        const QString& alphabet = i % 2 ? kerned : characters;
         QString text;
         const int length = 2 + int(next() % 24);
         for (int k = 0; k < length; ++k)
-            text += characters[qsizetype(next() % quint32(characters.size()))];
+            text += alphabet[qsizetype(next() % quint32(alphabet.size()))];
         texts.push_back(text);
     }
     const std::vector<TFont> fonts{{QStringLiteral("Times New Roman"), 10, 0, clBlack},

@@ -468,6 +468,14 @@ public:
     /// As the first constructor, with the characters written into `chars`.
     TKpText(TCharsElsewhere, float x, float y, QStringView text, TColor brushColor, TTextAlign align,
             float anchor, char* chars);
+    /// Selects the constructor that adopts characters kept elsewhere.
+    struct TCharsAdopted {};
+    /// For the page store: a text over `length` characters it keeps elsewhere, as they are (Latin-1
+    /// bytes when `latin1`, else UTF-16 units 2-aligned), which must outlive the command.
+    TKpText(TCharsAdopted, float x, float y, const char* chars, std::uint32_t length, bool latin1,
+            TColor brushColor, TTextAlign align, float anchor)
+        : TKpPrintCommand(commText), fLatin1(latin1), fAlign(align), xTop(x), yTop(y), bColor(brushColor),
+          fLength(length), fAnchor(anchor), fChars(chars) {}
 
 private:
     bool fLatin1 = true;

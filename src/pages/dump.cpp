@@ -179,8 +179,10 @@ void DumpPages(const TKpPages& pages, QTextStream& out) {
         const int count = page ? page->Count() : 0;
         out << "page " << number << ": " << count << (count == 1 ? " command\n" : " commands\n");
         if (!page) continue;
-        for (const TKpPrintCommand* command : page->Commands())
-            if (command) out << "  " << DumpCommand(*command) << '\n';
+        // Read in order: looking commands up by position would keep every text of the report built.
+        TKpPageReader reader(*page);
+        while (const TKpPrintCommand* command = reader.Next())
+            out << "  " << DumpCommand(*command) << '\n';
     }
 }
 

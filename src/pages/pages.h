@@ -3,22 +3,30 @@
 /// The page store: pages of recorded commands in call order, with one store operation per command kind
 /// and the print range. Freeing the store frees every page, command, font and picture below it.
 ///
-/// A long report repeats the same small commands on every page (a tab, a position, a colour), so the
-/// store keeps one copy of each distinct scalar-only command and the pages point to it; texts go into
-/// the store's arena with their characters; the rest (fonts, header lines, pictures, polygons) are owned
-/// by their page. Commands never change once recorded, so sharing them is safe.
+/// A long report repeats the same small commands on every page (a tab, a position, a colour, a font), so
+/// the store keeps one copy of each distinct command made of scalars (and of each font) and a page holds
+/// its number, mostly in one byte; a text holds its characters and its x, and shares its line, alignment,
+/// anchor and brush with the texts placed alike. A page is this code, a few bytes a command, in the
+/// store's arena once the page is finished; the rest (header lines, pictures, polygons) are owned by
+/// their page. Commands never change once recorded, so sharing them is safe.
+///
+/// Replay reads a page's code in order (TKpPageReader) without building its texts; Get and Commands
+/// build them once, on first use, and keep them as long as the page lives.
 #pragma once
 
 #include <vantrel/export.h>
 
 #include <vantrel/pages/commands.h>
 
+#include <QHash>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -57,9 +65,29 @@ private:
     std::size_t blockBytes_ = 0;
 };
 
+/// Where texts stand and how they are drawn, shared by the texts placed alike.
+struct TKpTextStyle {
+    float Y = 0;               ///< the line, inches from the top of the sheet
+    TColor Brush = 0;          ///< the background colour behind the text
+    TTextAlign Align = taLeft; ///< how the text stands against its anchor
+    float Anchor = 0;          ///< the right end (right-aligned) or the middle (centred), inches
+};
+
+/// What a store's pages refer to by number: its shared commands and text styles.
+struct TKpShared {
+    std::vector<const TKpPrintCommand*> Commands; ///< one copy of each distinct scalar command and font
+    std::vector<TKpTextStyle> TextStyles;         ///< one copy of each distinct text style
+};
+
 /// One page: its commands in the order they were recorded.
 class VANTREL_EXPORT TKpPageList {
 public:
+    /// An empty page of no store (commands it owns or that are kept elsewhere only).
+    TKpPageList();
+    ~TKpPageList();
+    TKpPageList(const TKpPageList&) = delete;
+    TKpPageList& operator=(const TKpPageList&) = delete;
+
     /// Appends a command the page owns.
     void Add(std::unique_ptr<TKpPrintCommand> command);
     /// Appends a command kept by someone who outlives the page (the page store).
@@ -67,20 +95,70 @@ public:
     /// Position from 1; nothing above Count; below 1 is an index error (std::out_of_range).
     const TKpPrintCommand* Get(int number) const;
     /// How many commands the page holds.
-    int Count() const { return int(Commands().size()); }
-    /// The commands in the order they were recorded.
-    std::span<const TKpPrintCommand* const> Commands() const {
-        return sealed_ ? Sealed : std::span<const TKpPrintCommand* const>(Open);
-    }
-    /// A finished page: its list moves into `arena`, exactly sized, and the growing list (with its
+    int Count() const { return count_; }
+    /// Every command in order; valid until the next command is added.
+    std::span<const TKpPrintCommand* const> Commands() const;
+    /// A finished page: its code moves into `arena`, exactly sized, and the growing buffer (with its
     /// room) goes to `next`, the page that follows.
     void Seal(TKpArena& arena, TKpPageList& next);
 
 private:
-    std::vector<const TKpPrintCommand*> Open;
-    std::span<const TKpPrintCommand* const> Sealed;
+    friend class TKpPages;
+    friend class TKpPageReader;
+    // One command of the code: a command as it is, or a text's fields.
+    struct TEntry {
+        const TKpPrintCommand* Command = nullptr; // nothing: a text
+        const TKpTextStyle* Style = nullptr;
+        float X = 0;
+        const char* Chars = nullptr;
+        std::uint32_t Length = 0;
+        bool Latin1 = true;
+        bool Packed = false; // two characters a byte: see Unpack
+    };
+    // A packed text's characters, as Latin-1.
+    static void Unpack(const TEntry& entry, std::string& chars);
+    explicit TKpPageList(const TKpShared* shared);
+    void AddShared(std::uint32_t index);
+    // A text of the store's style `style` (the store keeps it within the shared tables).
+    void AddText(std::uint32_t style, float x, QStringView text);
+    std::span<const std::uint8_t> Code() const {
+        return sealed_ ? sealedCode_ : std::span<const std::uint8_t>(open_);
+    }
+    // Reads the entry at `at` and moves past it.
+    TEntry Read(std::size_t& at) const;
+    void PutNumber(std::uint64_t value);
+
+    const TKpShared* shared_ = nullptr;
+    std::vector<std::uint8_t> open_; // the code while the page is recorded
+    std::span<const std::uint8_t> sealedCode_;
     bool sealed_ = false;
-    std::vector<std::unique_ptr<TKpPrintCommand>> Owned;
+    int count_ = 0;
+    std::vector<std::unique_ptr<TKpPrintCommand>> owned_;
+    // The commands as objects, built on the first Get or Commands.
+    struct TBuilt;
+    mutable std::unique_ptr<TBuilt> built_;
+};
+
+/// Reads a page's commands in order without building them. Commands kept by the store or owned by the
+/// page come as they are; a text is made in the reader, where it stays valid until two more commands
+/// have been looked at. The page must not change while it is read.
+class VANTREL_EXPORT TKpPageReader {
+public:
+    /// Reads `page` from its first command.
+    explicit TKpPageReader(const TKpPageList& page) : page_(page) {}
+    /// The next command without reading past it; nothing at the end.
+    const TKpPrintCommand* Peek();
+    /// The next command, read; nothing at the end.
+    const TKpPrintCommand* Next();
+
+private:
+    const TKpPageList& page_;
+    std::size_t at_ = 0;
+    bool peeked_ = false;
+    const TKpPrintCommand* next_ = nullptr;
+    std::optional<TKpText> texts_[2];
+    std::string unpacked_[2];
+    int slot_ = 0;
 };
 
 /// A run's pages (TKpPrintObject::ReportPages()), the page range to print, and one store operation per
@@ -234,25 +312,43 @@ private:
             key.Class = &ClassTag<C>;
             std::size_t i = 0;
             ((key.Words[i++] = Word(std::decay_t<Args>(args))), ...);
-            if (const auto found = shared_.find(key); found != shared_.end()) {
-                AddKept(found->second.get());
+            if (const auto found = sharedIndex_.find(key); found != sharedIndex_.end()) {
+                AddShared(found->second);
                 return;
             }
-            if (shared_.size() < kMaxShared) {
-                auto command = std::make_unique<C>(std::forward<Args>(args)...);
-                const TKpPrintCommand* kept = command.get();
-                shared_.emplace(key, std::move(command));
-                AddKept(kept);
+            if (sharedOwned_.size() < kMaxShared) {
+                AddShared(Share(key, std::make_unique<C>(std::forward<Args>(args)...)));
                 return;
             }
         }
         Add(std::make_unique<C>(std::forward<Args>(args)...));
     }
-    void AddKept(const TKpPrintCommand* command);
+    std::uint32_t Share(const TSharedKey& key, std::unique_ptr<TKpPrintCommand> command);
+    void AddShared(std::uint32_t index);
+
+    struct TFontKey {
+        QString Name;
+        int Size;
+        TFontStyles Style;
+        TColor Color;
+        bool operator==(const TFontKey&) const = default;
+    };
+    struct TFontKeyHash {
+        std::size_t operator()(const TFontKey& key) const {
+            return qHashMulti(0, key.Name, key.Size, key.Style, key.Color);
+        }
+    };
+    struct TStyleKeyHash {
+        std::size_t operator()(const std::array<std::uint32_t, 4>& key) const;
+    };
 
     std::vector<std::unique_ptr<TKpPageList>> PageList;
     int currentPage_ = 0;
-    std::unordered_map<TSharedKey, std::unique_ptr<TKpPrintCommand>, TSharedKeyHash> shared_;
+    std::unique_ptr<TKpShared> tables_ = std::make_unique<TKpShared>();
+    std::vector<std::unique_ptr<TKpPrintCommand>> sharedOwned_;
+    std::unordered_map<TSharedKey, std::uint32_t, TSharedKeyHash> sharedIndex_;
+    std::unordered_map<TFontKey, std::uint32_t, TFontKeyHash> fontIndex_;
+    std::unordered_map<std::array<std::uint32_t, 4>, std::uint32_t, TStyleKeyHash> styleIndex_;
     TKpArena arena_;
 };
 

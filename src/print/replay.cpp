@@ -155,8 +155,7 @@ int RoundHalfEven(long double value) {
 // compile for a kind that has none. Each calls the operation that recorded the command.
 class TKpReplay {
 public:
-    TKpReplay(TKpPrintObject& prn, const TKpPageList& page, int position, int iPage, int& skip)
-        : prn_(prn), page_(page), position_(position), iPage_(iPage), skip_(skip) {}
+    TKpReplay(TKpPrintObject& prn, TKpPageReader& page, int iPage) : prn_(prn), page_(page), iPage_(iPage) {}
 
     void operator()(KindTag<commLine>, const TKpLine& c) {
         prn_.DrawLine(c.X1(), c.Y1(), c.X2(), c.Y2(), c.LineWidth());
@@ -244,15 +243,14 @@ public:
 private:
     // The commands after commWritePage that wrote the page number while recording: [commTab] commMeasure
     // commSetY commMeasure commText. The recorded text read as the page number did then; the real number
-    // and the final page count are written instead. Each command taken here counts as consumed before it
-    // is applied, so a failure part-way never replays the group's commands a second time.
+    // and the final page count are written instead. Each command taken here is read off the page before
+    // it is applied, so a failure part-way never replays the group's commands a second time; a command
+    // only looked at is replayed as usual.
     void WritePageNumberGroup() {
-        int next = position_ + 1;
-        const TKpPrintCommand* command = page_.Get(next);
+        const TKpPrintCommand* command = page_.Peek();
         const auto take = [&]() -> const TKpPrintCommand& {
-            const TKpPrintCommand& taken = *command;
-            ++skip_;
-            command = page_.Get(++next);
+            const TKpPrintCommand& taken = *page_.Next();
+            command = page_.Peek();
             return taken;
         };
         const auto at = [&](CommandSet kind) { return command && command->Command() == kind; };
@@ -291,10 +289,8 @@ private:
     }
 
     TKpPrintObject& prn_;
-    const TKpPageList& page_;
-    int position_;
+    TKpPageReader& page_;
     int iPage_;
-    int& skip_;
 };
 
 void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
@@ -309,18 +305,11 @@ void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
     } restoreDryRun{DryRun, recording};
 
     SetTopOfPage();
-    const int count = page.Count();
-    int skip = 0;
-    for (int position = 1; position <= count; ++position) {
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        const TKpPrintCommand* command = page.Get(position);
-        if (!command) continue;
+    TKpPageReader reader(page);
+    while (const TKpPrintCommand* command = reader.Next()) {
         const TFailurePolicy policy = FailurePolicy(command->Command());
         try {
-            VisitCommand(*command, TKpReplay(*this, page, position, iPage, skip));
+            VisitCommand(*command, TKpReplay(*this, reader, iPage));
         } catch (...) {
             if (policy.What == TOnFailure::PassOn) throw;
             if (policy.What == TOnFailure::Show)

@@ -2,6 +2,7 @@
 // Fonts, shape boxes and arc angles shared by the Qt canvases.
 #include "platform/qt/canvas_shared.h"
 
+#include <QtEndian>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,46 @@ TArcAngles ArcAngles(const TBox& box, int x3, int y3, int x4, int y4) {
     while (span <= 0)
         span += 360;
     return {qRound(start * 16), qRound(span * 16)};
+}
+
+bool KerningAddsUp(const QByteArray& gpos) {
+    if (gpos.isEmpty()) return true;
+    const auto u16 = [&](qint64 at) -> quint32 {
+        return at >= 0 && at + 2 <= gpos.size() ? qFromBigEndian<quint16>(gpos.constData() + at) : 0;
+    };
+    const auto u32 = [&](qint64 at) -> quint32 {
+        return at >= 0 && at + 4 <= gpos.size() ? qFromBigEndian<quint32>(gpos.constData() + at) : 0;
+    };
+    // The lookups of every kern feature record, whatever script or language refers to it.
+    const qint64 features = u16(6), lookups = u16(8);
+    if (features == 0 || lookups == 0) return false;
+    const quint32 lookupCount = u16(lookups);
+    const quint32 featureCount = u16(features);
+    for (quint32 f = 0; f < featureCount; ++f) {
+        const qint64 record = features + 2 + qint64(f) * 6;
+        if (u32(record) != 0x6B65726Eu) continue; // 'kern'
+        const qint64 feature = features + u16(record + 4);
+        const quint32 indices = u16(feature + 2);
+        for (quint32 i = 0; i < indices; ++i) {
+            const quint32 index = u16(feature + 4 + qint64(i) * 2);
+            if (index >= lookupCount) return false;
+            const qint64 lookup = lookups + u16(lookups + 2 + qint64(index) * 2);
+            const quint32 type = u16(lookup);
+            const quint32 subtables = u16(lookup + 4);
+            for (quint32 s = 0; s < subtables; ++s) {
+                qint64 subtable = lookup + u16(lookup + 6 + qint64(s) * 2);
+                quint32 subtype = type;
+                if (type == 9) { // an extension: the real subtable further on
+                    subtype = u16(subtable + 2);
+                    subtable += u32(subtable + 4);
+                }
+                const quint32 format = u16(subtable);
+                // Pair adjustment (type 2) of either format, nothing in its second value record.
+                if (subtype != 2 || (format != 1 && format != 2) || u16(subtable + 6) != 0) return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace vantrel

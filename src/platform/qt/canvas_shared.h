@@ -63,4 +63,10 @@ struct TArcAngles {
 };
 TArcAngles ArcAngles(const TBox& box, int x3, int y3, int x4, int y4);
 
+// Whether a face's kerning of a text is the sum of what it does to each pair of neighbours apart, given
+// its GPOS table (empty when it has none; a legacy kern table is read pair by pair anyway): every lookup
+// of a kern feature adjusts pairs and only their first glyph. A pair lookup that also adjusts the second
+// glyph makes the shaper skip that glyph as the first of the next pair, so a sum of pairs would be wrong.
+bool KerningAddsUp(const QByteArray& gpos);
+
 } // namespace vantrel

@@ -71,13 +71,27 @@ void AppendColour(QByteArray& out, TColor color, const char* rgbOp, const char* 
     out += rgbOp;
 }
 
-// The text matrix for a glyph origin in device pixels (y down); a made-up italic slants as Qt's does.
-void AppendTextMatrix(QByteArray& out, bool italic, qreal x, qreal y) {
-    out += italic ? "1 0 0.3 -1 " : "1 0 0 -1 ";
-    PdfAppendReal(out, std::clamp<qreal>(x, -kFarEdge, kFarEdge), 2);
-    out += ' ';
-    PdfAppendReal(out, std::clamp<qreal>(y, -kFarEdge, kFarEdge), 2);
-    out += " Tm ";
+// A value in hundredths as a plain decimal.
+void AppendHundredths(QByteArray& out, qint64 value) {
+    if (value % 100 == 0) {
+        PdfAppendInt(out, value / 100);
+        return;
+    }
+    if (value < 0) {
+        out += '-';
+        value = -value;
+    }
+    PdfAppendInt(out, value / 100);
+    const int fraction = int(value % 100);
+    out += '.';
+    out += char('0' + fraction / 10);
+    if (fraction % 10) out += char('0' + fraction % 10);
+}
+
+// A coordinate of a glyph origin in hundredths of a pixel, cut to the far band.
+qint64 Hundredths(qreal v) {
+    if (!std::isfinite(v)) v = 0;
+    return std::llround(std::clamp<qreal>(v, -kFarEdge, kFarEdge) * 100);
 }
 
 void AppendPoint(QByteArray& out, qint64 x, qint64 y) {
@@ -106,6 +120,7 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
     textOpen_ = false;
     gray_ = gray;
     ++documentSerial_;
+    pagePpi_ = 0;
     state_ = {};
     if (!document) {
         // Faces hold Qt font engines, which must not outlive the application (a printer kept in a
@@ -121,7 +136,9 @@ void TPdfCanvas::BeginPage() {
     const QPageLayout layout = printer_->pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Point);
     const int ppi = printer_->resolution();
+    pagePpi_ = ppi;
     const QRect paint = layout.paintRectPixels(ppi);
+    sheet_ = layout.fullRectPixels(ppi).translated(-paint.topLeft());
     EndText();
     document_->BeginPage(full.width(), full.height());
     state_ = {};
@@ -139,10 +156,10 @@ void TPdfCanvas::BeginPage() {
 }
 
 int TPdfCanvas::PixelsPerInchX() const {
-    return printer_->resolution();
+    return pagePpi_ ? pagePpi_ : printer_->resolution();
 }
 int TPdfCanvas::PixelsPerInchY() const {
-    return printer_->resolution();
+    return pagePpi_ ? pagePpi_ : printer_->resolution();
 }
 
 std::optional<TPointI> TPdfCanvas::PrintingOffset() const {
@@ -170,23 +187,58 @@ QByteArray& TPdfCanvas::Out() {
     return document_->Content();
 }
 
-QByteArray& TPdfCanvas::Text(int resource, double size) {
+QByteArray& TPdfCanvas::OpenText() {
     QByteArray& out = document_->Content();
     // Consecutive texts share one text object, and a font setting until the font changes.
     if (!textOpen_) {
         textOpen_ = true;
+        state_.LineKnown = false;
         out += "BT\n";
     }
-    if (state_.TextFont != resource || state_.TextSize != size) {
-        state_.TextFont = resource;
+    return out;
+}
+
+QByteArray& TPdfCanvas::Text(int slot, double size) {
+    QByteArray& out = OpenText();
+    if (state_.TextFont != slot || state_.TextSize != size) {
+        state_.TextFont = slot;
         state_.TextSize = size;
         out += "/F";
-        PdfAppendInt(out, resource);
+        PdfAppendInt(out, slot);
         out += ' ';
         PdfAppendReal(out, size);
         out += " Tf\n";
     }
     return out;
+}
+
+void TPdfCanvas::MoveText(QByteArray& out, bool italic, qreal x, qreal y) {
+    const qint64 hx = Hundredths(x), hy = Hundredths(y);
+    if (state_.LineKnown && !italic && !state_.LineItalic) {
+        // Td moves the line's origin in text space, whose y runs up the page.
+        AppendHundredths(out, hx - state_.LineX);
+        out += ' ';
+        AppendHundredths(out, state_.LineY - hy);
+        out += " Td ";
+    } else {
+        out += italic ? "1 0 0.3 -1 " : "1 0 0 -1 ";
+        AppendHundredths(out, hx);
+        out += ' ';
+        AppendHundredths(out, hy);
+        out += " Tm ";
+    }
+    state_.LineKnown = true;
+    state_.LineItalic = italic;
+    state_.LineX = hx;
+    state_.LineY = hy;
+}
+
+void TPdfCanvas::ShowGlyph(QByteArray& out, int font, quint32 glyph, double size) {
+    const TPdfDocument::TGlyphCode code = document_->Encode(font, glyph);
+    Text(code.Slot, size);
+    out += '(';
+    out += code.Code;
+    out += ") Tj\n";
 }
 
 // ---- fonts and text ----
@@ -346,66 +398,91 @@ void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TF
     const double toThousandths = 1000.0 / face.UnitsPerEm();
     const bool raised = std::any_of(glyphs.cbegin(), glyphs.cend(),
                                     [](const TPdfFace::TGlyph& glyph) { return glyph.OffsetY != 0; });
+    const double size = font.PixelSize;
     // The operators are put together in a plain string first: a report draws hundreds of thousands of
-    // glyphs, and appending four hex digits to a QByteArray costs several times more.
+    // glyphs, and appending to a QByteArray byte by byte costs several times more.
     std::string& show = show_;
     show.clear();
-    if (!raised) {
-        // One string of glyphs, or an array where the shaping puts a glyph (its pen position and
+    int firstSlot = -1, slot = -1;
+    if (!raised && !glyphs.empty()) {
+        // One string of codes, or an array where the shaping puts a glyph (its pen position and
         // offset) elsewhere than the reader would (after the widths of those before): the number
-        // between them moves it, in thousandths of the font size, the other way round.
-        static const char kDigits[] = "0123456789ABCDEF";
+        // between them moves it, in thousandths of the font size, the other way round. A glyph under
+        // another font resource ends the string and sets that font.
+        std::string& run = run_;
         bool moved = false;
-        show += '<';
+        const auto endRun = [&] {
+            if (moved) {
+                show += '[';
+                show += run;
+                show += ")] TJ\n";
+            } else {
+                show += run;
+                show += ") Tj\n";
+            }
+            run.clear();
+            moved = false;
+        };
         qint64 pen = 0, reader = 0;
+        run.clear();
         for (const TPdfFace::TGlyph& glyph : glyphs) {
+            const TPdfDocument::TGlyphCode code = document_->Encode(resource, glyph.Glyph);
+            if (code.Slot != slot) {
+                if (slot >= 0) {
+                    endRun();
+                    scratch_ = "/F";
+                    PdfAppendInt(scratch_, code.Slot);
+                    scratch_ += ' ';
+                    PdfAppendReal(scratch_, size);
+                    scratch_ += " Tf\n";
+                    show.append(scratch_.constData(), std::size_t(scratch_.size()));
+                } else {
+                    firstSlot = code.Slot;
+                }
+                slot = code.Slot;
+                run += '(';
+            }
             const qint64 target = pen + glyph.OffsetX;
             if (target != reader) {
                 scratch_.clear();
                 PdfAppendReal(scratch_, -double(target - reader) * toThousandths, 4);
-                show += "> ";
-                show.append(scratch_.constData(), std::size_t(scratch_.size()));
-                show += " <";
+                run += ") ";
+                run.append(scratch_.constData(), std::size_t(scratch_.size()));
+                run += " (";
                 moved = true;
             }
-            const quint32 g = glyph.Glyph;
-            const char hex[4] = {kDigits[(g >> 12) & 0xF], kDigits[(g >> 8) & 0xF], kDigits[(g >> 4) & 0xF],
-                                 kDigits[g & 0xF]};
-            show.append(hex, 4);
+            run += code.Code;
             reader = target + face.Advance(glyph.Glyph);
             pen += glyph.Advance;
         }
-        if (moved) {
-            show.insert(0, 1, '[');
-            show += ">] TJ\n";
-        } else {
-            show += "> Tj\n";
-        }
+        endRun();
     }
     const double scale = double(font.PixelSize) / face.UnitsPerEm();
-    QByteArray& out = Text(resource, font.PixelSize);
     for (const int pass : {0, 1}) {
         if (pass == 1 && !font.SyntheticBold) break;
         // Made-up bold, as Qt makes it: the glyphs again, half a line width to the left, in a span
         // that copies out as nothing.
-        if (pass == 1) out += "/Span <</ActualText <>>> BDC\n";
+        if (pass == 1) Raw() += "/Span <</ActualText <>>> BDC\n";
         const qreal left = x - pass * font.BoldOffset;
         if (!raised) {
-            AppendTextMatrix(out, font.SyntheticItalic, left, baseline);
+            if (firstSlot < 0) break;
+            QByteArray& out = Text(firstSlot, size);
+            MoveText(out, font.SyntheticItalic, left, baseline);
             out.append(show.data(), qsizetype(show.size()));
+            // The string leaves the last resource it set in force.
+            state_.TextFont = slot;
         } else {
             // Marks moved up or down: each glyph placed by itself.
             qint64 pen = 0;
+            QByteArray& out = OpenText();
             for (const TPdfFace::TGlyph& glyph : glyphs) {
-                AppendTextMatrix(out, font.SyntheticItalic, left + (pen + glyph.OffsetX) * scale,
-                                 baseline - glyph.OffsetY * scale);
-                out += '<';
-                PdfAppendHex4(out, glyph.Glyph);
-                out += "> Tj\n";
+                MoveText(out, font.SyntheticItalic, left + (pen + glyph.OffsetX) * scale,
+                         baseline - glyph.OffsetY * scale);
+                ShowGlyph(out, resource, glyph.Glyph, size);
                 pen += glyph.Advance;
             }
         }
-        if (pass == 1) out += "EMC\n";
+        if (pass == 1) Raw() += "EMC\n";
     }
 }
 
@@ -454,16 +531,14 @@ void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const TMeasured& measured, c
         bool bold = false, italic = false;
         SyntheticStyle(face.get(), font.Font.Style, bold, italic);
         const qreal boldOffset = 0.5 * raw.lineThickness();
-        QByteArray& out = Text(resource, raw.pixelSize());
+        QByteArray& out = OpenText();
         for (const int pass : {0, 1}) {
             if (pass == 1 && !bold) break;
             for (qsizetype i = 0; i < own.size(); ++i) {
                 document_->UseGlyph(resource, own[i], QStringView());
-                AppendTextMatrix(out, italic, originX + positions[i].x() - pass * boldOffset,
-                                 originY + positions[i].y());
-                out += '<';
-                PdfAppendHex4(out, own[i]);
-                out += "> Tj\n";
+                MoveText(out, italic, originX + positions[i].x() - pass * boldOffset,
+                         originY + positions[i].y());
+                ShowGlyph(out, resource, own[i], raw.pixelSize());
             }
         }
     }
@@ -813,14 +888,45 @@ void TPdfCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
     const qint64 left = Cut(rect.Left), top = Cut(rect.Top), right = Cut(rect.Right),
                  bottom = Cut(rect.Bottom);
     if (right <= left || bottom <= top) return;
-    const int resource = document_->ImageFor(frame, gray_);
+
+    // Only the picture's pixels that fall on the sheet go into the file, and no more of them than the
+    // printer has there: a picture placed mostly off the page, or far finer than the printer prints,
+    // would otherwise be embedded whole (a crafted logo took hundreds of megabytes).
+    const qint64 visibleLeft = std::max<qint64>(left, sheet_.left());
+    const qint64 visibleTop = std::max<qint64>(top, sheet_.top());
+    const qint64 visibleRight = std::min<qint64>(right, qint64(sheet_.right()) + 1);
+    const qint64 visibleBottom = std::min<qint64>(bottom, qint64(sheet_.bottom()) + 1);
+    if (visibleRight <= visibleLeft || visibleBottom <= visibleTop) return; // nothing of it on the sheet
+    const double perX = double(frame.width()) / double(right - left);       // picture pixels a device pixel
+    const double perY = double(frame.height()) / double(bottom - top);
+    const auto from = [](qint64 offset, double per, int count) {
+        return int(std::clamp<double>(std::floor(double(offset) * per), 0, count));
+    };
+    const auto to = [](qint64 offset, double per, int count) {
+        return int(std::clamp<double>(std::ceil(double(offset) * per), 0, count));
+    };
+    const int x0 = from(visibleLeft - left, perX, frame.width());
+    const int x1 = std::max(x0 + 1, to(visibleRight - left, perX, frame.width()));
+    const int y0 = from(visibleTop - top, perY, frame.height());
+    const int y1 = std::max(y0 + 1, to(visibleBottom - top, perY, frame.height()));
+    // Where those pixels' edges lie on the page; the picture's own corners where they are its edges.
+    const double partLeft = x0 == 0 ? double(left) : double(left) + x0 / perX;
+    const double partRight = x1 == frame.width() ? double(right) : double(left) + x1 / perX;
+    const double partTop = y0 == 0 ? double(top) : double(top) + y0 / perY;
+    const double partBottom = y1 == frame.height() ? double(bottom) : double(top) + y1 / perY;
+    const QRect part(x0, y0, x1 - x0, y1 - y0);
+    const QSize pixels(std::min(part.width(), std::max(1, int(std::ceil(partRight - partLeft)))),
+                       std::min(part.height(), std::max(1, int(std::ceil(partBottom - partTop)))));
+    const int resource = document_->ImageFor(frame, gray_, part, pixels);
     QByteArray& out = Out();
     out += "q ";
-    PdfAppendInt(out, right - left);
+    PdfAppendReal(out, partRight - partLeft, 4);
     out += " 0 0 ";
-    PdfAppendInt(out, top - bottom);
+    PdfAppendReal(out, partTop - partBottom, 4);
     out += ' ';
-    AppendPoint(out, left, bottom);
+    PdfAppendReal(out, partLeft, 4);
+    out += ' ';
+    PdfAppendReal(out, partBottom, 4);
     out += " cm /Im";
     PdfAppendInt(out, resource);
     out += " Do Q\n";

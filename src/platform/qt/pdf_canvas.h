@@ -105,8 +105,16 @@ private:
 
     // The content stream for path and image operators: ends an open text object first.
     QByteArray& Out();
-    // The content stream inside a text object (opened when none is), with this font and size set.
-    QByteArray& Text(int resource, double size);
+    // The content stream inside a text object, opened when none is.
+    QByteArray& OpenText();
+    // The same, with this font resource and size set.
+    QByteArray& Text(int slot, double size);
+    // Moves to a glyph origin in device pixels (y down): by the distance from the last origin when the
+    // text object has one and neither is slanted, else by a text matrix; a made-up italic slants as
+    // Qt's does.
+    void MoveText(QByteArray& out, bool italic, qreal x, qreal y);
+    // A face's glyph as the document encodes it, drawn at the pen: "(c) Tj".
+    void ShowGlyph(QByteArray& out, int font, quint32 glyph, double size);
     // The content stream as it stands, for operators allowed both in and out of text objects (colours).
     QByteArray& Raw();
     // Ends the open text object of the page, if any.
@@ -128,6 +136,11 @@ private:
     const QPrinter* printer_;
     TPdfDocument* document_ = nullptr;
     int documentSerial_ = 0;
+    // The printer's resolution while a page is drawn (0: none is), read when it begins: the page's
+    // matrix is set for it, and asking the printer costs a property lookup, once per text.
+    int pagePpi_ = 0;
+    // The sheet in device pixels from the printable area's corner, while a page is drawn.
+    QRect sheet_;
     bool gray_ = false;
     TPointI penPos_;
 
@@ -145,11 +158,16 @@ private:
         int Dash = -1;
         int TextFont = -1; // the font and size set by the last Tf; they last across text objects
         double TextSize = -1;
+        // The text object's last glyph origin, in hundredths of a pixel, and whether it was slanted.
+        bool LineKnown = false;
+        bool LineItalic = false;
+        qint64 LineX = 0, LineY = 0;
     };
     bool textOpen_ = false;
     TState state_;
     QByteArray scratch_;
     std::string show_; // a text's glyphs as operators, made once for both passes of a made-up bold
+    std::string run_;  // the glyphs of one font resource within show_
 };
 
 } // namespace vantrel

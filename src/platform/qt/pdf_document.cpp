@@ -2,15 +2,16 @@
 // The PDF file: objects written as they are finished, fonts and page tree at the end.
 #include "platform/qt/pdf_document.h"
 
-#include <QCoreApplication>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -100,30 +101,121 @@ TPdfDocument::TPdfDocument() = default;
 
 TPdfDocument::~TPdfDocument() {
     if (IsOpen()) Abort();
-    EndDeflate();
+    StopWorker();
 }
 
-void TPdfDocument::EndDeflate() {
-    if (zlib_) deflateEnd(zlib_.get());
-    zlib_.reset();
+TPdfDocument::TPacker::~TPacker() {
+    Reset();
 }
 
-bool TPdfDocument::Deflate(const QByteArray& data) {
-    if (!zlib_) {
-        auto stream = std::make_unique<z_stream>();
-        if (deflateInit(stream.get(), level_) != Z_OK) return false;
-        zlib_ = std::move(stream);
-    } else if (deflateReset(zlib_.get()) != Z_OK) {
-        return false;
+void TPdfDocument::TPacker::Reset() {
+    if (Deflater) libdeflate_free_compressor(Deflater);
+    Deflater = nullptr;
+    Packed = QByteArray();
+}
+
+TPdfDocument::TPacked TPdfDocument::Pack(TPacker& packer, const QByteArray& data, bool compress) const {
+    // A stream that cannot be compressed is written as it is.
+    if (!compress || level_ == 0 || data.isEmpty()) return {data.constData(), data.size(), false};
+    if (!packer.Deflater) packer.Deflater = libdeflate_alloc_compressor(level_);
+    if (!packer.Deflater) return {data.constData(), data.size(), false};
+    const std::size_t bound = libdeflate_zlib_compress_bound(packer.Deflater, std::size_t(data.size()));
+    if (packer.Packed.size() < qsizetype(bound)) packer.Packed.resize(qsizetype(bound));
+    const std::size_t size =
+        libdeflate_zlib_compress(packer.Deflater, data.constData(), std::size_t(data.size()),
+                                 packer.Packed.data(), std::size_t(packer.Packed.size()));
+    if (size == 0) return {data.constData(), data.size(), false};
+    return {packer.Packed.constData(), qsizetype(size), true};
+}
+
+QByteArray TPdfDocument::ObjectHead(int object) {
+    QByteArray header;
+    PdfAppendInt(header, object);
+    header += " 0 obj\n";
+    return header;
+}
+
+QByteArray TPdfDocument::StreamHead(const TPacked& packed, const QByteArray& dictionary) {
+    QByteArray head = "<< /Length ";
+    PdfAppendInt(head, packed.Size);
+    if (packed.Compressed) head += " /Filter /FlateDecode";
+    head += dictionary;
+    head += " >>\nstream\n";
+    return head;
+}
+
+void TPdfDocument::StartWorker() {
+    if (worker_.joinable()) return;
+    stop_ = false;
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+void TPdfDocument::StopWorker() {
+    if (!worker_.joinable()) return;
+    {
+        // Pages still queued are not written: Close drains the queue first, Abort wants none.
+        const std::lock_guard lock(mutex_);
+        queue_.clear();
+        stop_ = true;
     }
-    const uLong bound = deflateBound(zlib_.get(), uLong(data.size()));
-    if (packed_.size() < qsizetype(bound)) packed_.resize(qsizetype(bound));
-    zlib_->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    zlib_->avail_in = uInt(data.size());
-    zlib_->next_out = reinterpret_cast<Bytef*>(packed_.data());
-    zlib_->avail_out = uInt(packed_.size());
-    if (deflate(zlib_.get(), Z_FINISH) != Z_STREAM_END) return false;
-    return true;
+    wake_.notify_all();
+    worker_.join();
+    queue_.clear();
+    placed_.clear();
+    spare_.clear();
+    busy_ = false;
+    workerPacker_.Reset();
+}
+
+void TPdfDocument::WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return; // stopped with nothing left to write
+        TJob job = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        const bool failed = !workerError_.isEmpty();
+        lock.unlock();
+        done_.notify_all(); // room in the queue
+
+        // Compressing and writing happen outside the lock, while the next page is drawn.
+        const qint64 at = written_;
+        QString error;
+        if (!failed) {
+            const TPacked packed = Pack(workerPacker_, job.Data, true);
+            const QByteArray head = ObjectHead(job.Object) + StreamHead(packed, {});
+            for (const auto& [bytes, size] :
+                 {std::pair{head.constData(), head.size()}, std::pair{packed.Bytes, packed.Size},
+                  std::pair{kStreamTail, qsizetype(sizeof kStreamTail - 1)}}) {
+                errno = 0;
+                if (file_.write(bytes, size) != size) {
+                    error = WriteFailure(file_, errno);
+                    if (error.isEmpty()) error = QStringLiteral("write error");
+                    break;
+                }
+                written_ += size;
+            }
+        }
+
+        lock.lock();
+        if (!error.isEmpty() && workerError_.isEmpty()) workerError_ = error;
+        placed_.emplace_back(job.Object, at);
+        job.Data.clear();
+        spare_.push_back(std::move(job.Data));
+        busy_ = false;
+        done_.notify_all();
+    }
+}
+
+void TPdfDocument::Drain() {
+    if (!worker_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    for (const auto& [object, at] : placed_)
+        offsets_[std::size_t(object)] = at;
+    placed_.clear();
+    if (!workerError_.isEmpty()) Fail(workerError_);
 }
 
 bool TPdfDocument::Open(const QString& path, const QString& title, int level, TPdfVersion version) {
@@ -148,13 +240,15 @@ bool TPdfDocument::Open(const QString& path, const QString& title, int level, TP
         }
     }
     created_ = QDateTime::currentDateTimeUtc();
-    level_ = std::clamp(level, 0, 9);
-    EndDeflate();
+    level_ = std::clamp(level, 0, 12);
+    StopWorker();
+    packer_.Reset();
     written_ = 0;
     offsets_.assign(5, -1);
     offsets_[0] = 0;
     pages_.clear();
     fonts_.clear();
+    slots_.clear();
     fontIndex_.clear();
     images_.clear();
     imageIndex_.clear();
@@ -178,11 +272,9 @@ int TPdfDocument::NewObject() {
 }
 
 void TPdfDocument::StartObject(int object) {
+    Drain();
     offsets_[std::size_t(object)] = written_;
-    QByteArray header;
-    PdfAppendInt(header, object);
-    header += " 0 obj\n";
-    Write(header);
+    Write(ObjectHead(object));
 }
 
 void TPdfDocument::Write(const char* bytes, qsizetype size) {
@@ -206,22 +298,10 @@ void TPdfDocument::Fail(const QString& reason) {
 void TPdfDocument::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data,
                                bool compress) {
     StartObject(object);
-    const char* bytes = data.constData();
-    qsizetype size = data.size();
-    // Streams under 4 GiB (zlib counts in 32 bits) are compressed; a failure writes the data as it is.
-    if (compress && level_ > 0 && !data.isEmpty() && data.size() < (qsizetype(1) << 32) - 1024 &&
-        Deflate(data)) {
-        bytes = packed_.constData();
-        size = qsizetype(zlib_->total_out);
-    }
-    QByteArray head = "<< /Length ";
-    PdfAppendInt(head, size);
-    if (bytes != data.constData()) head += " /Filter /FlateDecode";
-    head += dictionary;
-    head += " >>\nstream\n";
-    Write(head);
-    Write(bytes, size);
-    Write("\nendstream\nendobj\n");
+    const TPacked packed = Pack(packer_, data, compress);
+    Write(StreamHead(packed, dictionary));
+    Write(packed.Bytes, packed.Size);
+    Write(kStreamTail, sizeof kStreamTail - 1);
 }
 
 void TPdfDocument::BeginPage(double widthPoints, double heightPoints) {
@@ -236,10 +316,26 @@ void TPdfDocument::EndPage() {
     if (!pageOpen_) return;
     pageOpen_ = false;
     const int contents = NewObject();
-    WriteStream(contents, {}, content_, true);
     pages_.push_back(TPage{contents, pageWidth_, pageHeight_});
-    content_.clear();
-    // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
+    if (!useWorker_) {
+        WriteStream(contents, {}, content_, true);
+        content_.clear();
+        // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
+        return;
+    }
+    StartWorker();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
+    queue_.push_back(TJob{contents, std::move(content_)});
+    // A buffer the worker is done with, capacity and all, for the next page.
+    if (!spare_.empty()) {
+        content_ = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        content_ = QByteArray();
+    }
+    lock.unlock();
+    wake_.notify_one();
 }
 
 int TPdfDocument::FontFor(const std::shared_ptr<const TPdfFace>& face) {
@@ -247,16 +343,44 @@ int TPdfDocument::FontFor(const std::shared_ptr<const TPdfFace>& face) {
     if (found != fontIndex_.end()) return found->second;
     TFontUse use;
     use.Face = face;
-    use.Object = NewObject();
     use.Used.assign(std::size_t(face->GlyphCount()), false);
     use.Text.assign(std::size_t(face->GlyphCount()), QString());
+    use.CodeOf.assign(std::size_t(face->GlyphCount()), -1);
     fonts_.push_back(std::move(use));
     const int index = int(fonts_.size()) - 1;
     fontIndex_.emplace(face.get(), index);
     return index;
 }
 
+TPdfDocument::TGlyphCode TPdfDocument::NewCode(TFontUse& use, quint32 glyph) {
+    // The byte values a literal string would need to escape (or that a reader would change: a carriage
+    // return reads as a line feed) are skipped: 256 - 5 codes a resource.
+    static constexpr auto kCodes = [] {
+        std::array<char, kCodesPerSlot> codes{};
+        int n = 0;
+        for (int byte = 0; byte < 256; ++byte)
+            if (byte != '(' && byte != ')' && byte != '\\' && byte != '\r' && byte != '\n')
+                codes[n++] = char(byte);
+        return codes;
+    }();
+    if (use.Slots.empty() || slots_[std::size_t(use.Slots.back())].Glyphs.size() >= kCodes.size()) {
+        TSlot slot;
+        slot.Font = int(&use - fonts_.data());
+        slot.Object = NewObject();
+        slot.Glyphs.reserve(64);
+        slots_.push_back(std::move(slot));
+        use.Slots.push_back(int(slots_.size()) - 1);
+    }
+    const int index = use.Slots.back();
+    TSlot& slot = slots_[std::size_t(index)];
+    const char code = kCodes[slot.Glyphs.size()];
+    slot.Glyphs.push_back(glyph);
+    use.CodeOf[glyph] = index << 8 | qint32(quint8(code));
+    return {index, code};
+}
+
 void TPdfDocument::WriteFont(const TFontUse& font) {
+    if (font.Slots.empty()) return; // asked for, never drawn with
     const TPdfFace& face = *font.Face;
     const bool cff = face.Program() == TPdfFace::TProgram::Cff;
     const int index = int(&font - fonts_.data());
@@ -266,16 +390,6 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
     const int descendant = NewObject();
     const int descriptor = NewObject();
     const int program = NewObject();
-    const int toUnicode = NewObject();
-
-    QByteArray type0 =
-        "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";
-    PdfAppendInt(type0, descendant);
-    type0 += " 0 R] /ToUnicode ";
-    PdfAppendInt(type0, toUnicode);
-    type0 += " 0 R >>\nendobj\n";
-    StartObject(font.Object);
-    Write(type0);
 
     // Widths of the glyphs drawn, in runs of consecutive glyph numbers, as the program has them.
     QByteArray widths = "[";
@@ -346,25 +460,78 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
     }
     WriteStream(program, programDict, fontProgram, true);
 
-    // Glyph numbers back to text, a hundred to a block as the format allows.
+    for (const int slot : font.Slots)
+        WriteSlot(slots_[std::size_t(slot)], name, descendant);
+}
+
+void TPdfDocument::WriteSlot(const TSlot& slot, const QByteArray& name, int descendant) {
+    const TFontUse& font = fonts_[std::size_t(slot.Font)];
+    const int encoding = NewObject();
+    const int toUnicode = NewObject();
+    QByteArray type0 = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding ";
+    PdfAppendInt(type0, encoding);
+    type0 += " 0 R /DescendantFonts [";
+    PdfAppendInt(type0, descendant);
+    type0 += " 0 R] /ToUnicode ";
+    PdfAppendInt(type0, toUnicode);
+    type0 += " 0 R >>\nendobj\n";
+    StartObject(slot.Object);
+    Write(type0);
+
+    // The codes in the order they were given, as one-byte codes to CIDs (the glyph numbers), and to the
+    // text each glyph stands for; a hundred to a block, as the format allows.
+    const auto code = [&](std::size_t i, QByteArray& out) {
+        const quint32 known = quint32(font.CodeOf[slot.Glyphs[i]]) & 0xFF;
+        static const char digits[] = "0123456789ABCDEF";
+        out += '<';
+        out += digits[known >> 4];
+        out += digits[known & 0xF];
+        out += '>';
+    };
+    const int index = int(&slot - slots_.data());
+    QByteArray cmapName = "Vantrel-F";
+    PdfAppendInt(cmapName, index);
+    QByteArray cids = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+                      "/CMapName /" +
+                      cmapName +
+                      " def\n/CMapType 1 def\n"
+                      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    for (std::size_t i = 0; i < slot.Glyphs.size(); i += 100) {
+        const std::size_t n = std::min<std::size_t>(100, slot.Glyphs.size() - i);
+        PdfAppendInt(cids, qint64(n));
+        cids += " begincidchar\n";
+        for (std::size_t k = i; k < i + n; ++k) {
+            code(k, cids);
+            cids += ' ';
+            PdfAppendInt(cids, slot.Glyphs[k]);
+            cids += '\n';
+        }
+        cids += "endcidchar\n";
+    }
+    cids += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    WriteStream(encoding,
+                " /Type /CMap /CMapName /" + cmapName +
+                    " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /WMode 0",
+                cids, true);
+
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<quint32> mapped;
-    for (std::size_t g = 0; g < font.Used.size(); ++g)
-        if (font.Used[g] && !font.Text[g].isEmpty()) mapped.push_back(quint32(g));
+                      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    std::vector<std::size_t> mapped;
+    for (std::size_t i = 0; i < slot.Glyphs.size(); ++i)
+        if (!font.Text[slot.Glyphs[i]].isEmpty()) mapped.push_back(i);
     for (std::size_t i = 0; i < mapped.size(); i += 100) {
         const std::size_t n = std::min<std::size_t>(100, mapped.size() - i);
         PdfAppendInt(cmap, qint64(n));
         cmap += " beginbfchar\n";
         for (std::size_t k = i; k < i + n; ++k) {
-            cmap += '<';
-            PdfAppendHex4(cmap, mapped[k]);
-            cmap += "> <";
+            code(mapped[k], cmap);
+            cmap += " <";
             // UTF-16 as the text has it: surrogate pairs stay pairs. A ligature's text is at most a
             // few characters; the format allows 512 bytes.
-            for (const QChar c : QStringView(font.Text[mapped[k]]).left(100))
+            for (const QChar c : QStringView(font.Text[slot.Glyphs[mapped[k]]]).left(100))
                 PdfAppendHex4(cmap, c.unicode());
             cmap += ">\n";
         }
@@ -374,9 +541,15 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
     WriteStream(toUnicode, {}, cmap, true);
 }
 
-int TPdfDocument::ImageFor(const QImage& image, bool gray) {
-    const auto key = std::make_pair(image.cacheKey(), gray);
+int TPdfDocument::ImageFor(const QImage& source, bool gray, QRect part, QSize size) {
+    if (part.isEmpty()) part = source.rect();
+    if (size.isEmpty()) size = part.size();
+    const auto key = std::make_tuple(source.cacheKey(), gray, part.x(), part.y(), part.width(), part.height(),
+                                     size.width(), size.height());
     if (const auto found = imageIndex_.find(key); found != imageIndex_.end()) return found->second;
+
+    QImage image = part == source.rect() ? source : source.copy(part);
+    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     const QImage pixels = image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     const int width = pixels.width();
@@ -488,15 +661,25 @@ void TPdfDocument::WritePageTree() {
         parents = std::move(nextParents);
     }
 
+    // What every page has alike is said once, on the root, and inherited: the resources always, the
+    // sheet's size when all pages share it.
+    const bool oneSize = std::all_of(pages_.cbegin(), pages_.cend(), [&](const TPage& page) {
+        return page.Width == pages_.front().Width && page.Height == pages_.front().Height;
+    });
+    const auto mediaBox = [](QByteArray& out, const TPage& page) {
+        out += " /MediaBox [0 0 ";
+        PdfAppendReal(out, page.Width);
+        out += ' ';
+        PdfAppendReal(out, page.Height);
+        out += ']';
+    };
     QByteArray dictionary;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         dictionary = "<< /Type /Page /Parent ";
         PdfAppendInt(dictionary, pages[i].Parent);
-        dictionary += " 0 R /MediaBox [0 0 ";
-        PdfAppendReal(dictionary, pages_[i].Width);
-        dictionary += ' ';
-        PdfAppendReal(dictionary, pages_[i].Height);
-        dictionary += "] /Resources 3 0 R /Contents ";
+        dictionary += " 0 R";
+        if (!oneSize) mediaBox(dictionary, pages_[i]);
+        dictionary += " /Contents ";
         PdfAppendInt(dictionary, pages_[i].Contents);
         dictionary += " 0 R >>\nendobj\n";
         StartObject(pages[i].Object);
@@ -517,6 +700,10 @@ void TPdfDocument::WritePageTree() {
         }
         dictionary += "] /Count ";
         PdfAppendInt(dictionary, node.Count);
+        if (node.Object == kPages) {
+            dictionary += " /Resources 3 0 R";
+            if (oneSize && !pages_.empty()) mediaBox(dictionary, pages_.front());
+        }
         dictionary += " >>\nendobj\n";
         StartObject(node.Object);
         Write(dictionary);
@@ -574,19 +761,22 @@ int TPdfDocument::WriteOutputIntent() {
 bool TPdfDocument::Close() {
     if (!IsOpen()) return false;
     EndPage();
+    // The pages the worker has yet to write come first; the rest is written here.
+    Drain();
+    StopWorker();
     for (const TFontUse& font : fonts_)
         WriteFont(font);
 
     // Stroke adjustment keeps one-pixel lines and bars at least a pixel of the viewer's screen wide.
     QByteArray resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC]"
                            " /ExtGState << /GS0 << /Type /ExtGState /SA true /SM 0.02 >> >>";
-    if (!fonts_.empty()) {
+    if (!slots_.empty()) {
         resources += " /Font <<";
-        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
             resources += " /F";
             PdfAppendInt(resources, qint64(i));
             resources += ' ';
-            PdfAppendInt(resources, fonts_[i].Object);
+            PdfAppendInt(resources, slots_[i].Object);
             resources += " 0 R";
         }
         resources += " >>";
@@ -655,8 +845,7 @@ bool TPdfDocument::Close() {
     errno = 0;
     if (error_.isEmpty() && !file_.flush()) Fail(WriteFailure(file_, errno));
     file_.close();
-    EndDeflate();
-    packed_ = QByteArray();
+    packer_.Reset();
     if (!error_.isEmpty()) {
         RemovePartialFile();
         return false;
@@ -666,10 +855,10 @@ bool TPdfDocument::Close() {
 
 void TPdfDocument::Abort() {
     if (!IsOpen()) return;
+    StopWorker();
     file_.close();
     RemovePartialFile();
-    EndDeflate();
-    packed_ = QByteArray();
+    packer_.Reset();
     pageOpen_ = false;
     content_.clear();
 }

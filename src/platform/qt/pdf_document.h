@@ -13,11 +13,16 @@
 #include <QImage>
 #include <QString>
 #include <QStringView>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <tuple>
 #include <vector>
 
-struct z_stream_s;
+struct libdeflate_compressor;
 
 namespace vantrel {
 
@@ -39,12 +44,17 @@ public:
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;
 
-    // Creates (or truncates) the file; false with the reason in Error(). level: zlib's 0-9. The default
-    // compresses a report page in about a third of the time zlib's own default takes, for files about
-    // 7 % larger.
-    bool Open(const QString& path, const QString& title, int level = 4,
+    // The deflate level streams are written at unless asked otherwise: libdeflate's level 6 packs a
+    // report page smaller than zlib's level 6 in less time than zlib's level 4 takes.
+    static constexpr int kDefaultLevel = 6;
+    // Creates (or truncates) the file; false with the reason in Error(). level: 0 (stored) to 12.
+    bool Open(const QString& path, const QString& title, int level = kDefaultLevel,
               TPdfVersion version = TPdfVersion::V1_4);
     bool IsOpen() const { return file_.isOpen(); }
+    // Whether finished pages are compressed and written by a second thread while the next page is
+    // drawn (the default where the machine has two cores or more). The file is the same either way.
+    // Set before Open.
+    void SetWorkerThread(bool on) { useWorker_ = on; }
     // Starts a page of this size in points; drawing appends operators to Content() until EndPage.
     void BeginPage(double widthPoints, double heightPoints);
     QByteArray& Content() { return content_; }
@@ -57,8 +67,24 @@ public:
     void Abort();
     const QString& Error() const { return error_; }
 
-    // A font's resource number (its name in content streams is /F<n>), made on its first use.
+    // A face's number in this document, made on its first use.
     int FontFor(const std::shared_ptr<const TPdfFace>& face);
+    // Where content streams find a glyph of a font: the font resource (/F<Slot>) and the one-byte code
+    // it has there. Codes are given out in the order glyphs are first drawn, up to kCodesPerSlot a
+    // resource, so a text takes a byte a glyph; a face that draws more glyphs has further resources
+    // over the same embedded program. No code needs escaping in a literal string.
+    struct TGlyphCode {
+        int Slot = 0;
+        char Code = 0;
+    };
+    TGlyphCode Encode(int font, quint32 glyph) {
+        TFontUse& use = fonts_[std::size_t(font)];
+        if (glyph >= use.CodeOf.size()) glyph = 0;
+        const qint32 known = use.CodeOf[glyph];
+        if (known >= 0) return {known >> 8, char(known & 0xFF)};
+        return NewCode(use, glyph);
+    }
+    static constexpr int kCodesPerSlot = 251;
     // Notes that a glyph of the font is drawn, and the text it stands for (for copying text out: one
     // character, several for a ligature, none for a glyph that stands for no text of its own). The
     // first text a glyph is drawn for is the one it copies out as.
@@ -73,15 +99,25 @@ public:
         }
     }
     // An image's resource number (/Im<n>), written to the file on its first use; grey when gray is set.
-    int ImageFor(const QImage& image, bool gray);
+    // Only its pixels in part go to the file, scaled to size pixels (the whole image and its own size by
+    // default).
+    int ImageFor(const QImage& image, bool gray, QRect part = {}, QSize size = {});
 
 private:
     struct TFontUse {
         std::shared_ptr<const TPdfFace> Face;
-        int Object = 0;
         std::vector<bool> Used;
         std::vector<QString> Text;
+        std::vector<qint32> CodeOf; // by glyph: slot << 8 | code, -1 while it has none
+        std::vector<int> Slots;
     };
+    // One font resource: a face's glyphs under one-byte codes, in the order the codes were given.
+    struct TSlot {
+        int Font = 0;
+        int Object = 0;
+        std::vector<quint32> Glyphs;
+    };
+    TGlyphCode NewCode(TFontUse& use, quint32 glyph);
     // A finished page: its content stream's object and its size in points. The page objects are
     // written at the end, once the tree they hang in is known.
     struct TPage {
@@ -95,6 +131,7 @@ private:
     void Write(const char* bytes, qsizetype size);
     void WriteStream(int object, const QByteArray& dictionary, const QByteArray& data, bool compress);
     void WriteFont(const TFontUse& font);
+    void WriteSlot(const TSlot& slot, const QByteArray& name, int descendant);
     // The page objects under a tree of at most kPageTreeFanOut kids a node, rooted at the catalog's.
     void WritePageTree();
     // The PDF/A parts: the XMP metadata and the output intent; their objects for the catalog.
@@ -102,28 +139,71 @@ private:
     int WriteOutputIntent();
     void Fail(const QString& reason);
     void RemovePartialFile();
-    // Compresses data into packed_ with the job's deflate stream; false when zlib fails.
-    bool Deflate(const QByteArray& data);
-    void EndDeflate();
+    // What compressing a stream takes; the main thread and the worker have one each.
+    struct TPacker {
+        libdeflate_compressor* Deflater = nullptr;
+        QByteArray Packed;
+        ~TPacker();
+        void Reset();
+    };
+    // The stream's bytes as written: compressed into the packer's buffer when asked and possible, else
+    // the data as it is; the Length and Filter that say which.
+    struct TPacked {
+        const char* Bytes;
+        qsizetype Size;
+        bool Compressed;
+    };
+    TPacked Pack(TPacker& packer, const QByteArray& data, bool compress) const;
+    static QByteArray ObjectHead(int object);
+    static QByteArray StreamHead(const TPacked& packed, const QByteArray& dictionary);
+    static constexpr char kStreamTail[] = "\nendstream\nendobj\n";
+
+    // The worker: finished pages' content streams waiting to be written, in order, at most
+    // kQueuedPages at a time (drawing waits when the queue is full). The worker owns the file while
+    // it has work; the main thread waits for it (Drain) before writing anything itself.
+    struct TJob {
+        int Object = 0;
+        QByteArray Data;
+    };
+    static constexpr std::size_t kQueuedPages = 4;
+    void StartWorker();
+    void StopWorker();
+    void WorkerLoop();
+    // Waits until the worker has written every queued page; takes over where it placed their objects
+    // and any failure.
+    void Drain();
 
     QFile file_;
     QString title_;
     TPdfVersion version_ = TPdfVersion::V1_4;
     QDateTime created_;
     QString error_;
-    int level_ = 4;
+    int level_ = kDefaultLevel;
     qint64 written_ = 0;
     std::vector<qint64> offsets_{0}; // by object number; object 0 is the free list's head
     std::vector<TPage> pages_;
     bool pageOpen_ = false;
     double pageWidth_ = 0, pageHeight_ = 0;
     QByteArray content_;
-    QByteArray packed_;
-    std::unique_ptr<z_stream_s> zlib_; // set up at Open, reset for every stream
+    TPacker packer_;
+    bool useWorker_ = std::thread::hardware_concurrency() > 1;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;               // work or a stop for the worker
+    std::condition_variable done_;               // room in the queue, or an idle worker, for the main thread
+    std::deque<TJob> queue_;                     // under mutex_
+    bool busy_ = false;                          // under mutex_: the worker is writing a job it took
+    bool stop_ = false;                          // under mutex_
+    QString workerError_;                        // under mutex_
+    std::vector<std::pair<int, qint64>> placed_; // under mutex_: objects the worker wrote, and where
+    std::vector<QByteArray> spare_;              // under mutex_: written pages' buffers, for reuse
+    TPacker workerPacker_;
     std::vector<TFontUse> fonts_;
+    std::vector<TSlot> slots_;
     std::map<const TPdfFace*, int> fontIndex_;
-    std::vector<int> images_;                           // image objects by resource number
-    std::map<std::pair<qint64, bool>, int> imageIndex_; // by image cache key and colour mode
+    std::vector<int> images_; // image objects by resource number
+    // By image cache key, colour mode, part and size.
+    std::map<std::tuple<qint64, bool, int, int, int, int, int, int>, int> imageIndex_;
 };
 
 } // namespace vantrel

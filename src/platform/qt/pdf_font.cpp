@@ -3,6 +3,8 @@
 // HarfBuzz; Type 1 faces through their OpenType twins.
 #include "platform/qt/pdf_font.h"
 
+#include "platform/qt/canvas_shared.h"
+
 #include <QFontDatabase>
 #include <QtEndian>
 #include <algorithm>
@@ -52,6 +54,7 @@ public:
     TTable(const TTable&) = delete;
     TTable& operator=(const TTable&) = delete;
     unsigned Size() const { return size_; }
+    const char* Data() const { return data_; }
     quint16 U16(unsigned at) const { return at + 2 <= size_ ? qFromBigEndian<quint16>(data_ + at) : 0; }
     qint16 S16(unsigned at) const { return qint16(U16(at)); }
     quint32 U32(unsigned at) const { return at + 4 <= size_ ? qFromBigEndian<quint32>(data_ + at) : 0; }
@@ -230,7 +233,10 @@ void TPdfFace::FindQuietGlyphs() {
     hb_set_destroy(context);
     hb_set_destroy(touched);
     glyphOf_.assign(kQuietChars, -1);
-    pairs_.assign(std::size_t(kQuietChars) * kQuietChars, 0);
+    pairs_.assign(std::size_t(kQuietChars) * kQuietChars, kUnknown);
+    pairKern_.assign(std::size_t(kQuietChars) * kQuietChars, {});
+    const TTable gpos(face_, "GPOS");
+    kerningAddsUp_ = KerningAddsUp(QByteArray::fromRawData(gpos.Data(), qsizetype(gpos.Size())));
     quietShaping_ = true;
 }
 
@@ -254,23 +260,38 @@ quint32 TPdfFace::CachedGlyph(char16_t c) const {
     return quint32(known);
 }
 
-bool TPdfFace::PairIsPlain(char16_t left, char16_t right) const {
-    quint8& known = pairs_[std::size_t(left) * kQuietChars + right];
-    if (known == 0) {
-        // The pair shaped alone: plain when it comes out as its two glyphs at their advances.
+quint8 TPdfFace::PairKind(char16_t left, char16_t right) const {
+    const std::size_t at = std::size_t(left) * kQuietChars + right;
+    quint8& known = pairs_[at];
+    if (known == kUnknown) {
+        // The pair shaped alone: plain when it comes out as its two glyphs at their advances; kerned
+        // when only their advances and offsets along the line differ (HarfBuzz shares a pair's kerning
+        // out between the two).
         const char16_t pair[2] = {left, right};
         Run(QStringView(pair, 2));
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, nullptr);
-        bool plain = count == 2;
-        for (unsigned i = 0; i < count && plain; ++i)
-            plain = infos[i].codepoint == CachedGlyph(pair[i]) &&
-                    positions[i].x_advance == Advance(infos[i].codepoint) && positions[i].x_offset == 0 &&
-                    positions[i].y_offset == 0 && positions[i].y_advance == 0;
-        known = plain ? 1 : 2;
+        bool same = count == 2;
+        std::array<qint64, 4> kern{};
+        for (unsigned i = 0; i < count && same; ++i) {
+            same = infos[i].codepoint == CachedGlyph(pair[i]) && positions[i].y_offset == 0 &&
+                   positions[i].y_advance == 0;
+            kern[2 * i] = qint64(positions[i].x_advance) - Advance(infos[i].codepoint);
+            kern[2 * i + 1] = positions[i].x_offset;
+        }
+        same = same &&
+               std::all_of(kern.cbegin(), kern.cend(), [](qint64 v) { return v >= -32768 && v <= 32767; });
+        if (!same) {
+            known = kOther;
+        } else if (std::all_of(kern.cbegin(), kern.cend(), [](qint64 v) { return v == 0; })) {
+            known = kPlain;
+        } else {
+            known = kKerned;
+            pairKern_[at] = {qint16(kern[0]), qint16(kern[1]), qint16(kern[2]), qint16(kern[3])};
+        }
     }
-    return known == 1;
+    return known;
 }
 
 bool TPdfFace::ShapeQuietly(QStringView text, std::vector<TGlyph>& out) const {
@@ -279,7 +300,18 @@ bool TPdfFace::ShapeQuietly(QStringView text, std::vector<TGlyph>& out) const {
         if (c >= kQuietChars) return false;
         const quint32 glyph = CachedGlyph(c);
         if (glyph == 0 || !quiet_[glyph]) return false;
-        if (i > 0 && !PairIsPlain(text[i - 1].unicode(), c)) return false;
+        if (i > 0) {
+            const char16_t left = text[i - 1].unicode();
+            const quint8 kind = PairKind(left, c);
+            if (kind == kKerned && kerningAddsUp_) {
+                const std::array<qint16, 4>& kern = pairKern_[std::size_t(left) * kQuietChars + c];
+                out.back().Advance += kern[0];
+                out.back().OffsetX += kern[1];
+                out.push_back(TGlyph{glyph, advances_[glyph] + kern[2], kern[3], 0, int(i)});
+                continue;
+            }
+            if (kind != kPlain) return false;
+        }
         out.push_back(TGlyph{glyph, advances_[glyph], 0, 0, int(i)});
     }
     return true;

@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,11 @@ private:
     // pair of neighbours shaped otherwise than apart. False when it cannot tell.
     bool ShapeQuietly(QStringView text, std::vector<TGlyph>& out) const;
     quint32 CachedGlyph(char16_t c) const;
-    bool PairIsPlain(char16_t left, char16_t right) const;
+    // What shaping does to a pair of characters set alone: nothing (kPlain), only changes the two
+    // glyphs' advances and offsets along the line by kerning (kKerned; the amounts in pairKern_), or
+    // anything else.
+    enum : quint8 { kUnknown = 0, kPlain = 1, kOther = 2, kKerned = 3 };
+    quint8 PairKind(char16_t left, char16_t right) const;
     void Run(QStringView text) const;
 
     hb_face_t* face_ = nullptr;
@@ -108,11 +113,14 @@ private:
     // Shaping without HarfBuzz's full pass for texts of the first kQuietChars characters, which is
     // most report text (a shaping pass costs about a microsecond): glyphs of the character map
     // (-1: not looked up yet), glyphs no lookup but pair kerning reads, and what shaping does to each
-    // pair of characters (0: not known yet, 1: nothing, 2: something).
+    // pair of characters (a kind above), with the pair's kerning where that is all it does. Kerned pairs
+    // are set so only where the face's kerning adds up pair by pair (KerningAddsUp).
     bool quietShaping_ = false;
+    bool kerningAddsUp_ = false;
     std::vector<bool> quiet_;
     mutable std::vector<qint32> glyphOf_;
     mutable std::vector<quint8> pairs_;
+    mutable std::vector<std::array<qint16, 4>> pairKern_; // advance, offset of the first; of the second
     int unitsPerEm_ = 1000;
     int ascender_ = 0, descender_ = 0, capHeight_ = 0;
     int xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;

@@ -7,6 +7,7 @@
 
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QRawFont>
 #include <QtMath>
 #include <algorithm>
 #include <climits>
@@ -98,6 +99,9 @@ int TQtCanvas::PixelsPerInchY() const {
 
 namespace {
 
+// A pair of number characters not yet measured together.
+constexpr qint32 kUnknownPair = INT_MIN;
+
 // Fonts a canvas keeps at once; a report switching between more starts afresh.
 constexpr std::size_t kFontsKept = 32;
 // Shaped texts per generation. A page image keeps those of about a hundred report pages, so flipping
@@ -141,7 +145,8 @@ TQtCanvas::TFontEntry& TQtCanvas::CurrentFont() {
     entry.Ascent = entry.Metrics->ascent();
     entry.Height = entry.Metrics->height();
     entry.NumberAdvances.fill(-1);
-    entry.NumberPairs.fill(-1);
+    entry.NumberPairs.fill(kUnknownPair);
+    entry.KerningAddsUp = KerningAddsUp(QRawFont::fromFont(font).fontTable("GPOS"));
     fonts_.push_back(std::move(entry));
     currentFont_ = fonts_.size() - 1;
     return fonts_.back();
@@ -168,26 +173,32 @@ int RoundedAdvance(qint64 sixtyFourths) {
 } // namespace
 
 int TQtCanvas::MetricsWidth(TFontEntry& font, const QString& text) {
+    if (const std::optional<int> width = NumberWidth(font, text)) return *width;
+    return font.Metrics->horizontalAdvance(text);
+}
+
+std::optional<int> TQtCanvas::NumberWidth(TFontEntry& font, QStringView text) const {
     // Short and long texts go to the metrics: one character needs no sum, and a long one is rare.
-    if (text.size() < 2 || text.size() > 64) return font.Metrics->horizontalAdvance(text);
+    if (text.size() < 2 || text.size() > 64) return std::nullopt;
     qint64 sum = 0;
     int previous = -1;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const int index = u < 128 ? kNumberIndex[u] : -1;
-        if (index < 0) return font.Metrics->horizontalAdvance(text);
+        if (index < 0) return std::nullopt;
         qint32& advance = font.NumberAdvances[std::size_t(index)];
         if (advance < 0) advance = qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(c) * 64);
         if (previous >= 0) {
-            qint8& pair = font.NumberPairs[std::size_t(previous * 17 + index)];
-            if (pair < 0) {
+            qint32& pair = font.NumberPairs[std::size_t(previous * 17 + index)];
+            if (pair == kUnknownPair) {
                 const QChar pairChars[2] = {QLatin1Char(kNumberCharacters[std::size_t(previous)]), c};
                 const QString both(pairChars, 2);
                 const qint32 together =
                     qRound(QFontMetricsF(font.QtFont, device_).horizontalAdvance(both) * 64);
-                pair = together == font.NumberAdvances[std::size_t(previous)] + advance ? 1 : 0;
+                pair = together - font.NumberAdvances[std::size_t(previous)] - advance;
             }
-            if (pair == 0) return font.Metrics->horizontalAdvance(text);
+            if (pair != 0 && !font.KerningAddsUp) return std::nullopt;
+            sum += pair;
         }
         sum += advance;
         previous = index;
@@ -272,6 +283,11 @@ const QList<QGlyphRun>* TQtCanvas::GlyphRuns(TShapedText& shaped, const QString&
 }
 
 int TQtCanvas::TextWidth(const QString& text) {
+    // A page image measures numbers from their characters' advances, which costs less than finding
+    // the text among those kept: a report's numbers are mostly each measured once, and keeping them
+    // only pushed out the texts worth keeping. A printer keeps them, since it draws what it measured.
+    if (!printer_)
+        if (const std::optional<int> width = NumberWidth(CurrentFont(), text)) return *width;
     return Shape(text).Width;
 }
 

@@ -97,10 +97,12 @@ private:
         int Ascent = 0;
         int Height = 0;
         /// Numbers, dates and amounts are measured from the advances of their characters, in 64ths
-        /// of a pixel (-1: not yet asked), as long as every pair of neighbours sets side by side with
-        /// no kerning (1 yes, 0 no, -1 not yet asked): the same width shaping gives, without shaping.
+        /// of a pixel (-1: not yet asked), and what each pair of neighbours adds to them set together
+        /// (its kerning; kUnknownPair: not yet asked): the same width shaping gives, without shaping.
+        /// Kerned pairs are summed so only where the face's kerning adds up pair by pair.
         std::array<qint32, 17> NumberAdvances;
-        std::array<qint8, 17 * 17> NumberPairs;
+        std::array<qint32, 17 * 17> NumberPairs;
+        bool KerningAddsUp = false;
     };
     /// A text measured once in one font and, once drawn on a page image, the glyphs that draw it: a
     /// text measured and then drawn, or drawn again at the next replay, is not shaped again.
@@ -124,6 +126,9 @@ private:
     /// The width the font metrics give a text, worked out from the kept advances when the text is made
     /// of the characters numbers are written with.
     int MetricsWidth(TFontEntry& font, const QString& text);
+    /// That width for a text of those characters set as the kept advances and pairs allow; nothing
+    /// for any other text.
+    std::optional<int> NumberWidth(TFontEntry& font, QStringView text) const;
     TShapedText& Shape(const QString& text);
     /// The glyphs of a text that lays out, taken from its layout; nothing when it does not lay out.
     const QList<QGlyphRun>* GlyphRuns(TShapedText& shaped, const QString& text);

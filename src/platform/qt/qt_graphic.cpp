@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -80,7 +81,12 @@ quint32 U32BigAt(const QByteArray& data, qsizetype at) {
 struct TPixelSize {
     qint64 Width = 0;
     qint64 Height = 0;
-    qint64 Pixels() const { return Width * Height; }
+    // Saturated: two 32-bit header values multiply past what a qint64 holds.
+    qint64 Pixels() const {
+        if (Width <= 0 || Height <= 0) return 0;
+        return Height > std::numeric_limits<qint64>::max() / Width ? std::numeric_limits<qint64>::max()
+                                                                   : Width * Height;
+    }
 };
 
 QString TooLarge(const TPixelSize& size) {

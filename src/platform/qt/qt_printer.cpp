@@ -176,7 +176,9 @@ bool TQtPrinter::BeginDoc() {
     }
     if (WritesOwnPdf()) {
         auto document = std::make_unique<TPdfDocument>();
-        if (!document->Open(jobPdfFile_, Title, 4, *OwnPdfVersion(printer_.pdfVersion()))) {
+        if (pdfWorker_) document->SetWorkerThread(*pdfWorker_);
+        if (!document->Open(jobPdfFile_, Title, TPdfDocument::kDefaultLevel,
+                            *OwnPdfVersion(printer_.pdfVersion()))) {
             lastError_ = TPrinterTexts::tr("Cannot write the PDF file \"%1\" (%2).")
                              .arg(jobPdfFile_, document->Error());
             jobPdfFile_.clear();

@@ -52,6 +52,9 @@ public:
     void SetPdfWriter(TPdfWriter writer) { pdfWriter_ = writer; }
     TPdfWriter PdfWriter() const { return pdfWriter_; }
     ///@}
+    /// Whether the own writer compresses and writes finished pages on a second thread (by default where
+    /// there are two cores or more); the file is the same either way. Taken at the next job.
+    void SetPdfWorkerThread(bool on) { pdfWorker_ = on; }
 
     /// Makes the printer's unprintable area the page margins, so the painter's origin is the printable
     /// area's corner. Called after every settings change made outside this class (the print dialog).
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<TPdfCanvas> pdfCanvas_; // kept out of this header: it brings HarfBuzz along
     std::unique_ptr<TPdfDocument> pdf_;     ///< the running job, when the printer writes the file itself
     TPdfWriter pdfWriter_ = TPdfWriter::Own;
+    std::optional<bool> pdfWorker_;
     QString pdfFile_;
     QString jobPdfFile_; ///< the file the running job writes, removed when it is aborted
     QString lastError_;
