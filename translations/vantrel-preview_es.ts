@@ -4,7 +4,7 @@
 <context>
     <name>vantrel::TCli</name>
     <message>
-        <location filename="../src/app/cli.cpp" line="+60"/>
+        <location filename="../src/app/cli.cpp" line="+61"/>
         <source>YYYY-MM-DD</source>
         <translation>AAAA-MM-DD</translation>
     </message>
@@ -344,7 +344,7 @@ se escribió nada; 3 no hay pantalla para lo pedido.
 <context>
     <name>vantrel::TMainForm</name>
     <message>
-        <location filename="../src/app/demos.cpp" line="+110"/>
+        <location filename="../src/app/demos.cpp" line="+111"/>
         <source>The BeforePrint event executes just before outputting to the printer.</source>
         <translation>El evento BeforePrint se ejecuta justo antes de enviar a la impresora.</translation>
     </message>
@@ -356,7 +356,7 @@ It does not execute if a print job is aborted.</source>
 No se ejecuta si se interrumpe un trabajo de impresión.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_form.cpp" line="+78"/>
+        <location filename="../src/app/main_form.cpp" line="+79"/>
         <source>Print Preview Amortizacion</source>
         <translation>Vista preliminar de amortización</translation>
     </message>
@@ -416,7 +416,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>Prueba especial</translation>
     </message>
     <message>
-        <location filename="../src/app/number_text.cpp" line="+126"/>
+        <location filename="../src/app/number_text.cpp" line="+127"/>
         <source>%1 is empty: enter a whole number.</source>
         <translation>%1 está vacío: escriba un número entero.</translation>
     </message>
@@ -431,7 +431,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>%1 %2 es demasiado grande: se aceptan valores hasta unos %3.</translation>
     </message>
     <message>
-        <location filename="../src/app/report.cpp" line="+75"/>
+        <location filename="../src/app/report.cpp" line="+76"/>
         <source>Plazo &quot;%1&quot; is not a number of payments: enter a whole number from 1 to 30.</source>
         <translation>Plazo «%1» no es un número de pagos: escriba un número entero de 1 a 30.</translation>
     </message>
@@ -472,13 +472,13 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 <context>
     <name>vantrel::TOutputFile</name>
     <message>
-        <location filename="../src/app/output_file.cpp" line="+68"/>
+        <location filename="../src/app/output_file.cpp" line="+69"/>
         <source>%1 is a symlink another user placed in a shared folder</source>
         <translation>%1 es un enlace simbólico que otro usuario puso en una carpeta compartida</translation>
     </message>
     <message>
         <location line="+37"/>
-        <location filename="../src/app/page_export.cpp" line="+122"/>
+        <location filename="../src/app/page_export.cpp" line="+123"/>
         <source>cannot write %1: %2</source>
         <translation>no se puede escribir %1: %2</translation>
     </message>

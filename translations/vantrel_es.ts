@@ -4,12 +4,12 @@
 <context>
     <name>vantrel::PrintObject</name>
     <message>
-        <location filename="../src/pages/commands.cpp" line="+40"/>
+        <location filename="../src/pages/commands.cpp" line="+41"/>
         <source>Error in TKpGrphic: </source>
         <translation>Error en TKpGrphic: </translation>
     </message>
     <message>
-        <location filename="../src/print/columns.cpp" line="+24"/>
+        <location filename="../src/print/columns.cpp" line="+25"/>
         <source>Column value must be between 1 and %1.</source>
         <translation>El número de columna debe estar entre 1 y %1.</translation>
     </message>
@@ -19,7 +19,7 @@
         <translation>Error de TKpPrintObject: las listas tienen tamaños distintos.</translation>
     </message>
     <message>
-        <location filename="../src/print/replay.cpp" line="+39"/>
+        <location filename="../src/print/replay.cpp" line="+63"/>
         <source>Error in Line Drawing command.</source>
         <translation>Error en la orden de trazar una línea.</translation>
     </message>
@@ -199,7 +199,7 @@
         <translation>número de página de la página %1: %2</translation>
     </message>
     <message>
-        <location line="+129"/>
+        <location line="+127"/>
         <source>the page ends before the page-number text</source>
         <translation>la página termina antes del texto del número de página</translation>
     </message>
@@ -219,31 +219,27 @@
         <translation>una unidad registrada no es pulgadas, milímetros ni píxeles</translation>
     </message>
     <message>
-        <location line="+144"/>
-        <location line="+82"/>
+        <location line="-287"/>
         <source>The print job on &quot;%1&quot; could not be started</source>
         <translation>No se pudo iniciar el trabajo de impresión en «%1»</translation>
     </message>
     <message>
-        <location line="-79"/>
-        <location line="+82"/>
+        <location line="+3"/>
         <source>The print job on &quot;%1&quot; could not be started: %2</source>
         <translation>No se pudo iniciar el trabajo de impresión en «%1»: %2</translation>
     </message>
     <message>
-        <location line="-48"/>
-        <location line="+75"/>
+        <location line="+8"/>
         <source>The print job on &quot;%1&quot; could not be finished</source>
         <translation>No se pudo terminar el trabajo de impresión en «%1»</translation>
     </message>
     <message>
-        <location line="-72"/>
-        <location line="+75"/>
+        <location line="+3"/>
         <source>The print job on &quot;%1&quot; could not be finished: %2</source>
         <translation>No se pudo terminar el trabajo de impresión en «%1»: %2</translation>
     </message>
     <message>
-        <location filename="../src/print/run.cpp" line="+17"/>
+        <location filename="../src/print/run.cpp" line="+18"/>
         <source>Print Preview</source>
         <translation>Vista preliminar</translation>
     </message>
@@ -333,7 +329,7 @@
         <translation>¿Interrumpir la impresión?</translation>
     </message>
     <message>
-        <location filename="../src/print/headers.cpp" line="+234"/>
+        <location filename="../src/print/headers.cpp" line="+235"/>
         <source>Error in page number formatting.</source>
         <translation>Error en el formato del número de página.</translation>
     </message>
@@ -341,7 +337,7 @@
 <context>
     <name>vantrel::TFileReplacement</name>
     <message>
-        <location filename="../src/preview/file_replacement.cpp" line="+29"/>
+        <location filename="../src/preview/file_replacement.cpp" line="+30"/>
         <source>it is a folder</source>
         <translation>es una carpeta</translation>
     </message>
@@ -359,7 +355,7 @@
 <context>
     <name>vantrel::TPreviewForm</name>
     <message>
-        <location filename="../src/preview/preview_window.cpp" line="+192"/>
+        <location filename="../src/preview/preview_window.cpp" line="+193"/>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
     </message>
@@ -416,21 +412,23 @@
     </message>
     <message>
         <location line="+6"/>
+        <location line="+129"/>
         <source>&amp;Save PDF</source>
         <translation>&amp;Guardar PDF</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-128"/>
         <source>save the report as a PDF file</source>
         <translation>guardar el informe como archivo PDF</translation>
     </message>
     <message>
         <location line="+4"/>
+        <location line="+125"/>
         <source>Pages</source>
         <translation>Páginas</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-123"/>
         <source>show or hide the page miniatures</source>
         <translation>mostrar u ocultar las miniaturas de las páginas</translation>
     </message>
@@ -440,7 +438,7 @@
         <translation>de %1</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+37"/>
         <source>The page could not be shown at this zoom.</source>
         <translation>No se pudo mostrar la página con este zoom.</translation>
     </message>
@@ -487,7 +485,7 @@
     </message>
     <message>
         <location line="+16"/>
-        <location line="+378"/>
+        <location line="+379"/>
         <source>The report was saved in the file &quot;%1&quot;.</source>
         <translation>El informe se guardó en el archivo &quot;%1&quot;.</translation>
     </message>
@@ -525,7 +523,7 @@
 <context>
     <name>vantrel::TPrintBarForm</name>
     <message>
-        <location filename="../src/preview/progress_window.cpp" line="+87"/>
+        <location filename="../src/preview/progress_window.cpp" line="+88"/>
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
@@ -533,7 +531,7 @@
 <context>
     <name>vantrel::TQtGraphic</name>
     <message>
-        <location filename="../src/platform/qt/qt_graphic.cpp" line="+45"/>
+        <location filename="../src/platform/qt/qt_graphic.cpp" line="+47"/>
         <location line="+10"/>
         <source>The bitmap is truncated: its headers are incomplete.</source>
         <translation>El mapa de bits está truncado: sus cabeceras están incompletas.</translation>
@@ -544,7 +542,7 @@
         <translation>El mapa de bits está truncado: hay %1 de %2 bytes.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+23"/>
         <source>The picture is too large: an image of %1 x %2 pixels; pictures of up to %3 megapixels are read.</source>
         <translation>La imagen es demasiado grande: una imagen de %1 x %2 píxeles; se leen imágenes de hasta %3 megapíxeles.</translation>
     </message>
@@ -582,7 +580,7 @@
 <context>
     <name>vantrel::TQtPlatform</name>
     <message>
-        <location filename="../src/platform/qt/qt_platform.cpp" line="+90"/>
+        <location filename="../src/platform/qt/qt_platform.cpp" line="+91"/>
         <source>%1 No</source>
         <translation>%1 No</translation>
     </message>
@@ -590,7 +588,7 @@
 <context>
     <name>vantrel::TQtPrinter</name>
     <message>
-        <location filename="../src/platform/qt/qt_printer.cpp" line="+68"/>
+        <location filename="../src/platform/qt/qt_printer.cpp" line="+69"/>
         <source>the job was refused</source>
         <translation>el trabajo fue rechazado</translation>
     </message>
@@ -600,7 +598,7 @@
         <translation>Ya hay un trabajo de impresión en curso.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+15"/>
         <source>Cannot write the PDF file &quot;%1&quot; (%2).</source>
         <translation>No se puede escribir el archivo PDF «%1» (%2).</translation>
     </message>
@@ -635,7 +633,7 @@
         <translation>No se pudo escribir el archivo PDF «%1».</translation>
     </message>
     <message>
-        <location filename="../src/platform/qt/pdf_document.cpp" line="+202"/>
+        <location filename="../src/platform/qt/pdf_document.cpp" line="+295"/>
         <source>write error</source>
         <translation>error de escritura</translation>
     </message>

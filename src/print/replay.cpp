@@ -16,6 +16,29 @@ namespace vantrel {
 
 namespace {
 
+// The reasons a print job could not start or end, naming the printer and, when it gave one, its cause.
+std::string JobStartFailed(const TPrinter& printer) {
+    const QString reason = printer.LastError();
+    return (reason.isEmpty() ? QCoreApplication::translate("vantrel::PrintObject",
+                                                           "The print job on \"%1\" could not be started")
+                                   .arg(printer.Name())
+                             : QCoreApplication::translate("vantrel::PrintObject",
+                                                           "The print job on \"%1\" could not be started: %2")
+                                   .arg(printer.Name(), reason))
+        .toStdString();
+}
+std::string JobEndFailed(const TPrinter& printer) {
+    const QString reason = printer.LastError();
+    return (reason.isEmpty()
+                ? QCoreApplication::translate("vantrel::PrintObject",
+                                              "The print job on \"%1\" could not be finished")
+                      .arg(printer.Name())
+                : QCoreApplication::translate("vantrel::PrintObject",
+                                              "The print job on \"%1\" could not be finished: %2")
+                      .arg(printer.Name(), reason))
+        .toStdString();
+}
+
 // What a failing command does to the replay of its page.
 enum class TOnFailure {
     Show,   // its message is shown and replay goes on with the next position
@@ -415,16 +438,7 @@ void TKpPrintObject::PrintFromPreview() {
 
         printer.Title = Title;
         if (!printer.BeginDoc()) {
-            const QString reason = printer.LastError();
-            throw std::runtime_error(
-                (reason.isEmpty()
-                     ? QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be started")
-                           .arg(printer.Name())
-                     : QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be started: %2")
-                           .arg(printer.Name(), reason))
-                    .toStdString());
+            throw std::runtime_error(JobStartFailed(printer));
         }
         TheCanvas = &printer.Canvas();
         CalculateMeasurements();
@@ -452,16 +466,7 @@ void TKpPrintObject::PrintFromPreview() {
         setBar(100);
         // A handler may have ended the job already (Abort); the pages sent so far are printed either way.
         if (printer.Printing() && !printer.EndDoc()) {
-            const QString reason = printer.LastError();
-            throw std::runtime_error(
-                (reason.isEmpty()
-                     ? QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be finished")
-                           .arg(printer.Name())
-                     : QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be finished: %2")
-                           .arg(printer.Name(), reason))
-                    .toStdString());
+            throw std::runtime_error(JobEndFailed(printer));
         }
         if (AfterPrint) AfterPrint(this);
     } catch (...) {
@@ -497,16 +502,7 @@ bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool
     try {
         printer.Title = Title;
         if (!printer.BeginDoc()) {
-            const QString reason = printer.LastError();
-            throw std::runtime_error(
-                (reason.isEmpty()
-                     ? QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be started")
-                           .arg(printer.Name())
-                     : QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be started: %2")
-                           .arg(printer.Name(), reason))
-                    .toStdString());
+            throw std::runtime_error(JobStartFailed(printer));
         }
         TheCanvas = &printer.Canvas();
         CalculateMeasurements();
@@ -527,16 +523,7 @@ bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool
         if (!complete) {
             printer.Abort();
         } else if (!printer.EndDoc()) {
-            const QString reason = printer.LastError();
-            throw std::runtime_error(
-                (reason.isEmpty()
-                     ? QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be finished")
-                           .arg(printer.Name())
-                     : QCoreApplication::translate("vantrel::PrintObject",
-                                                   "The print job on \"%1\" could not be finished: %2")
-                           .arg(printer.Name(), reason))
-                    .toStdString());
+            throw std::runtime_error(JobEndFailed(printer));
         }
     } catch (...) {
         if (printer.Printing()) printer.Abort();
