@@ -27,6 +27,8 @@
 // | icon of 65 535 entries on one image  | loads one image (exhausted memory)           | here            |
 // | pictures beyond 64 megapixels (icon  | "too large", refused before decoding; a logo | here            |
 // |   images together, PNG, RLE bitmap)  |   ends the run with a message naming it      |                 |
+// | 34-megapixel colour logo (beyond Qt's| loads (was "Unable to read image data")      | here            |
+// |   default 128 MiB image limit)       |                                              |                 |
 // | PDF path that cannot be written      | the reason told, no file, run ended          | here, app_pdf   |
 // | full disk under --pdf, --csv, --png  | exit 1, file and reason told, old file kept  | app_outputs     |
 // |   (tmpfs, and a file-size limit)     |   byte for byte, no temporary file left      | test_output_file|
@@ -288,6 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
                            {0, 1});
                    },
                    QSize(), 0},
+        // 134.6 MB of 32-bit pixels, past Qt's default allocation limit of 128 MiB but within the bound.
+        PictureRow{"ColourPngOf34Megapixels", [] { return vantrel::testing::ColourPng(5800, 5800); },
+                   QSize(5800, 5800), 1},
         PictureRow{"PngOf81Megapixels", [] { return vantrel::testing::MonoPng(9000, 9000); }, QSize(), 0},
         PictureRow{"RunLengthBitmapPromising100Megapixels", &PromisingBitmap, QSize(), 0}),
     [](const auto& info) { return std::string(info.param.name); });

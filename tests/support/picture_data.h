@@ -24,6 +24,19 @@ inline QByteArray MonoPng(int width, int height) {
     return bytes;
 }
 
+// A colour PNG that Qt decodes into 32-bit pixels, of one colour so it compresses to little.
+inline QByteArray ColourPng(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(30, 90, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(1); // fast: the test reads it, size does not matter
+    writer.write(image);
+    return bytes;
+}
+
 // An icon's 32-bit bitmap image (header, pixels bottom-up, one-bit mask), all of one colour.
 inline QByteArray IconBitmap(int side, QRgb colour) {
     QByteArray bytes(40, '\0');

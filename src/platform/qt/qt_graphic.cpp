@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +29,20 @@ constexpr qint64 kMaxPictureBytes = qint64(256) * 1024 * 1024;
 // pixels, so a picture holds at most 256 MB however its file is made: a small file can promise a huge
 // image (a PNG of 5000 x 5000 compresses to a few kilobytes) or the same image thousands of times.
 constexpr qint64 kMaxPicturePixels = qint64(64) * 1000 * 1000;
+// Qt's readers refuse an image whose decoded pixels take more than their allocation limit (128 MiB by
+// default, which a 34-megapixel colour logo passes). The bound above is ours, so the limit follows it:
+// Qt decodes into at most 8 bytes a pixel (16-bit channels), and the limit is in MiB.
+constexpr int kReaderAllocationLimitMiB = int((kMaxPicturePixels * 8 + (1 << 20) - 1) >> 20);
+
+// The limit is process-wide in Qt; it is raised once, never lowered below what a program chose.
+void RaiseReaderAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int current = QImageReader::allocationLimit();
+        if (current != 0 && current < kReaderAllocationLimitMiB)
+            QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
+    });
+}
 
 quint32 U32At(const QByteArray& data, qsizetype at) {
     return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(data.constData()) + at);
@@ -201,6 +216,7 @@ TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& for
         result.Error = TGraphicTexts::tr("The picture is empty.");
         return result;
     }
+    RaiseReaderAllocationLimit();
     QByteArray data = bytes; // the reader's buffer needs a device of its own
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

@@ -53,7 +53,9 @@ struct VANTREL_EXPORT TGraphicLoad {
 
 /// The kind follows the data, not the name: BMP data is a bitmap, ICO or CUR data an icon, anything else
 /// Qt can read is Other. Of an icon only the first and the largest image are decoded; a picture whose
-/// decoded images would exceed 64 megapixels in all is refused before anything is decoded.
+/// decoded images would exceed 64 megapixels in all is refused before anything is decoded. The first load
+/// raises Qt's process-wide image allocation limit (QImageReader::setAllocationLimit) to what 64
+/// megapixels take, unless a program set it higher or switched it off.
 VANTREL_EXPORT TGraphicLoad LoadGraphicFromFile(const QString& path);
 /// format is a hint ("bmp", "ico") used only when the content does not tell.
 VANTREL_EXPORT TGraphicLoad LoadGraphicFromBytes(const QByteArray& bytes, const QByteArray& format = {});
