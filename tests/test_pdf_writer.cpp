@@ -3,26 +3,34 @@
 // text is drawn as it was measured and copies out, fonts are embedded cut down to what was drawn, PDF/A
 // is written when asked for, long files have a balanced page tree, and files that cannot be finished
 // are reported and removed. Files are checked with qpdf and poppler's tools, as a reader would see them.
+#include "app/main_form.h"
+#include "app/page_export.h"
 #include "platform/qt/pdf_document.h"
 #include "platform/qt/pdf_font.h"
 #include "support/pdf_tools.h"
 #include <vantrel/platform/qt/qt_canvas.h>
 #include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_platform.h>
 #include <vantrel/platform/qt/qt_printer.h>
 
+#include <QCalendarWidget>
 #include <QColorSpace>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -399,7 +407,9 @@ TEST(PdfWriter, TabsAndSeparatorsMeasureAndDrawAsOnTheScreen) {
             const double inches = canvas.TextWidth(row.Text) / 1200.0;
             const double onScreen = screenCanvas.TextWidth(row.Text) / 96.0;
             EXPECT_NEAR(inches, onScreen, 0.01) << (writer == TQtPrinter::TPdfWriter::Own ? "own" : "Qt's");
-            if (row.Inches > 0) EXPECT_NEAR(onScreen, row.Inches, 0.01);
+            if (row.Inches > 0) {
+                EXPECT_NEAR(onScreen, row.Inches, 0.01);
+            }
             // From an inch in, and right-aligned at seven inches, as the column writers align.
             canvas.TextOut(1200, y, row.Text);
             canvas.TextOut(8400 - canvas.TextWidth(row.Text), y + 300, row.Text);
@@ -1063,6 +1073,90 @@ TEST(PdfWriter, WritesPdfA1bWhenAskedFor) {
     EXPECT_EQ(page.pixel(1300 / 12, 6500 / 12), qRgb(255, 0, 0));
     EXPECT_EQ(page.pixel(2300 / 12, 6500 / 12), qRgb(0, 0, 255));
     EXPECT_LT(DifferingShare(page, Render(plain, 100)), 0.001);
+}
+
+// Found in use: PDF/A-1b files failed PDFBox's validator ("The CIDSet entry is missing for the
+// Composite Subset", once for each face). Every kind of drawing passes: the scene's TrueType faces and
+// the stand-in faces of other scripts, shaped and laid-out text, styles Qt makes up, shapes and a
+// picture with transparency.
+TEST(PdfWriter, PdfA1bFilesPassPreflight) {
+    REQUIRE_PDFBOX();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("archive.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    printer->QtPrinter().setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    printer->Title = QStringLiteral("Pr\u00E9stamo");
+    ASSERT_TRUE(printer->BeginDoc());
+    DrawScene(printer->Canvas());
+    printer->NewPage();
+    TCanvas& canvas = printer->Canvas();
+    canvas.Brush = TBrush{clWhite, bsClear};
+    canvas.Font = TFont{QStringLiteral("DejaVu Math TeX Gyre"), 14, fsBold | fsItalic, clBlack};
+    canvas.TextOut(600, 600, QStringLiteral("Made up \u05E9\u05DC\u05D5\u05DD \u226E \uFB01 AB\tCD"));
+    ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
+    EXPECT_PREFLIGHT_PASSES(file);
+}
+
+namespace {
+
+// The command line's way of printing a report of the main form into a PDF file, with no one watching:
+// each page drawn as the preview draws it, then printed; here into a PDF/A-1b file.
+QString PrintReportAsPdfA(QTemporaryDir& dir, const QString& name,
+                          const std::function<TRunOutcome(TMainForm&)>& click) {
+    const QString file = dir.filePath(name);
+    TQtPlatform platform;
+    platform.SetInteractive(false);
+    SetCurrentPlatform(&platform);
+    auto result = std::make_shared<TPageExportResult>();
+    TPageExportRequest request;
+    request.Print = true;
+    platform.SetPreviewFactory([&] { return std::make_unique<TPageExportWindow>(96, request, result); });
+    platform.QtPrinter().SelectPdfOutput();
+    platform.QtPrinter().SetPdfFile(file);
+    platform.QtPrinter().QtPrinter().setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    {
+        TMainForm form;
+        form.MonthCalendar1->setSelectedDate(QDate(2023, 1, 31));
+        form.LabeledEdit1->setText(QStringLiteral("10000"));
+        form.LabeledEdit2->setText(QStringLiteral("2"));
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Mensual")));
+        form.UpDown1->setValue(12);
+        form.Prn().ShowPrintDialog = false;
+        form.Prn().BeforePrint = nullptr;
+        form.Prn().AfterPrint = nullptr;
+        EXPECT_EQ(click(form), TRunOutcome::Completed);
+    }
+    SetCurrentPlatform(nullptr);
+    EXPECT_TRUE(result->Shown);
+    EXPECT_TRUE(result->Error.isEmpty()) << result->Error.toStdString();
+    return file;
+}
+
+} // namespace
+
+// The schedule (with its logo) and each demonstration report of the program, printed as PDF/A-1b,
+// pass PDFBox's validator; the schedule's text copies out.
+TEST(PdfWriter, TheProgramsReportsAsPdfA1bPassPreflight) {
+    REQUIRE_POPPLER();
+    REQUIRE_PDFBOX();
+    QTemporaryDir dir;
+    const std::pair<const char*, std::function<TRunOutcome(TMainForm&)>> reports[] = {
+        {"schedule.pdf", [](TMainForm& form) { return form.SpeedButton1Click(); }},
+        {"auto-paging.pdf", [](TMainForm& form) { return form.Demo1Click(); }},
+        {"millimetre.pdf", [](TMainForm& form) { return form.SpecialBtnClick(); }},
+    };
+    for (const auto& [name, click] : reports) {
+        SCOPED_TRACE(name);
+        const QString file = PrintReportAsPdfA(dir, QString::fromLatin1(name), click);
+        ASSERT_TRUE(QFileInfo(file).size() > 0);
+        EXPECT_QPDF_PASSES(file);
+        EXPECT_PREFLIGHT_PASSES(file);
+    }
+    const QString schedule = PageText(dir.filePath(QStringLiteral("schedule.pdf")));
+    for (const QString& line : {QStringLiteral("Tabla de Amortizaci\u00F3n"),
+                                QStringLiteral("Importe del Prestamo: 10000"), QStringLiteral("Page 1 of 1")})
+        EXPECT_TRUE(schedule.contains(line)) << line.toStdString() << " not in:\n" << schedule.toStdString();
 }
 
 // Every file has an identifier, and says the version it was asked for.

@@ -2,7 +2,8 @@
 // A PDF file written page by page: each page's content stream goes to the file as soon as the page is
 // done, so a long job holds one page in memory; fonts (cut down to the glyphs used), the page objects
 // in a balanced tree and the cross-reference table follow at the end. Plain PDF 1.4 or 1.6, or PDF/A-1b
-// (metadata that declares it, an sRGB output intent, no soft masks; every font is embedded anyway).
+// (metadata that declares it, an sRGB output intent, no soft masks, each cut-down font's glyphs listed;
+// every font is embedded anyway).
 #pragma once
 
 #include "platform/qt/pdf_font.h"
