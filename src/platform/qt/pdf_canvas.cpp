@@ -524,6 +524,34 @@ std::vector<QStringView> TPdfCanvas::GlyphTexts(const TMeasured& measured) {
         count += run.glyphIndexes().size();
     }
     std::vector<QStringView> texts(static_cast<std::size_t>(count));
+    // Most such texts (a tab, a separator, an unjoined right-to-left script) are set character by
+    // character: the runs' glyphs, in their order, are each the next drawn character's glyph in its
+    // face's map. Then each glyph stands for its character, with no search.
+    if (const bool surrogates =
+            std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+        !surrogates && count <= text.size()) {
+        std::vector<quint32> mapped(std::size_t(text.size()));
+        qsizetype next = 0;
+        bool plain = true;
+        for (qsizetype r = 0; r < runs.size() && plain; ++r) {
+            const QRawFont raw = runs[r].rawFont();
+            int n = int(mapped.size());
+            plain = raw.isValid() &&
+                    raw.glyphIndexesForChars(text.constData(), int(text.size()), mapped.data(), &n) &&
+                    n == text.size();
+            const QList<quint32> glyphs = runs[r].glyphIndexes();
+            for (qsizetype k = 0; k < glyphs.size() && plain; ++k) {
+                // Characters that draw nothing: a tab, a separator.
+                while (next < text.size() && (text[next] == u'\t' || text[next] == QChar::LineSeparator ||
+                                              text[next] == QChar::ParagraphSeparator))
+                    ++next;
+                plain = next < text.size() && glyphs[k] != 0 && mapped[std::size_t(next)] == glyphs[k];
+                if (plain) texts[std::size_t(firsts[std::size_t(r)] + k)] = text.mid(next++, 1);
+            }
+        }
+        if (plain) return texts;
+        std::fill(texts.begin(), texts.end(), QStringView());
+    }
     if (text.size() > kClusterSearchLength || !measured.Layout) {
         // Each glyph as the first character of the text that its face maps to it; shaped glyphs
         // (ligatures, joined forms) that no character maps to copy out as nothing.
