@@ -292,9 +292,8 @@ QString AsPdfBoxCopies(const QString& text) {
 // Found in use: a glyph copied out as the first text it was ever drawn for, so a later text drawn with
 // that glyph copied out wrong ("if a < b then" as "if a \u226E b then" after a "\u226E" set as "<" and
 // an overlay; every "K" as the Kelvin sign; "office" as "o\uFB03ce" after the ligature character was
-// drawn); characters no face has were drawn as nothing but copied out; right-to-left lines copied out
-// reversed. Each pair of lines is drawn in both orders, and both pdftotext and PDFBox give each line
-// as it was drawn.
+// drawn); right-to-left lines copied out reversed. Each pair of lines is drawn in both orders, and both
+// pdftotext and PDFBox give each line as it was drawn.
 TEST(PdfWriter, EveryTextCopiesOutAsItsOwnCharactersInReadingOrder) {
     REQUIRE_POPPLER();
     REQUIRE_PDFBOX();
