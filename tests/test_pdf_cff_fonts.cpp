@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -359,4 +360,40 @@ TEST(PdfType1Font, FaceIsItsOpenTypeTwinWithQtsMetrics) {
     ASSERT_TRUE(subset.isValid());
     for (const quint32 glyph : used)
         ExpectSameOutline(subset, face->FromQtGlyph(glyph), raw, glyph);
+}
+
+// Found in use: PDF/A-1b files failed PDFBox's validator, one "CIDSet entry is missing" for each face
+// embedded. Every kind of face passes: a CFF face, and Type 1 faces (through their OpenType twins) in
+// their own styles and in styles Qt makes up.
+TEST(PdfCffFont, PdfA1bFilesWithEveryKindOfFacePassPreflight) {
+    REQUIRE_PDFBOX();
+    std::vector<TFont> fonts;
+    const QString cff = CffFamily();
+    const QString type1 = Type1Family();
+    const QString single = Type1Family(true);
+    if (cff.isEmpty() || type1.isEmpty() || single.isEmpty())
+        GTEST_SKIP() << "no CFF or Type 1 face is installed";
+    for (const QString& family : {cff, type1, single})
+        for (const TFontStyles style : {TFontStyles(0), TFontStyles(fsBold | fsItalic)})
+            fonts.push_back(TFont{family, 14, style, clBlack});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("archive.pdf"));
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    printer.SetPdfFile(file);
+    printer.QtPrinter().setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    ASSERT_TRUE(printer.BeginDoc()) << printer.LastError().toStdString();
+    TCanvas& canvas = printer.Canvas();
+    canvas.Brush = TBrush{clWhite, bsClear};
+    int y = 600;
+    for (const TFont& font : fonts) {
+        canvas.Font = font;
+        canvas.TextOut(600, y, kSample + QStringLiteral(" \u00C9t\u00E9 fi"));
+        y += canvas.TextHeight(kSample) + 100;
+    }
+    ASSERT_TRUE(printer.EndDoc()) << printer.LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
+    const QString embedded = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {file}).value_or(""));
+    EXPECT_GE(embedded.count(QStringLiteral("CID Type 0C")), 3) << embedded.toStdString();
+    EXPECT_PREFLIGHT_PASSES(file);
 }

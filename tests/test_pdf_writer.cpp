@@ -3,25 +3,34 @@
 // text is drawn as it was measured and copies out, fonts are embedded cut down to what was drawn, PDF/A
 // is written when asked for, long files have a balanced page tree, and files that cannot be finished
 // are reported and removed. Files are checked with qpdf and poppler's tools, as a reader would see them.
+#include "app/main_form.h"
+#include "app/page_export.h"
 #include "platform/qt/pdf_document.h"
 #include "platform/qt/pdf_font.h"
 #include "support/pdf_tools.h"
+#include <vantrel/platform/qt/qt_canvas.h>
 #include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/qt/qt_platform.h>
 #include <vantrel/platform/qt/qt_printer.h>
 
+#include <QCalendarWidget>
 #include <QColorSpace>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -248,6 +257,186 @@ TEST(PdfWriter, ShapedAndAstralTextsCopyOutWhole) {
                 << word.toStdString() << " not in: " << copied.toStdString();
         }
     }
+}
+
+namespace {
+
+// The lines of a copied text, compared by their characters alone: without the direction marks readers
+// put around right-to-left lines, and without blanks, which each reader puts between words by its own
+// measure (pdftotext drops them around a sign from another face as it does in Qt's writer's files,
+// PDFBox puts tabs between words).
+QStringList CopiedLines(const QString& copied) {
+    static const QRegularExpression left(QStringLiteral("[\\s\u200E\u200F\u202A-\u202E]"));
+    QStringList lines;
+    for (QString line : copied.split(QLatin1Char('\n'))) {
+        line.remove(left);
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines;
+}
+
+// A text as PDFBox copies it out: it writes the presentation forms of ligatures and joined letters as
+// the letters they stand for, whatever the file says.
+QString AsPdfBoxCopies(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool form = (u >= 0xFB00 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
+        out += form ? QString(c).normalized(QString::NormalizationForm_KC) : QString(c);
+    }
+    return out;
+}
+
+} // namespace
+
+// Found in use: a glyph copied out as the first text it was ever drawn for, so a later text drawn with
+// that glyph copied out wrong ("if a < b then" as "if a \u226E b then" after a "\u226E" set as "<" and
+// an overlay; every "K" as the Kelvin sign; "office" as "o\uFB03ce" after the ligature character was
+// drawn); right-to-left lines copied out reversed. Each pair of lines is drawn in both orders, and both
+// pdftotext and PDFBox give each line as it was drawn.
+TEST(PdfWriter, EveryTextCopiesOutAsItsOwnCharactersInReadingOrder) {
+    REQUIRE_POPPLER();
+    REQUIRE_PDFBOX();
+    struct Row {
+        const char* Family;
+        QString First, Second;
+        const char* Why;
+    };
+    const Row rows[] = {
+        {"Times New Roman", QStringLiteral("if x \u226E y then"), QStringLiteral("if a < b then"),
+         "a sign the face lacks, set as its parts"},
+        {"Arial", QStringLiteral("x \u2270 5"), QStringLiteral("y \u2264 5"), "the sign and its negation"},
+        {"Arial", QStringLiteral("T = 300 \u212A"), QStringLiteral("OK Kilo"),
+         "the Kelvin sign is drawn as K"},
+        {"DejaVu Sans", QStringLiteral("\uFB01 \uFB03"), QStringLiteral("office fifty"),
+         "ligature characters and the letters they join"},
+        {"DejaVu Sans", QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"),
+         QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"),
+         "right-to-left words"},
+        {"DejaVu Sans", QStringLiteral("Shalom \u05E9\u05DC\u05D5\u05DD world"), QStringLiteral("abc"),
+         "right to left amid left to right"},
+    };
+    for (const Row& row : rows) {
+        for (const bool swapped : {false, true}) {
+            const QString first = swapped ? row.Second : row.First, second = swapped ? row.First : row.Second;
+            SCOPED_TRACE(std::string(row.Family) + ", " + row.Why + (swapped ? ", the other way round" : ""));
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("copied.pdf"));
+            auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+            ASSERT_TRUE(printer->BeginDoc());
+            TCanvas& canvas = printer->Canvas();
+            canvas.Brush = TBrush{clWhite, bsClear};
+            canvas.Font = TFont{QString::fromLatin1(row.Family), 16, 0, clBlack};
+            canvas.TextOut(600, 600, first);
+            canvas.TextOut(600, 1200, second);
+            ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+            EXPECT_QPDF_PASSES(file);
+            const QString drawn = first + QLatin1Char('\n') + second;
+            EXPECT_EQ(CopiedLines(PageText(file)), CopiedLines(drawn)) << "pdftotext";
+            EXPECT_EQ(CopiedLines(PdfBoxText(file)), CopiedLines(AsPdfBoxCopies(drawn))) << "PDFBox";
+        }
+    }
+}
+
+// Found in use: characters no installed face has are drawn as nothing, and so copy out as nothing, as
+// do a soft hyphen and a form feed inside a line; what is drawn around them copies out.
+TEST(PdfWriter, CharactersDrawnAsNothingCopyOutAsNothing) {
+    REQUIRE_POPPLER();
+    REQUIRE_PDFBOX();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("uncovered.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    ASSERT_TRUE(printer->BeginDoc());
+    printer->Canvas().Brush = TBrush{clWhite, bsClear};
+    printer->Canvas().Font = TFont{QStringLiteral("Arial"), 16, 0, clBlack};
+    printer->Canvas().TextOut(600, 600, QStringLiteral("left \uE000\U00017000 right"));
+    printer->Canvas().TextOut(600, 1200, QStringLiteral("co\u00ADoper\fate K \u212A"));
+    ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    for (const QString& copied : {PageText(file), PdfBoxText(file)})
+        EXPECT_EQ(CopiedLines(copied),
+                  QStringList({QStringLiteral("leftright"), QStringLiteral("cooperateK\u212A")}))
+            << copied.toStdString();
+}
+
+namespace {
+
+// Texts that QTextLayout does not set as one plain line: tabs, and characters it breaks a line at.
+struct TLineCase {
+    QString Text;
+    double Inches; // its width on the screen canvas, where the issue was seen; 0: not checked
+    const char* Why;
+};
+const TLineCase kLineCases[] = {
+    {QStringLiteral("AB\tCD"), 1.06, "a tab stop every 80 pixels of the screen, not of the printer"},
+    {QStringLiteral("abc\u2028def"), 0.45, "a line separator"},
+    {QStringLiteral("abc\u2029def"), 0.45, "a paragraph separator"},
+    {QStringLiteral("Saldo\t1.234,56\u2028x\tend"), 0, "tab stops after a separator count from the start"},
+    {QStringLiteral("\tCol"), 0, "a leading tab"},
+};
+
+} // namespace
+
+// Found in use: a text with a tab was laid out with no paint device, so its tab stops fell every 80
+// printer pixels ("AB\tCD" in Times New Roman 12 was 0.50 in wide against 1.06 in on the screen), and a
+// text with a line separator was measured and drawn only up to it. Such texts measure as on the
+// screen canvas and Qt's writer, and are drawn whole on one line, left-aligned and right-aligned, where
+// Qt's writer draws them.
+TEST(PdfWriter, TabsAndSeparatorsMeasureAndDrawAsOnTheScreen) {
+    REQUIRE_POPPLER();
+    const TFont font{QStringLiteral("Times New Roman"), 12, 0, clBlack};
+    QImage screen(100, 100, QImage::Format_RGB32);
+    screen.setDotsPerMeterX(3780); // 96 pixels per inch
+    screen.setDotsPerMeterY(3780);
+    TQtCanvas screenCanvas(&screen);
+    screenCanvas.Font = font;
+
+    QTemporaryDir dir;
+    std::map<TQtPrinter::TPdfWriter, QString> files;
+    for (const auto writer : {TQtPrinter::TPdfWriter::Own, TQtPrinter::TPdfWriter::Qt}) {
+        const QString file = dir.filePath(writer == TQtPrinter::TPdfWriter::Own ? QStringLiteral("own.pdf")
+                                                                                : QStringLiteral("qt.pdf"));
+        auto printer = PdfPrinter(file, writer);
+        ASSERT_TRUE(printer->BeginDoc());
+        TCanvas& canvas = printer->Canvas();
+        canvas.Brush = TBrush{clWhite, bsClear};
+        canvas.Font = font;
+        int y = 600;
+        for (const TLineCase& row : kLineCases) {
+            SCOPED_TRACE(row.Why);
+            const double inches = canvas.TextWidth(row.Text) / 1200.0;
+            const double onScreen = screenCanvas.TextWidth(row.Text) / 96.0;
+            EXPECT_NEAR(inches, onScreen, 0.01) << (writer == TQtPrinter::TPdfWriter::Own ? "own" : "Qt's");
+            if (row.Inches > 0) {
+                EXPECT_NEAR(onScreen, row.Inches, 0.01);
+            }
+            // From an inch in, and right-aligned at seven inches, as the column writers align.
+            canvas.TextOut(1200, y, row.Text);
+            canvas.TextOut(8400 - canvas.TextWidth(row.Text), y + 300, row.Text);
+            y += 800;
+        }
+        ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+        EXPECT_QPDF_PASSES(file);
+        files[writer] = file;
+    }
+    const std::vector<TWordBox> own = PageWords(files[TQtPrinter::TPdfWriter::Own]);
+    const std::vector<TWordBox> qt = PageWords(files[TQtPrinter::TPdfWriter::Qt]);
+    const auto words = [](const std::vector<TWordBox>& boxes) {
+        QStringList out;
+        for (const TWordBox& box : boxes)
+            out << QStringLiteral("%1@%2,%3").arg(box.Text).arg(box.XMin).arg(box.YMin);
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    ASSERT_EQ(own.size(), qt.size()) << words(own) << "\n" << words(qt);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(own[i].Text, qt[i].Text) << words(own) << "\n" << words(qt);
+        EXPECT_NEAR(own[i].XMin, qt[i].XMin, 0.72) << own[i].Text.toStdString() << ": a hundredth of an inch";
+        EXPECT_NEAR(own[i].XMax, qt[i].XMax, 0.72) << own[i].Text.toStdString();
+        EXPECT_NEAR(own[i].YMin, qt[i].YMin, 0.72) << own[i].Text.toStdString() << ": on the one line";
+    }
+    // "CD" of the first text starts at the tab stop 0.83 in after "AB", which stands an inch in.
+    ASSERT_GE(own.size(), 2u);
+    EXPECT_EQ(own[1].Text, QStringLiteral("CD"));
+    EXPECT_NEAR((own[1].XMin - own[0].XMin) / 72, 0.84, 0.01);
 }
 
 TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
@@ -490,8 +679,10 @@ TEST(PdfWriter, RunsWithoutAFaceDrawNothing) {
     canvas.TextOut(100, 100, text);
     ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
     EXPECT_QPDF_PASSES(file);
-    // The drawn glyphs copy out as the text written, with the characters no face has.
-    EXPECT_TRUE(PageText(file).contains(text.left(4))) << PageText(file).toStdString();
+    // The drawn glyphs copy out as the text written; the characters no face has, drawn as nothing, do not.
+    const QString copied = PageText(file);
+    EXPECT_TRUE(copied.contains(text.left(2))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(text[2])) << copied.toStdString();
 }
 
 TEST(PdfWriter, GreyOutputHasNoColour) {
@@ -881,6 +1072,90 @@ TEST(PdfWriter, WritesPdfA1bWhenAskedFor) {
     EXPECT_EQ(page.pixel(1300 / 12, 6500 / 12), qRgb(255, 0, 0));
     EXPECT_EQ(page.pixel(2300 / 12, 6500 / 12), qRgb(0, 0, 255));
     EXPECT_LT(DifferingShare(page, Render(plain, 100)), 0.001);
+}
+
+// Found in use: PDF/A-1b files failed PDFBox's validator ("The CIDSet entry is missing for the
+// Composite Subset", once for each face). Every kind of drawing passes: the scene's TrueType faces and
+// the stand-in faces of other scripts, shaped and laid-out text, styles Qt makes up, shapes and a
+// picture with transparency.
+TEST(PdfWriter, PdfA1bFilesPassPreflight) {
+    REQUIRE_PDFBOX();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("archive.pdf"));
+    auto printer = PdfPrinter(file, TQtPrinter::TPdfWriter::Own);
+    printer->QtPrinter().setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    printer->Title = QStringLiteral("Pr\u00E9stamo");
+    ASSERT_TRUE(printer->BeginDoc());
+    DrawScene(printer->Canvas());
+    printer->NewPage();
+    TCanvas& canvas = printer->Canvas();
+    canvas.Brush = TBrush{clWhite, bsClear};
+    canvas.Font = TFont{QStringLiteral("DejaVu Math TeX Gyre"), 14, fsBold | fsItalic, clBlack};
+    canvas.TextOut(600, 600, QStringLiteral("Made up \u05E9\u05DC\u05D5\u05DD \u226E \uFB01 AB\tCD"));
+    ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    EXPECT_QPDF_PASSES(file);
+    EXPECT_PREFLIGHT_PASSES(file);
+}
+
+namespace {
+
+// The command line's way of printing a report of the main form into a PDF file, with no one watching:
+// each page drawn as the preview draws it, then printed; here into a PDF/A-1b file.
+QString PrintReportAsPdfA(QTemporaryDir& dir, const QString& name,
+                          const std::function<TRunOutcome(TMainForm&)>& click) {
+    const QString file = dir.filePath(name);
+    TQtPlatform platform;
+    platform.SetInteractive(false);
+    SetCurrentPlatform(&platform);
+    auto result = std::make_shared<TPageExportResult>();
+    TPageExportRequest request;
+    request.Print = true;
+    platform.SetPreviewFactory([&] { return std::make_unique<TPageExportWindow>(96, request, result); });
+    platform.QtPrinter().SelectPdfOutput();
+    platform.QtPrinter().SetPdfFile(file);
+    platform.QtPrinter().QtPrinter().setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    {
+        TMainForm form;
+        form.MonthCalendar1->setSelectedDate(QDate(2023, 1, 31));
+        form.LabeledEdit1->setText(QStringLiteral("10000"));
+        form.LabeledEdit2->setText(QStringLiteral("2"));
+        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("Mensual")));
+        form.UpDown1->setValue(12);
+        form.Prn().ShowPrintDialog = false;
+        form.Prn().BeforePrint = nullptr;
+        form.Prn().AfterPrint = nullptr;
+        EXPECT_EQ(click(form), TRunOutcome::Completed);
+    }
+    SetCurrentPlatform(nullptr);
+    EXPECT_TRUE(result->Shown);
+    EXPECT_TRUE(result->Error.isEmpty()) << result->Error.toStdString();
+    return file;
+}
+
+} // namespace
+
+// The schedule (with its logo) and each demonstration report of the program, printed as PDF/A-1b,
+// pass PDFBox's validator; the schedule's text copies out.
+TEST(PdfWriter, TheProgramsReportsAsPdfA1bPassPreflight) {
+    REQUIRE_POPPLER();
+    REQUIRE_PDFBOX();
+    QTemporaryDir dir;
+    const std::pair<const char*, std::function<TRunOutcome(TMainForm&)>> reports[] = {
+        {"schedule.pdf", [](TMainForm& form) { return form.SpeedButton1Click(); }},
+        {"auto-paging.pdf", [](TMainForm& form) { return form.Demo1Click(); }},
+        {"millimetre.pdf", [](TMainForm& form) { return form.SpecialBtnClick(); }},
+    };
+    for (const auto& [name, click] : reports) {
+        SCOPED_TRACE(name);
+        const QString file = PrintReportAsPdfA(dir, QString::fromLatin1(name), click);
+        ASSERT_TRUE(QFileInfo(file).size() > 0);
+        EXPECT_QPDF_PASSES(file);
+        EXPECT_PREFLIGHT_PASSES(file);
+    }
+    const QString schedule = PageText(dir.filePath(QStringLiteral("schedule.pdf")));
+    for (const QString& line : {QStringLiteral("Tabla de Amortizaci\u00F3n"),
+                                QStringLiteral("Importe del Prestamo: 10000"), QStringLiteral("Page 1 of 1")})
+        EXPECT_TRUE(schedule.contains(line)) << line.toStdString() << " not in:\n" << schedule.toStdString();
 }
 
 // Every file has an identifier, and says the version it was asked for.

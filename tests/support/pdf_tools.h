@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Reading back PDF files the printer wrote, with poppler's command-line tools.
+// Reading back PDF files the printer wrote, with poppler's command-line tools, qpdf and Debian's PDFBox
+// (its PDF/A-1b validator and its text extraction).
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -105,6 +109,73 @@ inline QString PageText(const QString& pdf) {
     const auto out =
         RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     return out ? QString::fromUtf8(*out) : QString();
+}
+
+// The class path of Debian's PDFBox 2 with its validator (Preflight) and tools, and what they need on a
+// current Java (javax.activation, javax.xml.bind); empty when java or one of them is not installed.
+inline QString PdfBoxClassPath() {
+    static const QString path = [] {
+        if (QStandardPaths::findExecutable(QStringLiteral("java")).isEmpty()) return QString();
+        QStringList jars;
+        for (const char* jar :
+             {"preflight.jar", "pdfbox2.jar", "fontbox2.jar", "xmpbox.jar", "commons-logging.jar",
+              "javax.activation.jar", "jaxb-api.jar", "pdfbox2-tools.jar"}) {
+            const QString file = QStringLiteral("/usr/share/java/") + QLatin1String(jar);
+            if (!QFileInfo::exists(file)) return QString();
+            jars << file;
+        }
+        return jars.join(QLatin1Char(':'));
+    }();
+    return path;
+}
+
+#define REQUIRE_PDFBOX()                                                                                     \
+    if (vantrel::testing::PdfBoxClassPath().isEmpty())                                                       \
+    GTEST_SKIP() << "java or Debian's PDFBox is not installed (scripts/setup.sh installs them)"
+
+// Runs a PDFBox class; its exit code, and its output and errors together in report.
+inline int RunPdfBox(const QStringList& arguments, QString* report) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStandardPaths::findExecutable(QStringLiteral("java")),
+                  QStringList{QStringLiteral("-cp"), PdfBoxClassPath()} + arguments);
+    const bool finished = process.waitForFinished(180000);
+    if (report) *report = QString::fromUtf8(process.readAll());
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        if (report) *report += QStringLiteral("\n(did not finish)");
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// What PDFBox's PDF/A-1b validator finds wrong with a file: nothing when it is valid, else its report.
+inline QString PreflightProblems(const QString& pdf) {
+    QString report;
+    const int code = RunPdfBox({QStringLiteral("org.apache.pdfbox.preflight.Validator_A1b"), pdf}, &report);
+    return code == 0 && report.contains(QStringLiteral("is a valid PDF/A-1b file")) ? QString() : report;
+}
+
+#define EXPECT_PREFLIGHT_PASSES(pdf)                                                                         \
+    do {                                                                                                     \
+        const QString problems = vantrel::testing::PreflightProblems(pdf);                                   \
+        EXPECT_TRUE(problems.isEmpty()) << "Preflight " << (pdf).toStdString() << ":\n"                      \
+                                        << problems.toStdString();                                           \
+    } while (false)
+
+// The text of a PDF file as PDFBox extracts it (in the order of the page's content, as its ExtractText
+// does by default); empty when it fails.
+inline QString PdfBoxText(const QString& pdf) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("text.txt"));
+    QString report;
+    if (RunPdfBox({QStringLiteral("org.apache.pdfbox.tools.ExtractText"), QStringLiteral("-encoding"),
+                   QStringLiteral("UTF-8"), pdf, out},
+                  &report) != 0)
+        return {};
+    QFile file(out);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace vantrel::testing

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace vantrel {
 
@@ -233,8 +235,8 @@ void TPdfCanvas::MoveText(QByteArray& out, bool italic, qreal x, qreal y) {
     state_.LineY = hy;
 }
 
-void TPdfCanvas::ShowGlyph(QByteArray& out, int font, quint32 glyph, double size) {
-    const TPdfDocument::TGlyphCode code = document_->Encode(font, glyph);
+void TPdfCanvas::ShowGlyph(QByteArray& out, int font, quint32 glyph, QStringView text, double size) {
+    const TPdfDocument::TGlyphCode code = document_->Encode(font, glyph, text);
     Text(code.Slot, size);
     out += '(';
     out += code.Code;
@@ -300,6 +302,7 @@ const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
     measured_.Font = &font;
     measured_.Text = text;
     measured_.Runs.clear();
+    measured_.Layout.reset();
     measured_.Simple =
         font.Face != nullptr &&
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return IsSimple(c.unicode()); }) &&
@@ -313,13 +316,28 @@ const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
         return measured_;
     }
     measured_.Glyphs.clear();
-    QTextLayout layout(text, font.QtFont);
+    // A text is one line, as the screen canvas draws it. The layout breaks a line at a line separator,
+    // and not at a paragraph separator, which is measured and drawn alike (as nothing); should it
+    // break one elsewhere, the next part goes on where the last ended.
+    QString laidOut = text;
+    if (text.contains(QChar::LineSeparator)) laidOut.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    // Laid out for the printer, whose resolution sets the tab stops as Qt's painter sets them on it
+    // (and on the preview's page image): every 80 pixels of the screen's resolution.
+    measured_.Layout = std::make_unique<QTextLayout>(laidOut, font.QtFont, printer_);
+    QTextLayout& layout = *measured_.Layout;
+    // Keeps the shaped glyphs, which finding the characters of each glyph asks for again.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
-    const QTextLine line = layout.createLine();
+    qreal end = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setPosition(QPointF(end, 0));
+        line.setNumColumns(INT_MAX);
+        end = line.x() + line.horizontalAdvance();
+    }
     layout.endLayout();
-    if (line.isValid()) {
-        measured_.Width = qRound(line.horizontalAdvance());
-        measured_.Ascent = line.ascent();
+    if (layout.lineCount() > 0) {
+        measured_.Width = int(std::clamp<qint64>(qRound64(end), 0, INT_MAX));
+        measured_.Ascent = layout.lineAt(0).ascent();
         measured_.Runs = layout.glyphRuns();
     } else {
         measured_.Width = QFontMetrics(font.QtFont, printer_).horizontalAdvance(text);
@@ -350,16 +368,10 @@ void TPdfCanvas::TextOut(int x, int y, const QString& text) {
     if (text.isEmpty()) return;
     SetFill(Font.Color);
     const qint64 baseline = qint64(y) + font.Ascent;
-    if (measured.Simple) {
+    if (measured.Simple)
         DrawShaped(x, qreal(baseline), measured, font);
-    } else {
-        // Shaped glyphs (joined letters, ligatures) stand for no single character, so the span says
-        // what text it draws, for copying and search.
-        QByteArray& out = Out();
-        out += "/Span <</ActualText " + PdfTextString(text) + ">> BDC\n";
+    else
         DrawLaidOut(x, qreal(baseline), measured, font);
-        Out() += "EMC\n";
-    }
     // Lines under and through the text, in its colour, across its measured width.
     if (font.Font.Style & (fsUnderline | fsStrikeOut)) {
         QByteArray& out = Out();
@@ -381,20 +393,19 @@ void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TF
     const int resource = font.DocumentFont;
     const TPdfFace& face = *font.Face;
     const std::vector<TPdfFace::TGlyph>& glyphs = measured.Glyphs;
-    const QString& text = measured.Text;
     // Each glyph copies out as the characters of its cluster, the first glyph of a cluster for all.
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const QStringView text = measured.Text;
+    const auto textOf = [&](std::size_t i) {
         const int from = glyphs[i].Cluster;
-        const bool first = i == 0 || glyphs[i - 1].Cluster != from;
+        if (i > 0 && glyphs[i - 1].Cluster == from) return QStringView();
         int to = int(text.size());
         for (std::size_t k = i + 1; k < glyphs.size(); ++k)
             if (glyphs[k].Cluster != from) {
                 to = std::max(from, glyphs[k].Cluster);
                 break;
             }
-        document_->UseGlyph(resource, glyphs[i].Glyph,
-                            first ? QStringView(text).mid(from, to - from) : QStringView());
-    }
+        return text.mid(from, to - from);
+    };
     const double toThousandths = 1000.0 / face.UnitsPerEm();
     const bool raised = std::any_of(glyphs.cbegin(), glyphs.cend(),
                                     [](const TPdfFace::TGlyph& glyph) { return glyph.OffsetY != 0; });
@@ -425,8 +436,9 @@ void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TF
         };
         qint64 pen = 0, reader = 0;
         run.clear();
-        for (const TPdfFace::TGlyph& glyph : glyphs) {
-            const TPdfDocument::TGlyphCode code = document_->Encode(resource, glyph.Glyph);
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const TPdfFace::TGlyph& glyph = glyphs[i];
+            const TPdfDocument::TGlyphCode code = document_->Encode(resource, glyph.Glyph, textOf(i));
             if (code.Slot != slot) {
                 if (slot >= 0) {
                     endRun();
@@ -475,10 +487,11 @@ void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TF
             // Marks moved up or down: each glyph placed by itself.
             qint64 pen = 0;
             QByteArray& out = OpenText();
-            for (const TPdfFace::TGlyph& glyph : glyphs) {
+            for (std::size_t i = 0; i < glyphs.size(); ++i) {
+                const TPdfFace::TGlyph& glyph = glyphs[i];
                 MoveText(out, font.SyntheticItalic, left + (pen + glyph.OffsetX) * scale,
                          baseline - glyph.OffsetY * scale);
-                ShowGlyph(out, resource, glyph.Glyph, size);
+                ShowGlyph(out, resource, glyph.Glyph, textOf(i), size);
                 pen += glyph.Advance;
             }
         }
@@ -486,61 +499,255 @@ void TPdfCanvas::DrawShaped(int x, qreal baseline, const TMeasured& measured, TF
     }
 }
 
-void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const TMeasured& measured, const TFontEntry& font) {
-    const QString& text = measured.Text;
-    const qreal originX = x;
-    const qreal originY = baseline - measured.Ascent;
-    // The text and its composed form: shaping may draw a letter and its mark as one glyph.
-    const QString forms[] = {text.normalized(QString::NormalizationForm_C), text};
+namespace {
+
+// Texts up to this many UTF-16 units find the characters of each glyph from Qt's layout, one
+// character at a time: each asking walks the whole line, so the work grows with the square of the
+// length. Longer texts map their glyphs through the faces' character maps instead.
+constexpr qsizetype kClusterSearchLength = 2000;
+
+// The length of the character at i: two for a surrogate pair.
+qsizetype CharLength(QStringView text, qsizetype i) {
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+} // namespace
+
+std::vector<QStringView> TPdfCanvas::GlyphTexts(const TMeasured& measured) {
+    const QStringView text = measured.Text;
     const QList<QGlyphRun>& runs = measured.Runs;
+    // The glyphs of all runs one after another; where each run's glyphs start.
+    std::vector<qsizetype> firsts;
+    qsizetype count = 0;
     for (const QGlyphRun& run : runs) {
-        const QRawFont raw = run.rawFont();
-        // Characters no installed face has come in a run without a font: there is nothing to draw.
-        if (!raw.isValid()) continue;
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        const std::shared_ptr<const TPdfFace> face = FaceOf(raw);
-        // The embedded program's numbers for Qt's glyphs (a Type 1 face's twin numbers them otherwise);
-        // a run with a glyph the program lacks is drawn as Qt's outlines.
-        QList<quint32> own(glyphs.size());
-        bool complete = face != nullptr;
-        for (qsizetype i = 0; i < glyphs.size() && complete; ++i) {
-            own[i] = face->FromQtGlyph(glyphs[i]);
-            complete = own[i] != 0 || glyphs[i] == 0;
+        firsts.push_back(count);
+        count += run.glyphIndexes().size();
+    }
+    std::vector<QStringView> texts(static_cast<std::size_t>(count));
+    // Most such texts (a tab, a separator, an unjoined right-to-left script) are set character by
+    // character: the runs' glyphs, in their order, are each the next drawn character's glyph in its
+    // face's map. Then each glyph stands for its character, with no search.
+    if (const bool surrogates =
+            std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+        !surrogates && count <= text.size()) {
+        std::vector<quint32> mapped(std::size_t(text.size()));
+        qsizetype next = 0;
+        bool plain = true;
+        for (qsizetype r = 0; r < runs.size() && plain; ++r) {
+            const QRawFont raw = runs[r].rawFont();
+            int n = int(mapped.size());
+            plain = raw.isValid() &&
+                    raw.glyphIndexesForChars(text.constData(), int(text.size()), mapped.data(), &n) &&
+                    n == text.size();
+            const QList<quint32> glyphs = runs[r].glyphIndexes();
+            for (qsizetype k = 0; k < glyphs.size() && plain; ++k) {
+                // Characters that draw nothing: a tab, a separator.
+                while (next < text.size() && (text[next] == u'\t' || text[next] == QChar::LineSeparator ||
+                                              text[next] == QChar::ParagraphSeparator))
+                    ++next;
+                plain = next < text.size() && glyphs[k] != 0 && mapped[std::size_t(next)] == glyphs[k];
+                if (plain) texts[std::size_t(firsts[std::size_t(r)] + k)] = text.mid(next++, 1);
+            }
         }
-        if (!complete) {
-            DrawGlyphOutlines(raw, glyphs.constData(), positions.constData(), glyphs.size(), originX,
-                              originY);
-            continue;
-        }
-        const int resource = document_->FontFor(face);
-        // The characters each glyph of this face stands for, so the text can be copied out.
-        for (const QString& form : forms)
-            for (qsizetype i = 0; i < form.size();) {
-                const qsizetype length = form[i].isHighSurrogate() && i + 1 < form.size() ? 2 : 1;
-                // Qt wants room for a glyph per UTF-16 unit, even when a surrogate pair gives one.
+        if (plain) return texts;
+        std::fill(texts.begin(), texts.end(), QStringView());
+    }
+    if (text.size() > kClusterSearchLength || !measured.Layout) {
+        // Each glyph as the first character of the text that its face maps to it; shaped glyphs
+        // (ligatures, joined forms) that no character maps to copy out as nothing.
+        for (qsizetype r = 0; r < runs.size(); ++r) {
+            const QRawFont raw = runs[r].rawFont();
+            if (!raw.isValid()) continue;
+            QHash<quint32, QStringView> characters;
+            for (qsizetype i = 0; i < text.size();) {
+                const qsizetype length = CharLength(text, i);
                 quint32 glyph[2] = {};
-                int count = 2;
-                if (raw.glyphIndexesForChars(form.constData() + i, int(length), glyph, &count) &&
-                    count == 1 && glyph[0] != 0)
-                    if (const quint32 mapped = face->FromQtGlyph(glyph[0]))
-                        document_->UseGlyph(resource, mapped, QStringView(form).mid(i, length));
+                int n = 2;
+                if (raw.glyphIndexesForChars(text.constData() + i, int(length), glyph, &n) && n == 1 &&
+                    glyph[0] && !characters.contains(glyph[0]))
+                    characters.insert(glyph[0], text.mid(i, length));
                 i += length;
             }
-        // A run in a stand-in face gets made up what that face lacks of the style asked for.
-        bool bold = false, italic = false;
-        SyntheticStyle(face.get(), font.Font.Style, bold, italic);
-        const qreal boldOffset = 0.5 * raw.lineThickness();
-        QByteArray& out = OpenText();
-        for (const int pass : {0, 1}) {
-            if (pass == 1 && !bold) break;
-            for (qsizetype i = 0; i < own.size(); ++i) {
-                document_->UseGlyph(resource, own[i], QStringView());
-                MoveText(out, italic, originX + positions[i].x() - pass * boldOffset,
-                         originY + positions[i].y());
-                ShowGlyph(out, resource, own[i], raw.pixelSize());
+            const QList<quint32> glyphs = runs[r].glyphIndexes();
+            for (qsizetype k = 0; k < glyphs.size(); ++k)
+                texts[std::size_t(firsts[std::size_t(r)] + k)] = characters.value(glyphs[k]);
+        }
+        return texts;
+    }
+    // Each glyph's run, number and place, and where each glyph is by its number and place in 64ths of a
+    // pixel, to find the glyphs Qt's layout gives for one character among all.
+    const auto key = [](quint32 glyph, QPointF at) {
+        return std::tuple(glyph, qRound64(at.x() * 64), qRound64(at.y() * 64));
+    };
+    std::vector<QRawFont> fonts;
+    std::vector<qsizetype> runOf;
+    std::vector<quint32> numbers;
+    std::vector<QPointF> places;
+    std::map<std::tuple<quint32, qint64, qint64>, std::vector<qsizetype>> where;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        fonts.push_back(runs[r].rawFont());
+        const QList<quint32> glyphs = runs[r].glyphIndexes();
+        const QList<QPointF> positions = runs[r].positions();
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+            const QPointF at = positions.value(k);
+            where[key(glyphs[k], at)].push_back(qsizetype(numbers.size()));
+            runOf.push_back(r);
+            numbers.push_back(glyphs[k]);
+            places.push_back(at);
+        }
+    }
+    // Qt places the glyphs it gives for part of a text further along than the whole text's, past
+    // characters it draws as nothing but still counts (a soft hyphen, a form feed): such a glyph is
+    // the run's next one of that number after the last found, the run's glyphs standing in the order
+    // of the characters, else the nearest one before where Qt placed it.
+    std::vector<qsizetype> lastFound(std::size_t(runs.size()), -1);
+    const auto find = [&](const QRawFont& font, quint32 glyph, QPointF at, std::vector<qsizetype>& out) {
+        bool any = false;
+        if (const auto found = where.find(key(glyph, at)); found != where.end())
+            for (const qsizetype id : found->second)
+                if (fonts[std::size_t(runOf[std::size_t(id)])] == font) {
+                    out.push_back(id);
+                    lastFound[std::size_t(runOf[std::size_t(id)])] = id;
+                    any = true;
+                }
+        if (any) return;
+        qsizetype best = -1;
+        for (qsizetype r = 0; r < runs.size() && best < 0; ++r) {
+            if (!(fonts[std::size_t(r)] == font)) continue;
+            const qsizetype end = firsts[std::size_t(r)] + runs[r].glyphIndexes().size();
+            for (qsizetype id = std::max(lastFound[std::size_t(r)] + 1, firsts[std::size_t(r)]); id < end;
+                 ++id)
+                if (numbers[std::size_t(id)] == glyph && places[std::size_t(id)].y() == at.y()) {
+                    best = id;
+                    break;
+                }
+        }
+        for (qsizetype id = 0; id < qsizetype(numbers.size()) && best < 0; ++id) {
+            if (numbers[std::size_t(id)] != glyph || places[std::size_t(id)].y() != at.y() ||
+                !(fonts[std::size_t(runOf[std::size_t(id)])] == font) || places[std::size_t(id)].x() > at.x())
+                continue;
+            if (best < 0 || places[std::size_t(id)].x() > places[std::size_t(best)].x()) best = id;
+        }
+        if (best < 0) return;
+        out.push_back(best);
+        lastFound[std::size_t(runOf[std::size_t(best)])] = best;
+    };
+    // Characters that share a glyph make one cluster (a ligature, a letter and its marks); its text
+    // goes to its first glyph, the others stand for none. A character that draws nothing (a tab, a
+    // separator, one no face has) copies out as nothing.
+    std::vector<qsizetype> cluster; // its glyphs, in no order
+    qsizetype clusterFrom = 0, clusterTo = 0;
+    const auto close = [&] {
+        if (cluster.empty()) return;
+        texts[std::size_t(*std::min_element(cluster.cbegin(), cluster.cend()))] =
+            text.mid(clusterFrom, clusterTo - clusterFrom);
+        cluster.clear();
+    };
+    std::vector<qsizetype> own;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = CharLength(text, i);
+        own.clear();
+        for (const QGlyphRun& run : measured.Layout->glyphRuns(int(i), int(length))) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            const QRawFont font = run.rawFont();
+            for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k) {
+                // A character no face has is set as the face's missing glyph, which draws nothing.
+                if (glyphs[k] != 0) find(font, glyphs[k], positions[k], own);
             }
         }
+        if (own.empty()) {
+            close();
+        } else {
+            const bool shared = std::any_of(own.cbegin(), own.cend(), [&](qsizetype glyph) {
+                return std::find(cluster.cbegin(), cluster.cend(), glyph) != cluster.cend();
+            });
+            if (!shared) {
+                close();
+                clusterFrom = i;
+            }
+            cluster.insert(cluster.end(), own.cbegin(), own.cend());
+            clusterTo = i + length;
+        }
+        i += length;
+    }
+    close();
+    return texts;
+}
+
+void TPdfCanvas::DrawLaidOut(int x, qreal baseline, const TMeasured& measured, const TFontEntry& font) {
+    const qreal originX = x;
+    const qreal originY = baseline - measured.Ascent;
+    const QList<QGlyphRun>& runs = measured.Runs;
+    // What each run is drawn with: its face's resource and the embedded program's numbers for Qt's
+    // glyphs (a Type 1 face's twin numbers them otherwise), and the style that face lacks and Qt makes
+    // up. A run without a font stands for characters no installed face has: there is nothing to draw.
+    // A run with a glyph the program lacks is drawn as Qt's outlines.
+    struct TRun {
+        int Resource = -1; // -1: drawn as outlines, or not at all
+        QList<quint32> Own;
+        QList<QPointF> Positions;
+        double Size = 0;
+        bool Bold = false, Italic = false;
+        qreal BoldOffset = 0;
+    };
+    std::vector<TRun> drawn(std::size_t(runs.size()));
+    // The glyphs in the order they stand from left to right, so that readers that take a line's text
+    // in the order it is drawn, and put right-to-left text in reading order themselves, find it.
+    struct TPlaced {
+        qreal X;
+        std::size_t Run;
+        qsizetype Glyph;
+        qsizetype Index; // among all runs' glyphs
+    };
+    std::vector<TPlaced> order;
+    qsizetype index = 0;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QGlyphRun& run = runs[r];
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        TRun& out = drawn[std::size_t(r)];
+        out.Positions = run.positions();
+        const qsizetype first = index;
+        index += glyphs.size();
+        if (!raw.isValid()) continue;
+        const std::shared_ptr<const TPdfFace> face = FaceOf(raw);
+        out.Own.resize(glyphs.size());
+        bool complete = face != nullptr;
+        for (qsizetype i = 0; i < glyphs.size() && complete; ++i) {
+            out.Own[i] = face->FromQtGlyph(glyphs[i]);
+            complete = out.Own[i] != 0 || glyphs[i] == 0;
+        }
+        if (!complete) {
+            DrawGlyphOutlines(raw, glyphs.constData(), out.Positions.constData(),
+                              std::min(glyphs.size(), out.Positions.size()), originX, originY);
+            continue;
+        }
+        out.Resource = document_->FontFor(face);
+        out.Size = raw.pixelSize();
+        SyntheticStyle(face.get(), font.Font.Style, out.Bold, out.Italic);
+        out.BoldOffset = 0.5 * raw.lineThickness();
+        for (qsizetype i = 0; i < glyphs.size() && i < out.Positions.size(); ++i)
+            order.push_back(TPlaced{out.Positions[i].x(), std::size_t(r), i, first + i});
+    }
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TPlaced& a, const TPlaced& b) { return a.X < b.X; });
+    const std::vector<QStringView> texts = GlyphTexts(measured);
+    const bool anyBold = std::any_of(drawn.cbegin(), drawn.cend(), [](const TRun& run) { return run.Bold; });
+    QByteArray& out = OpenText();
+    for (const int pass : {0, 1}) {
+        if (pass == 1 && !anyBold) break;
+        // Made-up bold: the glyphs again, in a span that copies out as nothing.
+        if (pass == 1) Raw() += "/Span <</ActualText <>>> BDC\n";
+        for (const TPlaced& placed : order) {
+            const TRun& run = drawn[placed.Run];
+            if (pass == 1 && !run.Bold) continue;
+            const QPointF at = run.Positions[placed.Glyph];
+            MoveText(out, run.Italic, originX + at.x() - pass * run.BoldOffset, originY + at.y());
+            ShowGlyph(out, run.Resource, run.Own[placed.Glyph], texts[std::size_t(placed.Index)], run.Size);
+        }
+        if (pass == 1) Raw() += "EMC\n";
     }
 }
 

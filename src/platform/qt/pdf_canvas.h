@@ -16,6 +16,7 @@
 #include <QList>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +91,8 @@ private:
         bool Simple = false;
         std::vector<TPdfFace::TGlyph> Glyphs;
         QList<QGlyphRun> Runs;
-        qreal Ascent = 0; // of Qt's line, from whose top the runs are placed
+        std::unique_ptr<QTextLayout> Layout; // Qt's layout the runs come from
+        qreal Ascent = 0;                    // of Qt's line, from whose top the runs are placed
         int Width = 0;
     };
 
@@ -99,7 +101,11 @@ private:
     const TMeasured& Measure(const QString& text);
     // The face's shaped glyphs at the pen position (x, baseline), in one text object.
     void DrawShaped(int x, qreal baseline, const TMeasured& measured, TFontEntry& font);
+    // Qt's glyph runs, glyph by glyph from left to right.
     void DrawLaidOut(int x, qreal baseline, const TMeasured& measured, const TFontEntry& font);
+    // The text each glyph of Qt's runs copies out as (in the runs' order, one after another): the
+    // characters it stands for, none for a glyph that stands for no text of its own.
+    static std::vector<QStringView> GlyphTexts(const TMeasured& measured);
     void DrawGlyphOutlines(const QRawFont& raw, const quint32* glyphs, const QPointF* positions,
                            qsizetype count, qreal x, qreal y);
 
@@ -113,8 +119,8 @@ private:
     // text object has one and neither is slanted, else by a text matrix; a made-up italic slants as
     // Qt's does.
     void MoveText(QByteArray& out, bool italic, qreal x, qreal y);
-    // A face's glyph as the document encodes it, drawn at the pen: "(c) Tj".
-    void ShowGlyph(QByteArray& out, int font, quint32 glyph, double size);
+    // A face's glyph drawn for a text as the document encodes the pair, drawn at the pen: "(c) Tj".
+    void ShowGlyph(QByteArray& out, int font, quint32 glyph, QStringView text, double size);
     // The content stream as it stands, for operators allowed both in and out of text objects (colours).
     QByteArray& Raw();
     // Ends the open text object of the page, if any.

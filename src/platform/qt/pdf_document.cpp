@@ -352,30 +352,49 @@ int TPdfDocument::FontFor(const std::shared_ptr<const TPdfFace>& face) {
     return index;
 }
 
-TPdfDocument::TGlyphCode TPdfDocument::NewCode(TFontUse& use, quint32 glyph) {
-    // The byte values a literal string would need to escape (or that a reader would change: a carriage
-    // return reads as a line feed) are skipped: 256 - 5 codes a resource.
-    static constexpr auto kCodes = [] {
-        std::array<char, kCodesPerSlot> codes{};
-        int n = 0;
-        for (int byte = 0; byte < 256; ++byte)
-            if (byte != '(' && byte != ')' && byte != '\\' && byte != '\r' && byte != '\n')
-                codes[n++] = char(byte);
-        return codes;
-    }();
+namespace {
+
+// The byte values a literal string would need to escape (or that a reader would change: a carriage
+// return reads as a line feed) are skipped: 256 - 5 codes a resource.
+constexpr auto kCodes = [] {
+    std::array<char, TPdfDocument::kCodesPerSlot> codes{};
+    int n = 0;
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != '(' && byte != ')' && byte != '\\' && byte != '\r' && byte != '\n')
+            codes[n++] = char(byte);
+    return codes;
+}();
+
+} // namespace
+
+TPdfDocument::TGlyphCode TPdfDocument::NewCode(TFontUse& use, quint32 glyph, QStringView text) {
+    const bool first = use.CodeOf[glyph] < 0;
+    if (!first) {
+        const auto known = use.OtherCodes.find(std::pair(glyph, text.toString()));
+        if (known != use.OtherCodes.end()) return {known->second >> 8, char(known->second & 0xFF)};
+    }
     if (use.Slots.empty() || slots_[std::size_t(use.Slots.back())].Glyphs.size() >= kCodes.size()) {
         TSlot slot;
         slot.Font = int(&use - fonts_.data());
         slot.Object = NewObject();
         slot.Glyphs.reserve(64);
+        slot.Texts.reserve(64);
         slots_.push_back(std::move(slot));
         use.Slots.push_back(int(slots_.size()) - 1);
     }
     const int index = use.Slots.back();
     TSlot& slot = slots_[std::size_t(index)];
     const char code = kCodes[slot.Glyphs.size()];
+    const qint32 value = index << 8 | qint32(quint8(code));
     slot.Glyphs.push_back(glyph);
-    use.CodeOf[glyph] = index << 8 | qint32(quint8(code));
+    slot.Texts.push_back(text.toString());
+    use.Used[glyph] = true;
+    if (first) {
+        use.CodeOf[glyph] = value;
+        use.Text[glyph] = slot.Texts.back();
+    } else {
+        use.OtherCodes.emplace(std::pair(glyph, slot.Texts.back()), value);
+    }
     return {index, code};
 }
 
@@ -446,11 +465,30 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
     PdfAppendInt(desc, scaled(face.CapHeight()));
     desc += cff ? " /StemV 80 /FontFile3 " : " /StemV 80 /FontFile2 ";
     PdfAppendInt(desc, program);
-    desc += " 0 R >>\nendobj\n";
+    desc += " 0 R";
+    std::vector<bool> present;
+    const QByteArray fontProgram = face.Subset(font.Used, &present);
+    int cidSet = 0;
+    if (version_ == TPdfVersion::A1b) {
+        // PDF/A-1 wants a subset's CIDs listed: one bit a CID, the highest bit of the first byte for 0.
+        cidSet = NewObject();
+        desc += " /CIDSet ";
+        PdfAppendInt(desc, cidSet);
+        desc += " 0 R";
+    }
+    desc += " >>\nendobj\n";
     StartObject(descriptor);
     Write(desc);
+    if (cidSet) {
+        std::size_t last = 0;
+        for (std::size_t g = 0; g < present.size(); ++g)
+            if (present[g]) last = g;
+        QByteArray bits(qsizetype(last / 8 + 1), '\0');
+        for (std::size_t g = 0; g <= last && g < present.size(); ++g)
+            if (present[g]) bits[qsizetype(g / 8)] = char(bits[qsizetype(g / 8)] | (0x80 >> (g % 8)));
+        WriteStream(cidSet, {}, bits, true);
+    }
 
-    const QByteArray fontProgram = face.Subset(font.Used);
     QByteArray programDict;
     if (cff) {
         programDict = " /Subtype /CIDFontType0C";
@@ -465,7 +503,6 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
 }
 
 void TPdfDocument::WriteSlot(const TSlot& slot, const QByteArray& name, int descendant) {
-    const TFontUse& font = fonts_[std::size_t(slot.Font)];
     const int encoding = NewObject();
     const int toUnicode = NewObject();
     QByteArray type0 = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding ";
@@ -479,9 +516,9 @@ void TPdfDocument::WriteSlot(const TSlot& slot, const QByteArray& name, int desc
     Write(type0);
 
     // The codes in the order they were given, as one-byte codes to CIDs (the glyph numbers), and to the
-    // text each glyph stands for; a hundred to a block, as the format allows.
+    // text each stands for; a hundred to a block, as the format allows.
     const auto code = [&](std::size_t i, QByteArray& out) {
-        const quint32 known = quint32(font.CodeOf[slot.Glyphs[i]]) & 0xFF;
+        const quint32 known = quint8(kCodes[i]);
         static const char digits[] = "0123456789ABCDEF";
         out += '<';
         out += digits[known >> 4];
@@ -520,8 +557,8 @@ void TPdfDocument::WriteSlot(const TSlot& slot, const QByteArray& name, int desc
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                       "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
     std::vector<std::size_t> mapped;
-    for (std::size_t i = 0; i < slot.Glyphs.size(); ++i)
-        if (!font.Text[slot.Glyphs[i]].isEmpty()) mapped.push_back(i);
+    for (std::size_t i = 0; i < slot.Texts.size(); ++i)
+        if (!slot.Texts[i].isEmpty()) mapped.push_back(i);
     for (std::size_t i = 0; i < mapped.size(); i += 100) {
         const std::size_t n = std::min<std::size_t>(100, mapped.size() - i);
         PdfAppendInt(cmap, qint64(n));
@@ -529,9 +566,12 @@ void TPdfDocument::WriteSlot(const TSlot& slot, const QByteArray& name, int desc
         for (std::size_t k = i; k < i + n; ++k) {
             code(mapped[k], cmap);
             cmap += " <";
-            // UTF-16 as the text has it: surrogate pairs stay pairs. A ligature's text is at most a
-            // few characters; the format allows 512 bytes.
-            for (const QChar c : QStringView(font.Text[slot.Glyphs[mapped[k]]]).left(100))
+            // UTF-16 as the text has it: surrogate pairs stay pairs. A cluster's text is a few
+            // characters; the format allows 512 bytes, and a longer one is cut between characters.
+            const QStringView text = slot.Texts[mapped[k]];
+            qsizetype length = std::min<qsizetype>(text.size(), 100);
+            if (length < text.size() && text[length - 1].isHighSurrogate()) --length;
+            for (const QChar c : text.left(length))
                 PdfAppendHex4(cmap, c.unicode());
             cmap += ">\n";
         }

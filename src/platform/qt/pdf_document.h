@@ -2,7 +2,8 @@
 // A PDF file written page by page: each page's content stream goes to the file as soon as the page is
 // done, so a long job holds one page in memory; fonts (cut down to the glyphs used), the page objects
 // in a balanced tree and the cross-reference table follow at the end. Plain PDF 1.4 or 1.6, or PDF/A-1b
-// (metadata that declares it, an sRGB output intent, no soft masks; every font is embedded anyway).
+// (metadata that declares it, an sRGB output intent, no soft masks, each cut-down font's glyphs listed;
+// every font is embedded anyway).
 #pragma once
 
 #include "platform/qt/pdf_font.h"
@@ -69,35 +70,27 @@ public:
 
     // A face's number in this document, made on its first use.
     int FontFor(const std::shared_ptr<const TPdfFace>& face);
-    // Where content streams find a glyph of a font: the font resource (/F<Slot>) and the one-byte code
-    // it has there. Codes are given out in the order glyphs are first drawn, up to kCodesPerSlot a
-    // resource, so a text takes a byte a glyph; a face that draws more glyphs has further resources
-    // over the same embedded program. No code needs escaping in a literal string.
+    // Where content streams find a glyph of a font drawn for a text: the font resource (/F<Slot>) and
+    // the one-byte code it has there. Each pair of glyph and text has a code of its own, so a glyph
+    // copies out as the text it was drawn for every time it is drawn: the characters of its cluster
+    // (several for a ligature), or none for a glyph that stands for no text of its own (a mark
+    // shaping added, the second glyph of a cluster). Codes are given out in the order pairs are first
+    // drawn, up to kCodesPerSlot a resource, so a text takes a byte a glyph; a face that draws more
+    // pairs has further resources over the same embedded program. No code needs escaping in a
+    // literal string.
     struct TGlyphCode {
         int Slot = 0;
         char Code = 0;
     };
-    TGlyphCode Encode(int font, quint32 glyph) {
+    TGlyphCode Encode(int font, quint32 glyph, QStringView text) {
         TFontUse& use = fonts_[std::size_t(font)];
         if (glyph >= use.CodeOf.size()) glyph = 0;
+        // Nearly every glyph is drawn for one text only: its first code, found without a search.
         const qint32 known = use.CodeOf[glyph];
-        if (known >= 0) return {known >> 8, char(known & 0xFF)};
-        return NewCode(use, glyph);
+        if (known >= 0 && QStringView(use.Text[glyph]) == text) return {known >> 8, char(known & 0xFF)};
+        return NewCode(use, glyph, text);
     }
     static constexpr int kCodesPerSlot = 251;
-    // Notes that a glyph of the font is drawn, and the text it stands for (for copying text out: one
-    // character, several for a ligature, none for a glyph that stands for no text of its own). The
-    // first text a glyph is drawn for is the one it copies out as.
-    void UseGlyph(int font, quint32 glyph, QStringView text) {
-        TFontUse& use = fonts_[std::size_t(font)];
-        if (glyph >= use.Used.size()) return;
-        if (!use.Used[glyph]) {
-            use.Used[glyph] = true;
-            if (!text.isEmpty()) use.Text[glyph] = text.toString();
-        } else if (use.Text[glyph].isEmpty() && !text.isEmpty()) {
-            use.Text[glyph] = text.toString();
-        }
-    }
     // An image's resource number (/Im<n>), written to the file on its first use; grey when gray is set.
     // Only its pixels in part go to the file, scaled to size pixels (the whole image and its own size by
     // default).
@@ -107,17 +100,23 @@ private:
     struct TFontUse {
         std::shared_ptr<const TPdfFace> Face;
         std::vector<bool> Used;
+        // By glyph: the code of the first text it was drawn for (slot << 8 | code, -1 while it has
+        // none), and that text.
+        std::vector<qint32> CodeOf;
         std::vector<QString> Text;
-        std::vector<qint32> CodeOf; // by glyph: slot << 8 | code, -1 while it has none
+        // The codes of glyphs drawn for other texts as well.
+        std::map<std::pair<quint32, QString>, qint32> OtherCodes;
         std::vector<int> Slots;
     };
-    // One font resource: a face's glyphs under one-byte codes, in the order the codes were given.
+    // One font resource: a face's glyphs under one-byte codes, in the order the codes were given, and
+    // the text each code copies out as.
     struct TSlot {
         int Font = 0;
         int Object = 0;
         std::vector<quint32> Glyphs;
+        std::vector<QString> Texts;
     };
-    TGlyphCode NewCode(TFontUse& use, quint32 glyph);
+    TGlyphCode NewCode(TFontUse& use, quint32 glyph, QStringView text);
     // A finished page: its content stream's object and its size in points. The page objects are
     // written at the end, once the tree they hang in is known.
     struct TPage {

@@ -382,7 +382,7 @@ bool TPdfFace::Shape(QStringView text, std::vector<TGlyph>& out) const {
     return true;
 }
 
-QByteArray TPdfFace::Subset(const std::vector<bool>& used) const {
+QByteArray TPdfFace::Subset(const std::vector<bool>& used, std::vector<bool>* present) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) return {};
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
@@ -398,7 +398,24 @@ QByteArray TPdfFace::Subset(const std::vector<bool>& used) const {
     hb_face_t* subset = hb_subset_or_fail(face_, input);
     hb_subset_input_destroy(input);
     // Should the subsetter fail, the whole program still draws every glyph under its number.
-    if (!subset) subset = hb_face_reference(face_);
+    const bool whole = subset == nullptr;
+    if (whole) subset = hb_face_reference(face_);
+    if (present) {
+        present->assign(used.size(), whole);
+        for (std::size_t g = 0; g < used.size(); ++g)
+            if (used[g]) (*present)[g] = true;
+        if (!present->empty()) present->front() = true;
+        // The parts of composite glyphs the subsetter kept: TrueType glyphs with outline data.
+        const TTable head(subset, "head"), loca(subset, "loca");
+        const bool longOffsets = head.S16(50) != 0;
+        const std::size_t entries = loca.Size() / (longOffsets ? 4 : 2);
+        for (std::size_t g = 0; g + 1 < entries && g < present->size(); ++g) {
+            const quint32 from = longOffsets ? loca.U32(unsigned(g * 4)) : 2u * loca.U16(unsigned(g * 2));
+            const quint32 to =
+                longOffsets ? loca.U32(unsigned(g * 4 + 4)) : 2u * loca.U16(unsigned(g * 2 + 2));
+            if (to > from) (*present)[g] = true;
+        }
+    }
     hb_blob_t* blob = program_ == TProgram::Cff ? hb_face_reference_table(subset, Tag("CFF "))
                                                 : hb_face_reference_blob(subset);
     QByteArray program = BlobBytes(blob);

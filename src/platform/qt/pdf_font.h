@@ -83,7 +83,8 @@ public:
 
     // The font program with the outlines of the glyphs marked in used (and of .notdef and the parts of
     // composite glyphs), every glyph keeping its number: the whole TrueType file, or the CFF table.
-    QByteArray Subset(const std::vector<bool>& used) const;
+    // present, when given, is set to the glyphs the program then holds: those, .notdef and the parts.
+    QByteArray Subset(const std::vector<bool>& used, std::vector<bool>* present = nullptr) const;
 
 private:
     TPdfFace() = default;
