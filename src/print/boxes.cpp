@@ -2,6 +2,7 @@
 // Lines and boxes: straight lines with their own recorded command, the line width, and outlined and
 // shaded boxes built from the brush, pen-width, fill and frame operations of the shapes.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 namespace vantrel {
@@ -29,7 +30,7 @@ TColor GreyOf(Word shading) {
 } // namespace
 
 void TKpPrintObject::DrawLine(float topX, float topY, float bottomX, float bottomY, Word lineWidth) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     // At replay the values are already inches; the conversion knows.
     topX = XToInches(topX);
     topY = YToInches(topY);
@@ -37,7 +38,7 @@ void TKpPrintObject::DrawLine(float topX, float topY, float bottomX, float botto
     bottomY = YToInches(bottomY);
 
     // The width travels inside the command, so the pen changes below are not recorded.
-    if (DryRun && reportPages_) reportPages_->StoreLine(topX, topY, bottomX, bottomY, lineWidth);
+    if (State().Recording() && reportPages_) reportPages_->StoreLine(topX, topY, bottomX, bottomY, lineWidth);
     if (!TheCanvas) return;
 
     const int x1 = SaturatingAdd(InchesToPixelsHorizontal(topX), -GutterLeft);
@@ -46,7 +47,7 @@ void TKpPrintObject::DrawLine(float topX, float topY, float bottomX, float botto
     const int y2 = SaturatingAdd(InchesToPixelsVertical(bottomY), -GutterTop);
 
     const int savedWidth = TheCanvas->Pen.Width;
-    TheCanvas->Pen.Width = PenWidthOnCanvas(lineWidth, ImagePrinting, TotalPageWidthPixels,
+    TheCanvas->Pen.Width = PenWidthOnCanvas(lineWidth, State().OnCallerCanvas(), TotalPageWidthPixels,
                                             platform_.Printer().PageWidth(), ScaleByValue);
     TheCanvas->MoveTo(x1, y1);
     TheCanvas->LineTo(x2, y2);
@@ -55,9 +56,9 @@ void TKpPrintObject::DrawLine(float topX, float topY, float bottomX, float botto
 
 // Replay calls this for every recorded width, so each is rescaled for the canvas it is replayed on.
 void TKpPrintObject::SetLineWidth(Word width) {
-    if (DryRun && reportPages_) reportPages_->StoreLineWidth(width);
+    if (State().Recording() && reportPages_) reportPages_->StoreLineWidth(width);
     if (TheCanvas)
-        TheCanvas->Pen.Width = PenWidthOnCanvas(width, ImagePrinting, TotalPageWidthPixels,
+        TheCanvas->Pen.Width = PenWidthOnCanvas(width, State().OnCallerCanvas(), TotalPageWidthPixels,
                                                 platform_.Printer().PageWidth(), ScaleByValue);
 }
 
@@ -87,7 +88,7 @@ template <class Draw> void KeepingPenAndBrush(TKpPrintObject& prn, Draw draw) {
 } // namespace
 
 void TKpPrintObject::DrawBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     KeepingPenAndBrush(*this, [&] {
         SetBrushColor(clBlack);
         SetPenWidth(lineWidth);
@@ -97,7 +98,7 @@ void TKpPrintObject::DrawBox(float xTop, float yTop, float xBottom, float yBotto
 
 void TKpPrintObject::DrawBoxShade(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
                                   TColor shading) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     KeepingPenAndBrush(*this, [&] {
         SetPenWidth(lineWidth);
         SetBrushColor(shading);

@@ -2,6 +2,7 @@
 // Numbered columns: the column table, text placed in a column (left, centred, right, wrapped, rows of
 // cells) and the shaded heading box around a column's current line.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ float RightEdgeOf(const TColumnInfo& column) {
 } // namespace
 
 void TKpPrintObject::CreateColumn(Word number, float xPosition, float length) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     if (!IsColumnNumber(number)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
@@ -79,7 +80,7 @@ void TKpPrintObject::CreateColumn(Word number, float xPosition, float length) {
     xPosition = XToInches(xPosition);
     length = XToInches(length);
     ColumnInformation[number - 1] = TColumnInfo{xPosition, length};
-    if (DryRun && reportPages_) reportPages_->StoreColumn(number, xPosition, length);
+    if (State().Recording() && reportPages_) reportPages_->StoreColumn(number, xPosition, length);
 }
 
 // Queries answer 0 for a number outside the table, as for a column never set.
@@ -103,7 +104,7 @@ int TKpPrintObject::GetColumnsPerLine() const {
 }
 
 void TKpPrintObject::WriteLineColumn(Word columnNumber, float y, const QString& text) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
@@ -113,7 +114,7 @@ void TKpPrintObject::WriteLineColumn(Word columnNumber, float y, const QString& 
 }
 
 void TKpPrintObject::WriteLineColumnCenter(Word columnNumber, float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
@@ -128,7 +129,7 @@ void TKpPrintObject::WriteLineColumnCenter(Word columnNumber, float y, const QSt
 }
 
 void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
@@ -142,7 +143,7 @@ void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QStr
     const float tab = CurrentTab;
     SetTab(0);
     float x = float((long double)PixelsToInchesHorizontal(p) - kColumnInset);
-    if (DryRun || ImagePrinting) {
+    if (State().Recording() || State().OnCallerCanvas()) {
         switch (Measurement) {
         case mtMM:
             x = float((long double)PixelsToMMHorizontal(p) - InchesToMM(float(kColumnInset)));
@@ -161,7 +162,7 @@ void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QStr
 
 void TKpPrintObject::WriteLineColumnWrap(Word columnNumber, float y, const QString& text, bool keepY,
                                          bool samePage) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
@@ -256,7 +257,7 @@ void TKpPrintObject::DrawTextBox(float xTop, float yTop, float xBottom, float yB
 
 void TKpPrintObject::TextColumnBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
                                    TColor shading, const QString& text, int column, Word alignment) {
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
     const int oldWidth = TheCanvas->Pen.Width;
     const TColor oldColor = TheCanvas->Brush.Color;
 

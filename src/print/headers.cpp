@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Headers, footers and page numbers: their settings, and writing them onto the page being finished.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/page_number_format.h>
 #include <vantrel/print/print_object.h>
 
@@ -109,33 +110,33 @@ void TKpPrintObject::WriteBandLines(const TBoxCoordinates& box,
 
 void TKpPrintObject::SetHeaderDimensions(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
                                          Word lineWidth, Word shading) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     const TColor grey = GreyOf(shading);
     HeaderCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, grey, lineWidth};
-    if (DryRun && reportPages_)
+    if (State().Recording() && reportPages_)
         reportPages_->StoreHeaderDim(XToInches(xTop), YToInches(yTop), XToInches(xBottom), YToInches(yBottom),
                                      boxed, lineWidth, grey);
 }
 
 void TKpPrintObject::SetHeaderDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
                                   Word lineWidth, TColor shading) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     HeaderCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, shading, lineWidth};
 }
 
 void TKpPrintObject::SetFooterDimensions(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
                                          Word lineWidth, Word shading) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     const TColor grey = GreyOf(shading);
     FooterCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, grey, lineWidth};
-    if (DryRun && reportPages_)
+    if (State().Recording() && reportPages_)
         reportPages_->StoreFooterDim(XToInches(xTop), YToInches(yTop), XToInches(xBottom), YToInches(yBottom),
                                      boxed, lineWidth, grey);
 }
 
 void TKpPrintObject::SetFooterDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
                                   Word lineWidth, TColor shading) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     FooterCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, shading, lineWidth};
 }
 
@@ -143,18 +144,18 @@ void TKpPrintObject::SetFooterDim(float xTop, float yTop, float xBottom, float y
 // The font's colour is the canvas's current one.
 void TKpPrintObject::SetHeaderInformation(int line, float yPosition, const QString& text, Word alignment,
                                           const QString& fontName, Word fontSize, TFontStyles fontStyle) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     SetHeaderInfo(line, yPosition, text, alignment,
                   TFont{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack});
 }
 
 void TKpPrintObject::SetHeaderInfo(int line, float yPosition, const QString& text, Word alignment,
                                    const TFont& font) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     TTextLineRecord* entry = LineEntry(Header, line);
     if (!entry) return;
     FillLine(*entry, yPosition, text, alignment, font);
-    if (DryRun && reportPages_)
+    if (State().Recording() && reportPages_)
         reportPages_->StoreHeaderInf(line, YToInches(yPosition), text, alignment, font.Name,
                                      FontSizeWord(font.Size), font.Style, font.Color);
 }
@@ -162,18 +163,18 @@ void TKpPrintObject::SetHeaderInfo(int line, float yPosition, const QString& tex
 // The font's colour is the canvas's current one.
 void TKpPrintObject::SetFooterInformation(int line, float yPosition, const QString& text, Word alignment,
                                           const QString& fontName, Word fontSize, TFontStyles fontStyle) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     SetFooterInfo(line, yPosition, text, alignment,
                   TFont{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack});
 }
 
 void TKpPrintObject::SetFooterInfo(int line, float yPosition, const QString& text, Word alignment,
                                    const TFont& font) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     TTextLineRecord* entry = LineEntry(Footer, line);
     if (!entry) return;
     FillLine(*entry, yPosition, text, alignment, font);
-    if (DryRun && reportPages_)
+    if (State().Recording() && reportPages_)
         reportPages_->StoreFooterInf(line, YToInches(yPosition), text, alignment, font.Name,
                                      FontSizeWord(font.Size), font.Style, font.Color);
 }
@@ -187,19 +188,19 @@ void TKpPrintObject::SetPageNumberInformation(float yPosition, const QString& te
 
 void TKpPrintObject::SetPageNumberInfo(float yPosition, const QString& text, Word alignment,
                                        bool includeTotal, const TFont& font) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     PageNumber.YPosition = yPosition;
     PageNumber.Text = StoredText(text);
     PageNumber.Alignment = alignment;
     PageNumber.Font = font;
     PageNumber.ShowTotalPages = includeTotal;
-    if (DryRun && reportPages_)
+    if (State().Recording() && reportPages_)
         reportPages_->StorePageNumber(YToInches(yPosition), text, alignment, includeTotal, font.Name,
                                       FontSizeWord(font.Size), font.Style, font.Color);
 }
 
 void TKpPrintObject::WriteHeader() {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     DrawBand(*this, HeaderCoordinates);
     SaveCurrentFont();
     // A header line placed with a line marker could otherwise page from inside NewPage, which writes
@@ -212,7 +213,7 @@ void TKpPrintObject::WriteHeader() {
 }
 
 void TKpPrintObject::WriteFooter() {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     SaveCurrentFont();
     DrawBand(*this, FooterCoordinates);
     const bool paging = AutomaticPaging;
@@ -223,7 +224,7 @@ void TKpPrintObject::WriteFooter() {
 }
 
 void TKpPrintObject::WritePageNumber() {
-    if (!PrintingOK || !PrintPageNumbers || PageNumber.Text.isEmpty()) return;
+    if (!State().Going || !PrintPageNumbers || PageNumber.Text.isEmpty()) return;
     // An alignment that writes no text records nothing either: a page-number marker with no text after
     // it would fail at replay, with a message on every page shown or printed.
     if (PageNumber.Alignment > 2) return;
@@ -242,12 +243,12 @@ void TKpPrintObject::WritePageNumber() {
     const bool paging = AutomaticPaging;
     SetAutoPaging(false);
 
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commWritePage);
+    if (State().Recording() && reportPages_) reportPages_->StoreGeneral(commWritePage);
 
     switch (PageNumber.Alignment) {
     case 0: {
         float x = PixelsToInchesHorizontal(LeftMargin);
-        if ((DryRun || ImagePrinting) && Measurement != mtInches)
+        if ((State().Recording() || State().OnCallerCanvas()) && Measurement != mtInches)
             x = Measurement == mtMM ? PixelsToMMHorizontal(LeftMargin) : float(LeftMargin);
         WriteLine(x, PageNumber.YPosition, *text);
         break;

@@ -2,6 +2,7 @@
 // Vertical layout: margins, the detail area, the current line and its paging, the stack of saved
 // positions, the tab and the line queries.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <cmath>
@@ -9,14 +10,14 @@
 namespace vantrel {
 
 void TKpPrintObject::SetMargins(float top, float bottom, float left, float right) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     top = YToInches(top);
     bottom = YToInches(bottom);
     left = XToInches(left);
     right = XToInches(right);
 
-    if (ImagePrinting) {
+    if (State().OnCallerCanvas()) {
         // The caller's canvas has no sheet of its own: these margins also give its size.
         TopMargin = InchesToPixelsVertical(top);
         BottomMargin = InchesToPixelsVertical(bottom);
@@ -26,7 +27,7 @@ void TKpPrintObject::SetMargins(float top, float bottom, float left, float right
         return;
     }
 
-    if (DryRun && reportPages_) reportPages_->StoreMargins(top, bottom, left, right);
+    if (State().Recording() && reportPages_) reportPages_->StoreMargins(top, bottom, left, right);
 
     // Each rule is written as "unless it holds", so a value that is not a number is replaced too.
     const float gutterLeftInches = PixelsToInchesHorizontal(GutterLeft);
@@ -67,11 +68,11 @@ void TKpPrintObject::SetMargins(float top, float bottom, float left, float right
 }
 
 void TKpPrintObject::SetDetailTopBottom(float top, float bottom) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     top = YToInches(top);
     bottom = YToInches(bottom);
-    if (DryRun && reportPages_) reportPages_->StoreDetailArea(top, bottom);
+    if (State().Recording() && reportPages_) reportPages_->StoreDetailArea(top, bottom);
 
     DetailTop = top;
     DetailBottom = bottom;
@@ -80,10 +81,10 @@ void TKpPrintObject::SetDetailTopBottom(float top, float bottom) {
 }
 
 void TKpPrintObject::SetYPosition(float yPosition) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     yPosition = YToInches(yPosition);
-    if (DryRun && reportPages_) reportPages_->StoreSetY(yPosition);
+    if (State().Recording() && reportPages_) reportPages_->StoreSetY(yPosition);
     LastYPosition = yPosition;
 }
 
@@ -100,24 +101,24 @@ float TKpPrintObject::GetYPosition() const {
 }
 
 void TKpPrintObject::SetTopOfPage() {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commTopOfPage);
+    if (State().Recording() && reportPages_) reportPages_->StoreGeneral(commTopOfPage);
     LastYPosition = DetailTop;
     LastXPosition = PixelsToInchesHorizontal(LeftMargin);
 }
 
 void TKpPrintObject::NextLine() {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
 
     // Pages when the bottom of the new line would pass the detail area; a line ending exactly on it fits.
     const bool fits = (long double)DetailBottom / (long double)ScaleByValue >=
                       (long double)LastYPosition + GetLineHeightInches();
-    if (DryRun && AutomaticPaging && !fits) {
+    if (State().Recording() && AutomaticPaging && !fits) {
         NewPage();
-    } else if (DryRun && reportPages_) {
+    } else if (State().Recording() && reportPages_) {
         reportPages_->StoreGeneral(commNewLine);
     }
 
@@ -125,7 +126,7 @@ void TKpPrintObject::NextLine() {
 }
 
 void TKpPrintObject::NewLines(Word number) {
-    if (!PrintingOK || number == 0) return;
+    if (!State().Going || number == 0) return;
 
     for (Word i = 0; i < number; ++i) {
         NextLine();
@@ -138,20 +139,20 @@ void TKpPrintObject::SaveCurrentY() {
     if (CurrentYRecord < INT_MAX) ++CurrentYRecord;
     if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
         CurrentYPosition[std::size_t(CurrentYRecord - 1)] = LastYPosition;
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commSaveY);
+    if (State().Recording() && reportPages_) reportPages_->StoreGeneral(commSaveY);
 }
 
 void TKpPrintObject::RestoreCurrentY() {
     if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
         LastYPosition = CurrentYPosition[std::size_t(CurrentYRecord - 1)];
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commRestoreY);
+    if (State().Recording() && reportPages_) reportPages_->StoreGeneral(commRestoreY);
     if (CurrentYRecord > 0) --CurrentYRecord;
 }
 
 void TKpPrintObject::SetTab(float inches) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
-    if (DryRun && reportPages_) reportPages_->StoreTab(inches);
+    if (State().Recording() && reportPages_) reportPages_->StoreTab(inches);
     CurrentTab = inches;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pictures: placing a bitmap or icon at a position or centred, at a size or at its natural size.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <algorithm>
@@ -20,14 +21,14 @@ void PrintBitmap(TCanvas& canvas, const TRect& rect, const TGraphic& bitmap) {
 } // namespace
 
 void TKpPrintObject::PrintGraphic(float x, float y, float w, float h, const TImage& thePicture) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     if (x != Marker) x = XToInches(x);
     if (y != Marker) y = YToInches(y);
     if (w != Marker) w = XToInches(w);
     if (h != Marker) h = YToInches(h);
 
-    if (DryRun) {
+    if (State().Recording()) {
         // The command keeps its own copy of the picture; the width goes third, the height fourth.
         if (reportPages_) reportPages_->StoreGraphic(x, y, w, h, thePicture);
         return;
@@ -72,7 +73,7 @@ void TKpPrintObject::PrintGraphic(float x, float y, float w, float h, const TIma
     const TRect rect{xPix, yPix, CheckedTruncToInt((long double)xPix + wPix, "PrintGraphic"),
                      CheckedTruncToInt((long double)yPix + hPix, "PrintGraphic")};
 
-    if (ImagePrinting) {
+    if (State().OnCallerCanvas()) {
         // A caller's canvas draws any kind of graphic itself; an empty picture draws nothing.
         if (thePicture.Graphic) TheCanvas->StretchDraw(rect, *thePicture.Graphic);
         return;

@@ -58,6 +58,8 @@ enum Percentages : std::uint8_t { P2_Sixty, P3_Seventy, P4_Eighty, P5_Ninety, P6
 VANTREL_EXPORT QString KpString(int id);
 
 class TKpPrintObject;
+class TKpPrintRun;
+struct TRunState;
 /// A handler of the print object's events; `sender` is the object that fires it.
 using TNotifyEvent = std::function<void(TKpPrintObject* sender)>;
 
@@ -185,7 +187,7 @@ public:
     /// As CurrentPageNumber(); -1 when drawing straight onto a caller's canvas or after a Cancel.
     int GetPageNumber();
     /// False while no run is open and after a Cancel: output calls then do nothing.
-    bool PrintingStatus() const { return PrintingOK; }
+    bool PrintingStatus() const;
     /// The caller's canvas a run draws straight onto, if any.
     TCanvas* PrinterCanvas() const { return ImageCanvas; }
     /// Gives a canvas to draw straight onto at the next Start(), instead of recording pages.
@@ -464,10 +466,10 @@ public:
     float PaperHeightInches = 11.0f; ///< the run's sheet, portrait
     TPlatform& Platform() const { return platform_; }
     TCanvas* TheCanvas = nullptr; ///< the canvas drawn on now
-    bool IsDryRun() const { return DryRun; }
-    bool IsPreviewMode() const { return PreviewMode; }
-    bool IsImagePrinting() const { return ImagePrinting; }
-    bool IsPrintingNow() const { return IsPrinting; }
+    bool IsDryRun() const;
+    bool IsPreviewMode() const;
+    bool IsImagePrinting() const;
+    bool IsPrintingNow() const;
     bool IsColorPrinter() const { return IsColor; }
     int PixelsPerInchH() const { return PixelsPerInchHorizontal; }
     int PixelsPerInchV() const { return PixelsPerInchVertical; }
@@ -556,21 +558,16 @@ private:
     THeaderCoordinates HeaderCoordinates;
     TFooterCoordinates FooterCoordinates;
 
-    // Run flags.
-    bool DryRun = false;
-    bool PreviewMode = true;
-    bool BarShowing = false;
-    bool PrintingInternal = false;
-    bool PrintingOK = false;
-    bool ImagePrinting = false;
+    // The run's state (run_state.h) and the parts behind it (print_run.h).
+    std::unique_ptr<TKpPrintRun> run_;
+    TRunState& State();
+    const TRunState& State() const;
+
     bool IsColor = false;
-    bool IsPrinting = false;
     float ScaleByValue = 1.0f;
     TCanvas* ImageCanvas = nullptr;
     int OrigPaperSize = 0;
     int OrigPaperOrient = 0;
-    // From Start to the end of Quit or Abort; a Quit or Abort without a run has nothing to undo.
-    bool RunOpen = false;
     // Counts the runs started, so code that a handler's Quit, Abort or Start outlived can tell.
     unsigned RunSerial = 0;
 
@@ -578,9 +575,6 @@ private:
     std::unique_ptr<TKpPages> reportPages_;
     std::unique_ptr<TKpPreviewWindow> PreviewForm;
     std::unique_ptr<TKpPreviewWindow> RetiredPreview; // ended while shown; freed when its loop returns
-    bool PreviewShowing = false;
-    bool InNewPage = false;
-    bool InQuit = false;
     std::unique_ptr<TKpProgressWindow> ProgressBar;
 };
 

@@ -2,6 +2,7 @@
 // Replay and printing: PrintPage turns a recorded page back into drawing on TheCanvas, PrintFromPreview
 // sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range,
 // PrintAllPagesOn replays the whole report on a printer of the caller's.
+#include "print/print_run.h"
 #include <vantrel/print/page_number_format.h>
 #include <vantrel/print/print_object.h>
 
@@ -319,13 +320,14 @@ private:
 void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
     // Replay draws and never records: were it called while recording, the operations would append to the
     // store it is reading.
-    const bool recording = DryRun;
-    DryRun = false;
+    TRunState& state = State();
+    const TRunStage stage = state.Stage;
+    if (stage == TRunStage::Recording) state.Stage = TRunStage::Presenting;
     struct TRestore {
-        bool& flag;
-        bool value;
-        ~TRestore() { flag = value; }
-    } restoreDryRun{DryRun, recording};
+        TRunState& state;
+        TRunStage stage;
+        ~TRestore() { state.Stage = stage; }
+    } restoreStage{state, stage};
 
     SetTopOfPage();
     TKpPageReader reader(page);
@@ -368,7 +370,7 @@ bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn) {
 
 void TKpPrintObject::PrintFromPreview() {
     // One job at a time: a printing event's handler that prints again is ignored, as NewPage is.
-    if (ImagePrinting || IsPrinting) return;
+    if (State().OnCallerCanvas() || State().PrintJob) return;
     if (!reportPages_)
         throw std::logic_error("PrintFromPreview: no run is active, so there are no pages to print");
 
@@ -383,7 +385,7 @@ void TKpPrintObject::PrintFromPreview() {
                                 std::to_string(toPage) + " are not all in the report of " +
                                 std::to_string(reportPages_->Count()) + " pages");
 
-    PreviewMode = false;
+    State().Target = TRunTarget::Printer;
 
     const long long pagesInRange = (long long)toPage + 1 - fromPage;
     const float step = pagesInRange > 0 ? float(100.0L / (long double)pagesInRange) : 0.0f;
@@ -396,41 +398,38 @@ void TKpPrintObject::PrintFromPreview() {
         // Set before the window can be clicked, so its Cancel always reaches this job.
         ActivePrintObject = this;
         ProgressBar->SetCancelVisible(true);
-        PrintingInternal = true;
+        State().CancelStopsJob = true;
         ProgressBar->SetDisplayText(KpString(1012));
         ProgressBar->PlaceOverMainWindow();
         ProgressBar->Show();
         ProgressBar->UpdateBar(0);
-        BarShowing = true;
     }
     // An event handler may close the window (Abort) while the job runs, so it is looked up at each use.
     const auto setBar = [&](int position) {
         if (ownWindow && ProgressBar) ProgressBar->UpdateBar(position);
     };
 
-    IsPrinting = true;
+    State().PrintJob = true;
     TCanvas* const previewCanvas = TheCanvas;
     TPrinter& printer = platform_.Printer();
     // A cancel stops this job, not the run: a preview still open goes on drawing its pages (unless a
     // handler ended the run meanwhile).
-    const bool runWasGoing = PrintingOK;
+    const bool runWasGoing = State().Going;
     // A handler that ends the run while it prints frees the preview whose canvas this was.
     const unsigned printedRun = RunSerial;
 
     const auto endPrinting = [&] {
-        const bool sameRun = RunOpen && RunSerial == printedRun;
-        if (runWasGoing && sameRun) PrintingOK = true;
-        PreviewMode = true;
+        const bool sameRun = State().Open() && RunSerial == printedRun;
+        if (runWasGoing && sameRun) State().Going = true;
+        State().Target = TRunTarget::PreviewPage;
         if (sameRun)
             TheCanvas = previewCanvas;
-        else if (!RunOpen)
+        else if (!State().Open())
             TheCanvas = nullptr;
         else if (PreviewForm)
             TheCanvas = &PreviewForm->GetCurrentPage(); // a run a handler began: its own page
         if (ownWindow) CloseProgressBar();
-        BarShowing = false;
-        ImagePrinting = false;
-        IsPrinting = false;
+        State().PrintJob = false;
     };
 
     try {
@@ -459,7 +458,7 @@ void TKpPrintObject::PrintFromPreview() {
             done = float((long double)done + (long double)step);
             setBar(RoundHalfEven(done));
             platform_.ProcessMessages();
-            if (!PrintingOK) break;
+            if (!State().Going) break;
         }
 
         if (OnLastPage) OnLastPage(this);
@@ -479,23 +478,23 @@ void TKpPrintObject::PrintFromPreview() {
 }
 
 bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool(int)>& afterPage) {
-    if (ImagePrinting || IsPrinting) return false;
+    if (State().OnCallerCanvas() || State().PrintJob) return false;
     if (!reportPages_)
         throw std::logic_error("PrintAllPagesOn: no run is active, so there are no pages to print");
 
     // As PrintFromPreview: replayed on a printer, the pages take the printer's metrics and gutters.
     AutomaticPaging = false;
-    PreviewMode = false;
-    IsPrinting = true;
+    State().Target = TRunTarget::Printer;
+    State().PrintJob = true;
     TCanvas* const previewCanvas = TheCanvas;
     const unsigned printedRun = RunSerial;
     const auto endPrinting = [&] {
-        PreviewMode = true;
-        if (RunOpen && RunSerial == printedRun)
+        State().Target = TRunTarget::PreviewPage;
+        if (State().Open() && RunSerial == printedRun)
             TheCanvas = previewCanvas;
-        else if (!RunOpen)
+        else if (!State().Open())
             TheCanvas = nullptr;
-        IsPrinting = false;
+        State().PrintJob = false;
     };
 
     bool complete = true;

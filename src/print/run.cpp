@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The print run: construction, Start, NewPage, Quit, Abort, cancelling and the progress hooks.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
@@ -58,7 +59,8 @@ template <class Step> void Guarded(TPlatform& platform, const QString& message, 
 }
 } // namespace
 
-TKpPrintObject::TKpPrintObject(TPlatform* platform) : platform_(platform ? *platform : CurrentPlatform()) {}
+TKpPrintObject::TKpPrintObject(TPlatform* platform)
+    : run_(std::make_unique<TKpPrintRun>()), platform_(platform ? *platform : CurrentPlatform()) {}
 
 TKpPrintObject::~TKpPrintObject() {
     OnNewPage = nullptr;
@@ -73,17 +75,20 @@ TKpPrintObject::~TKpPrintObject() {
 
 void TKpPrintObject::Start() {
     // A run still open is ended first, so its store and windows are not left behind.
-    if (RunOpen) Abort();
+    if (State().Open()) Abort();
 
-    ImagePrinting = ImageCanvas != nullptr;
-    PrintingOK = true;
-    RunOpen = true;
+    // The run records its pages, or draws them straight onto the caller's canvas.
+    TRunState& state = State();
+    const bool direct = ImageCanvas != nullptr;
+    state.Stage = direct ? TRunStage::Direct : TRunStage::Recording;
+    state.Target = direct ? TRunTarget::CallerCanvas : TRunTarget::PreviewPage;
+    state.Going = true;
     ++RunSerial;
     // The property can hold any value of its type; one with no row in the paper table is taken as
     // Letter, its default, so the run has a sheet to lay out on and a code to give the printer.
     if (PaperSize >= PaperSizeCount) PaperSize = PAPER_LETTER;
 
-    if (!ImagePrinting) {
+    if (!direct) {
         PreviewForm = platform_.CreatePreviewWindow();
         PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
                                   KpString(1006), KpString(1007), KpString(1008), KpString(1009),
@@ -98,19 +103,18 @@ void TKpPrintObject::Start() {
     PaperHeightInches = paper.Height;
     if (PreviewForm) PreviewForm->SetPaperInches(PaperWidthInches, PaperHeightInches);
 
-    SetPreviewMode(!ImagePrinting);
+    SetPreviewMode(!direct);
 
-    if (!ImagePrinting) {
+    if (!direct) {
         reportPages_ = std::make_unique<TKpPages>();
         reportPages_->NewPage();
         reportPages_->FromPage = 1;
         reportPages_->ToPage = 1;
     }
-    DryRun = !ImagePrinting;
     PageCount = 1;
     ScaleByValue = 1.0f;
 
-    if (!ImagePrinting && ShowProgress) {
+    if (!direct && ShowProgress) {
         ProgressBar = platform_.CreateProgressWindow();
         ProgressBar->SetPanelColor(ProgressFormColor);
         ProgressBar->SetTextColor(ProgressTextColor);
@@ -121,12 +125,11 @@ void TKpPrintObject::Start() {
         ProgressBar->SetMax(ProgressBarMax);
         ProgressBar->Show();
         ProgressBar->UpdateBar(0);
-        BarShowing = true;
     }
 
-    PrintingInternal = false;
+    state.CancelStopsJob = false;
 
-    if (ImagePrinting) {
+    if (direct) {
         TheCanvas = ImageCanvas;
     } else {
         PreviewForm->SetOrient(Orientation);
@@ -165,15 +168,15 @@ void TKpPrintObject::Start() {
 }
 
 void TKpPrintObject::NewPage() {
-    if (ImagePrinting || !PrintingOK) return;
+    if (State().OnCallerCanvas() || !State().Going) return;
     // Output of the page handlers may want a new page of its own (a row of columns near the bottom);
     // nested calls are ignored so that cannot recurse without end.
-    if (InNewPage) return;
-    InNewPage = true;
+    if (State().InNewPage) return;
+    State().InNewPage = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{InNewPage};
+        TKpPrintRun& run;
+        ~Done() { run.State.InNewPage = false; }
+    } done{*run_};
 
     SaveCurrentFont();
     WriteHeader();
@@ -186,12 +189,12 @@ void TKpPrintObject::NewPage() {
     DoNewPage();
     SetAutoPaging(paging);
 
-    if (DryRun) {
+    if (State().Recording()) {
         if (reportPages_) reportPages_->NewPage();
         ++PageCount;
         LastYPosition = DetailTop - GetLineHeightInches();
         LastXPosition = PixelsToInchesHorizontal(LeftMargin);
-    } else if (!PreviewMode) {
+    } else if (!State().OnPreviewPage()) {
         platform_.Printer().NewPage();
         LastYPosition = DetailTop - GetLineHeightInches();
         LastXPosition = PixelsToInchesHorizontal(LeftMargin);
@@ -212,29 +215,28 @@ void TKpPrintObject::CloseProgressBar() {
         ProgressBar.reset();
     }
     if (ActivePrintObject == this) ActivePrintObject = nullptr;
-    BarShowing = false;
 }
 
 void TKpPrintObject::Quit() {
     // A handler that Quit itself fires (OnNewPage, the printing events) may call Quit again; the
     // outer call ends the run, and a nested one would show or print it once more without end.
-    if (!RunOpen || InQuit) return;
-    InQuit = true;
+    if (!State().Open() || State().InQuit) return;
+    State().InQuit = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{InQuit};
-    if (ImagePrinting) {
-        RunOpen = false;
+        TKpPrintRun& run;
+        ~Done() { run.State.InQuit = false; }
+    } done{*run_};
+    if (State().OnCallerCanvas()) {
+        State().Stage = TRunStage::Idle;
         ImageCanvas = nullptr;
-        PrintingOK = false;
+        State().Going = false;
         // The printer's own settings come back here too, as they do after a recorded run.
         WritePrinterSpecs(true);
         TheCanvas = nullptr;
         return;
     }
 
-    if (PrintingOK) {
+    if (State().Going) {
         Guarded(platform_,
                 QCoreApplication::translate("vantrel::PrintObject", "Error in completing last page."), [&] {
                     WriteHeader();
@@ -242,13 +244,14 @@ void TKpPrintObject::Quit() {
                     WritePageNumber();
                     DoNewPage();
                 });
-        DryRun = false;
+        // The pages are complete: from here they are shown or printed, and nothing more is recorded. A
+        // handler above may have ended the run already, or begun another one.
+        if (State().Recording()) State().Stage = TRunStage::Presenting;
         Guarded(platform_,
                 QCoreApplication::translate("vantrel::PrintObject", "Error preparing final report."), [&] {
                     // The run's window is closed even when ShowProgress was cleared after Start made it; it
                     // would otherwise stay up with no run behind it.
                     CloseProgressBar();
-                    BarShowing = false;
                     if (reportPages_) {
                         reportPages_->FromPage = 1;
                         reportPages_->ToPage = reportPages_->Count();
@@ -278,9 +281,8 @@ void TKpPrintObject::Quit() {
                 reportPages_.reset();
             });
     reportPages_.reset();
-    DryRun = false;
-    PrintingOK = false;
-    RunOpen = false;
+    State().Stage = TRunStage::Idle;
+    State().Going = false;
     WritePrinterSpecs(true);
 
     // The preview window is done with, shown or not; nothing draws until the next Start.
@@ -290,29 +292,29 @@ void TKpPrintObject::Quit() {
 }
 
 void TKpPrintObject::Abort() {
-    if (!RunOpen) return;
-    RunOpen = false;
-    if (ImagePrinting) {
+    if (!State().Open()) return;
+    if (State().OnCallerCanvas()) {
+        // The object no longer reads as drawing on a caller's canvas, nor on the preview.
+        State().Stage = TRunStage::Idle;
+        State().Target = TRunTarget::Printer;
         ImageCanvas = nullptr;
-        PrintingOK = false;
-        ImagePrinting = false;
+        State().Going = false;
         WritePrinterSpecs(true);
         TheCanvas = nullptr;
         return;
     }
 
     ClearLayoutInformation();
-    if (PreviewMode) {
+    State().Stage = TRunStage::Idle;
+    if (State().OnPreviewPage()) {
         if (PreviewForm) PreviewForm->Abort();
         PageCount = 0;
     } else if (platform_.Printer().Printing()) {
         platform_.Printer().EndDoc();
     }
-    if (BarShowing || ProgressBar) CloseProgressBar();
+    if (ProgressBar) CloseProgressBar();
     reportPages_.reset();
-    DryRun = false;
-    PrintingOK = false;
-    ImagePrinting = false;
+    State().Going = false;
     WritePrinterSpecs(true);
     ReleasePreviewWindow();
     TheCanvas = nullptr;
@@ -321,7 +323,7 @@ void TKpPrintObject::Abort() {
 void TKpPrintObject::ReleasePreviewWindow() {
     // A handler running inside the shown window may end the run; the window must outlive its own
     // modal loop, so it is only retired here and freed once that loop has returned.
-    if (PreviewShowing)
+    if (State().PreviewShowing)
         RetiredPreview = std::move(PreviewForm);
     else
         PreviewForm.reset();
@@ -345,18 +347,18 @@ void TKpPrintObject::ClearLayoutInformation() {
 void TKpPrintObject::OnCancelPrint() {
     if (ProgressBar) ProgressBar->Hide();
     if (platform_.Confirm(QCoreApplication::translate("vantrel::PrintObject", "Abort printing?"))) {
-        PrintingOK = false;
-        if (!PrintingInternal && OnCancel) OnCancel(this);
+        State().Going = false;
+        if (!State().CancelStopsJob && OnCancel) OnCancel(this);
     }
     if (ProgressBar) ProgressBar->Show();
 }
 
 void TKpPrintObject::UpdateBar(int x) {
-    if (!ImagePrinting && PrintingOK && ShowProgress && ProgressBar) ProgressBar->UpdateBar(x);
+    if (!State().OnCallerCanvas() && State().Going && ShowProgress && ProgressBar) ProgressBar->UpdateBar(x);
 }
 
 void TKpPrintObject::IncBar(int x) {
-    if (!ImagePrinting && PrintingOK && ShowProgress && ProgressBar) ProgressBar->IncBar(x);
+    if (!State().OnCallerCanvas() && State().Going && ShowProgress && ProgressBar) ProgressBar->IncBar(x);
 }
 
 void TKpPrintObject::Increment() {
@@ -367,11 +369,12 @@ void TKpPrintObject::SetProgressMax(int max) {
     if (max < 0 || max > 65535)
         throw std::out_of_range("SetProgressMax: " + std::to_string(max) + " is outside 0..65535");
     ProgressBarMax = Word(max);
-    if (BarShowing && ProgressBar) ProgressBar->SetMax(max);
+    if (ProgressBar) ProgressBar->SetMax(max);
 }
 
 void TKpPrintObject::SetAutoPaging(bool value) {
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(value ? commAutoPageTrue : commAutoPageFalse);
+    if (State().Recording() && reportPages_)
+        reportPages_->StoreGeneral(value ? commAutoPageTrue : commAutoPageFalse);
     AutomaticPaging = value;
 }
 
@@ -396,12 +399,12 @@ void TKpPrintObject::SetScale(float scaleFactor) {
 }
 
 int TKpPrintObject::CurrentPageNumber() {
-    if (PreviewMode) return PreviewForm ? PreviewForm->GetPageNumber() : 0;
+    if (State().OnPreviewPage()) return PreviewForm ? PreviewForm->GetPageNumber() : 0;
     return platform_.Printer().PageNumber();
 }
 
 int TKpPrintObject::GetPageNumber() {
-    if (ImagePrinting || !PrintingOK) return -1;
+    if (State().OnCallerCanvas() || !State().Going) return -1;
     return CurrentPageNumber();
 }
 
@@ -414,20 +417,23 @@ void TKpPrintObject::DoAfterNewPage() {
 }
 
 void TKpPrintObject::SetPreviewMode(bool value) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
     if (value && PreviewForm) TheCanvas = &PreviewForm->GetCurrentPage();
-    PreviewMode = value;
+    if (value)
+        State().Target = TRunTarget::PreviewPage;
+    else if (State().OnPreviewPage())
+        State().Target = TRunTarget::Printer;
 }
 
 void TKpPrintObject::ShowPreview() {
-    if (!PreviewMode || !PreviewForm || PreviewShowing) return;
+    if (!State().OnPreviewPage() || !PreviewForm || State().PreviewShowing) return;
     TKpPreviewWindow& window = *PreviewForm;
     window.SetStartPercent(StartPercent);
-    PreviewShowing = true;
+    State().PreviewShowing = true;
     struct Shown {
         TKpPrintObject& prn;
         ~Shown() {
-            prn.PreviewShowing = false;
+            prn.State().PreviewShowing = false;
             prn.RetiredPreview.reset();
         }
     } shown{*this};
@@ -438,6 +444,26 @@ int TKpPrintObject::UnscaledTextHeight() {
     if (!TheCanvas) return 0;
     // A tiny scale makes the quotient huge: it saturates rather than overflowing the int.
     return TruncToInt((long double)TheCanvas->TextHeight(QStringLiteral("A")) / (long double)ScaleByValue);
+}
+
+} // namespace vantrel
+
+namespace vantrel {
+
+bool TKpPrintObject::PrintingStatus() const {
+    return State().Going;
+}
+bool TKpPrintObject::IsDryRun() const {
+    return State().Recording();
+}
+bool TKpPrintObject::IsPreviewMode() const {
+    return State().OnPreviewPage();
+}
+bool TKpPrintObject::IsImagePrinting() const {
+    return State().OnCallerCanvas();
+}
+bool TKpPrintObject::IsPrintingNow() const {
+    return State().PrintJob;
 }
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 // Shapes, pen and brush: the canvas's own drawing primitives in the caller's units, recorded in pixels of
 // the recording canvas and drawn at once, and the pen and brush settings with their getters.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <algorithm>
@@ -172,7 +173,7 @@ void TKpPrintObject::MoveTo(float x1, float y1) {
     if (!TheCanvas) return;
     const TShapeMap map(*this, GutterLeft, GutterTop, "MoveTo");
     const TShapePoint p = MapPoint(map, x1, y1);
-    if (DryRun && reportPages_) reportPages_->StoreMoveTo(p.X, p.Y);
+    if (State().Recording() && reportPages_) reportPages_->StoreMoveTo(p.X, p.Y);
     TheCanvas->MoveTo(p.Device.X, p.Device.Y);
 }
 
@@ -180,7 +181,7 @@ void TKpPrintObject::LineTo(float x1, float y1) {
     if (!TheCanvas) return;
     const TShapeMap map(*this, GutterLeft, GutterTop, "LineTo");
     const TShapePoint p = MapPoint(map, x1, y1);
-    if (DryRun && reportPages_) reportPages_->StoreLineTo(p.X, p.Y);
+    if (State().Recording() && reportPages_) reportPages_->StoreLineTo(p.X, p.Y);
     TheCanvas->LineTo(p.Device.X, p.Device.Y);
 }
 
@@ -189,7 +190,7 @@ void TKpPrintObject::Ellipse(float x1, float y1, float x2, float y2) {
     const TShapeMap map(*this, GutterLeft, GutterTop, "Ellipse");
     const TShapePoint a = MapPoint(map, x1, y1);
     const TShapePoint b = MapPoint(map, x2, y2);
-    if (DryRun && reportPages_) reportPages_->StoreEllipse(a.X, a.Y, b.X, b.Y);
+    if (State().Recording() && reportPages_) reportPages_->StoreEllipse(a.X, a.Y, b.X, b.Y);
     TheCanvas->Ellipse(a.Device.X, a.Device.Y, b.Device.X, b.Device.Y);
 }
 
@@ -198,7 +199,7 @@ void TKpPrintObject::FillRect(float x1, float y1, float x2, float y2) {
     const TShapeMap map(*this, GutterLeft, GutterTop, "FillRect");
     const TShapePoint a = MapPoint(map, x1, y1);
     const TShapePoint b = MapPoint(map, x2, y2);
-    if (DryRun && reportPages_) reportPages_->StoreFillRect(a.X, a.Y, b.X, b.Y);
+    if (State().Recording() && reportPages_) reportPages_->StoreFillRect(a.X, a.Y, b.X, b.Y);
     TheCanvas->FillRect(RectOf(a, b));
 }
 
@@ -207,7 +208,7 @@ void TKpPrintObject::FrameRect(float x1, float y1, float x2, float y2) {
     const TShapeMap map(*this, GutterLeft, GutterTop, "FrameRect");
     const TShapePoint a = MapPoint(map, x1, y1);
     const TShapePoint b = MapPoint(map, x2, y2);
-    if (DryRun && reportPages_) reportPages_->StoreFrameRect(a.X, a.Y, b.X, b.Y);
+    if (State().Recording() && reportPages_) reportPages_->StoreFrameRect(a.X, a.Y, b.X, b.Y);
     TheCanvas->FrameRect(RectOf(a, b));
 }
 
@@ -215,7 +216,7 @@ void TKpPrintObject::FloodFill(float x, float y, TColor color, TFillStyle fillSt
     if (!TheCanvas) return;
     const TShapeMap map(*this, GutterLeft, GutterTop, "FloodFill");
     const TShapePoint p = MapPoint(map, x, y);
-    if (DryRun && reportPages_) reportPages_->StoreFloodFill(p.X, p.Y, color, fillStyle);
+    if (State().Recording() && reportPages_) reportPages_->StoreFloodFill(p.X, p.Y, color, fillStyle);
     TheCanvas->FloodFill(p.Device.X, p.Device.Y, color, fillStyle);
 }
 
@@ -226,7 +227,7 @@ void TKpPrintObject::Arc(float x1, float y1, float x2, float y2, float x3, float
     const TShapePoint b = MapPoint(map, x2, y2);
     const TShapePoint c = MapPoint(map, x3, y3);
     const TShapePoint d = MapPoint(map, x4, y4);
-    if (DryRun && reportPages_) reportPages_->StoreArc(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y);
+    if (State().Recording() && reportPages_) reportPages_->StoreArc(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y);
     TheCanvas->Arc(a.Device.X, a.Device.Y, b.Device.X, b.Device.Y, c.Device.X, c.Device.Y, d.Device.X,
                    d.Device.Y);
 }
@@ -238,7 +239,7 @@ void TKpPrintObject::Pie(float x1, float y1, float x2, float y2, float x3, float
     const TShapePoint b = MapPoint(map, x2, y2);
     const TShapePoint c = MapPoint(map, x3, y3);
     const TShapePoint d = MapPoint(map, x4, y4);
-    if (DryRun && reportPages_) reportPages_->StorePie(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y);
+    if (State().Recording() && reportPages_) reportPages_->StorePie(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y);
     TheCanvas->Pie(a.Device.X, a.Device.Y, b.Device.X, b.Device.Y, c.Device.X, c.Device.Y, d.Device.X,
                    d.Device.Y);
 }
@@ -246,19 +247,19 @@ void TKpPrintObject::Pie(float x1, float y1, float x2, float y2, float x3, float
 void TKpPrintObject::PolyLine(std::span<const float> points) {
     if (!TheCanvas) return;
     const TShapeMap map(*this, GutterLeft, GutterTop, "PolyLine");
-    PolyShape(*TheCanvas, map, DryRun ? reportPages_.get() : nullptr, points, false);
+    PolyShape(*TheCanvas, map, State().Recording() ? reportPages_.get() : nullptr, points, false);
 }
 
 void TKpPrintObject::Polygon(std::span<const float> points) {
     if (!TheCanvas) return;
     const TShapeMap map(*this, GutterLeft, GutterTop, "Polygon");
-    PolyShape(*TheCanvas, map, DryRun ? reportPages_.get() : nullptr, points, true);
+    PolyShape(*TheCanvas, map, State().Recording() ? reportPages_.get() : nullptr, points, true);
 }
 
 // The setters record while recording and always apply at once; the getters read the canvas back.
 
 void TKpPrintObject::SetBrushColor(TColor color) {
-    if (DryRun && reportPages_) reportPages_->StoreBColor(color);
+    if (State().Recording() && reportPages_) reportPages_->StoreBColor(color);
     if (TheCanvas) TheCanvas->Brush.Color = color;
 }
 
@@ -267,7 +268,7 @@ TColor TKpPrintObject::GetBrushColor() const {
 }
 
 void TKpPrintObject::SetBrushStyle(TBrushStyle style) {
-    if (DryRun && reportPages_) reportPages_->StoreBStyle(style);
+    if (State().Recording() && reportPages_) reportPages_->StoreBStyle(style);
     if (TheCanvas) TheCanvas->Brush.Style = style;
 }
 
@@ -276,7 +277,7 @@ TBrushStyle TKpPrintObject::GetBrushStyle() const {
 }
 
 void TKpPrintObject::SetPenColor(TColor color) {
-    if (DryRun && reportPages_) reportPages_->StorePColor(color);
+    if (State().Recording() && reportPages_) reportPages_->StorePColor(color);
     if (TheCanvas) TheCanvas->Pen.Color = color;
 }
 
@@ -285,7 +286,7 @@ TColor TKpPrintObject::GetPenColor() const {
 }
 
 void TKpPrintObject::SetPenStyle(TPenStyle style) {
-    if (DryRun && reportPages_) reportPages_->StorePStyle(style);
+    if (State().Recording() && reportPages_) reportPages_->StorePStyle(style);
     if (TheCanvas) TheCanvas->Pen.Style = style;
 }
 
@@ -294,7 +295,7 @@ TPenStyle TKpPrintObject::GetPenStyle() const {
 }
 
 void TKpPrintObject::SetPenMode(TPenMode mode) {
-    if (DryRun && reportPages_) reportPages_->StorePMode(mode);
+    if (State().Recording() && reportPages_) reportPages_->StorePMode(mode);
     if (TheCanvas) TheCanvas->Pen.Mode = mode;
 }
 
@@ -305,7 +306,7 @@ TPenMode TKpPrintObject::GetPenMode() const {
 // Recorded as a line width, which replay rescales for its canvas through SetLineWidth; here the width is
 // device pixels of the current canvas, unscaled.
 void TKpPrintObject::SetPenWidth(int width) {
-    if (DryRun && reportPages_) {
+    if (State().Recording() && reportPages_) {
         if (width < 0 || width > 65535)
             throw std::out_of_range("SetPenWidth: a recorded width must be 0 to 65535, " +
                                     std::to_string(width) + " given");
@@ -321,7 +322,7 @@ int TKpPrintObject::GetPenWidth() const {
 // The two clearing operations act on a caller's canvas only, and are never recorded.
 
 void TKpPrintObject::ClearCanvas(TColor color) {
-    if (!ImagePrinting || !TheCanvas) return;
+    if (!State().OnCallerCanvas() || !TheCanvas) return;
     const TColor saved = TheCanvas->Brush.Color;
     TheCanvas->Brush.Color = color;
     TheCanvas->FillRect({0, 0, RightMargin, BottomMargin});
@@ -329,7 +330,7 @@ void TKpPrintObject::ClearCanvas(TColor color) {
 }
 
 void TKpPrintObject::ClearCanvasArea(int xTop, int yTop, int xBottom, int yBottom, TColor color) {
-    if (!ImagePrinting || !TheCanvas) return;
+    if (!State().OnCallerCanvas() || !TheCanvas) return;
     const TRect area{ClearX(*this, xTop), ClearY(*this, yTop), ClearX(*this, xBottom),
                      ClearY(*this, yBottom)};
     const TColor saved = TheCanvas->Brush.Color;

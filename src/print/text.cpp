@@ -2,6 +2,7 @@
 // Fonts and line text: the canvas font and its stack, text widths, and the line writers (explicit,
 // centred, right-aligned and wrapped).
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <cmath>
@@ -31,9 +32,10 @@ bool IsBlank(const QString& line) {
 } // namespace
 
 void TKpPrintObject::SetFontInformation(const QString& name, Word size, TFontStyles style) {
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
 
-    if (DryRun && reportPages_) reportPages_->StoreFontChange(name, size, style, TheCanvas->Font.Color);
+    if (State().Recording() && reportPages_)
+        reportPages_->StoreFontChange(name, size, style, TheCanvas->Font.Color);
     TheCanvas->Font.Name = name;
     TheCanvas->Font.Size = size;
     TheCanvas->Font.Style = style;
@@ -41,23 +43,23 @@ void TKpPrintObject::SetFontInformation(const QString& name, Word size, TFontSty
 }
 
 void TKpPrintObject::SetFontInfo(const TFont& font) {
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
 
     // The font may be one of our own saved slots; work on a copy.
     const TFont copy = font;
-    if (DryRun && reportPages_)
+    if (State().Recording() && reportPages_)
         reportPages_->StoreFontChange(copy.Name, TruncToWord(copy.Size), copy.Style, copy.Color);
     TheCanvas->Font.Name = copy.Name;
     TheCanvas->Font.Size = copy.Size;
     TheCanvas->Font.Style = copy.Style;
-    if (IsColor || !IsPrinting) TheCanvas->Font.Color = copy.Color;
+    if (IsColor || !State().PrintJob) TheCanvas->Font.Color = copy.Color;
     CalculateMeasurements();
 }
 
 void TKpPrintObject::SetFontColor(TColor color) {
-    if (DryRun && reportPages_) reportPages_->StoreFColor(color);
+    if (State().Recording() && reportPages_) reportPages_->StoreFColor(color);
     // A printer without a colour setting prints in its own font colour.
-    if (TheCanvas && (IsColor || !IsPrinting)) TheCanvas->Font.Color = color;
+    if (TheCanvas && (IsColor || !State().PrintJob)) TheCanvas->Font.Color = color;
 }
 
 TColor TKpPrintObject::GetFontColor() const {
@@ -77,7 +79,7 @@ TFontStyles TKpPrintObject::GetFontStyle() const {
 }
 
 void TKpPrintObject::SaveCurrentFont() {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     if (CurrentFontRecord < INT_MAX) ++CurrentFontRecord;
     if (CurrentFontRecord >= 1 && CurrentFontRecord <= 10)
@@ -85,7 +87,7 @@ void TKpPrintObject::SaveCurrentFont() {
 }
 
 void TKpPrintObject::RestoreCurrentFont() {
-    if (!PrintingOK || CurrentFontRecord < 1 || CurrentFontRecord > 10) return;
+    if (!State().Going || CurrentFontRecord < 1 || CurrentFontRecord > 10) return;
 
     std::optional<TFont>& slot = CurrentFonts[std::size_t(CurrentFontRecord - 1)];
     if (slot) {
@@ -112,9 +114,9 @@ float TKpPrintObject::GetTextWidthMM(const QString& text) {
 void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
     // Taken first, so that it never reaches a later text (paging below writes headers of its own).
     const TTextAlign align = std::exchange(NextTextAlign, taLeft);
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
 
-    if (DryRun || ImagePrinting) {
+    if (State().Recording() || State().OnCallerCanvas()) {
         if (IsCoordinate(x)) x = XToInches(x);
         if (IsCoordinate(y)) y = YToInches(y);
     }
@@ -138,7 +140,7 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
         LastYPosition = y;
     } else if (y == NextLineMarker) {
         // Pages when the top of the next line would lie below the detail area.
-        if (DryRun && AutomaticPaging &&
+        if (State().Recording() && AutomaticPaging &&
             !((long double)DetailBottom / (long double)ScaleByValue >=
               (long double)LastYPosition + GetLineHeightInches())) {
             NewPage();
@@ -148,7 +150,7 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
         LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
         py = InchesToPixelsVertical(LastYPosition);
     } else if (y == CurrentLineMarker) {
-        if (DryRun && AutomaticPaging &&
+        if (State().Recording() && AutomaticPaging &&
             (long double)LastYPosition > (long double)DetailBottom / (long double)ScaleByValue) {
             NewPage();
             if (!TheCanvas) return;
@@ -169,7 +171,7 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
     const int unscaledWidth = TruncToInt((long double)widthPx / (long double)ScaleByValue);
     LastXPosition = PixelsToInchesHorizontal(SaturatingAdd(unscaledWidth, unscaledX));
 
-    if (DryRun) {
+    if (State().Recording()) {
         if (reportPages_) {
             // A centred or right-aligned text keeps where its centre or right end stands here.
             TTextAlign recordedAlign = taLeft;
@@ -191,7 +193,7 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
 }
 
 void TKpPrintObject::WriteLineCenter(float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
 
     const long long w = TheCanvas->TextWidth(text);
     const long long span = (long long)RightMargin - LeftMargin - w;
@@ -199,7 +201,7 @@ void TKpPrintObject::WriteLineCenter(float y, const QString& text) {
 }
 
 void TKpPrintObject::WriteLineRight(float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+    if (!State().Going || !TheCanvas) return;
 
     const long long w = TheCanvas->TextWidth(text);
     WriteLineAtPixel(TruncToInt((long double)((long long)RightMargin - w)), y, text, taRight);
@@ -209,7 +211,7 @@ void TKpPrintObject::WriteLineAtPixel(int p, float y, const QString& text, TText
     const float tab = CurrentTab;
     SetTab(0);
     float x = PixelsToInchesHorizontal(p);
-    if (DryRun || ImagePrinting) {
+    if (State().Recording() || State().OnCallerCanvas()) {
         if (Measurement == mtMM)
             x = PixelsToMMHorizontal(p);
         else if (Measurement == mtPixels)
@@ -287,7 +289,7 @@ void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, 
 
 void TKpPrintObject::WriteLineWrap(float xl, float xr, float y, const QString& text, bool keepY,
                                    bool samePage) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     QStringList lines;
     BreakTextIntoLines(text, lines, xl, xr);

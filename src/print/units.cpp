@@ -2,6 +2,7 @@
 // Units, paper and printer metrics: conversions, canvas metrics, the paper table and the printer's
 // paper size and orientation.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 namespace vantrel {
@@ -71,7 +72,7 @@ int InchesToPixels(float inches, int ppi, float scale) {
     return TruncToInt(product);
 }
 
-// Restores PrintingOK on every way out of GetPrinterSpecs and SetPrinterSpecs.
+// Restores the run's Going flag on every way out of GetPrinterSpecs and SetPrinterSpecs.
 class TFlagRestore {
 public:
     TFlagRestore(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
@@ -156,7 +157,7 @@ void TKpPrintObject::CalculateMeasurements() {
 
     // A printer that reports no printable offset is taken to print from the sheet's corner.
     const TPointI offset = TheCanvas->PrintingOffset().value_or(TPointI{});
-    if (ImagePrinting || PreviewMode) {
+    if (State().OnCallerCanvas() || State().OnPreviewPage()) {
         GutterLeft = 0;
         GutterTop = 0;
     } else {
@@ -169,7 +170,7 @@ void TKpPrintObject::CalculateMeasurements() {
     const std::optional<TPointI> sheet = TheCanvas->PhysicalPageSize();
     int width = 0;
     int height = 0;
-    if (PreviewMode) {
+    if (State().OnPreviewPage()) {
         if (PreviewForm) {
             width = PreviewForm->GetWidth();
             height = PreviewForm->GetHeight();
@@ -177,7 +178,7 @@ void TKpPrintObject::CalculateMeasurements() {
             width = sheet->X;
             height = sheet->Y;
         }
-    } else if (ImagePrinting) {
+    } else if (State().OnCallerCanvas()) {
         width = RightMargin;
         height = BottomMargin;
     } else if (sheet) {
@@ -193,7 +194,7 @@ void TKpPrintObject::CalculateMeasurements() {
     TotalPageWidthInches = PixelsToInches(width, PixelsPerInchHorizontal);
     TotalPageHeightInches = PixelsToInches(height, PixelsPerInchVertical);
 
-    if (ImagePrinting || PreviewMode) {
+    if (State().OnCallerCanvas() || State().OnPreviewPage()) {
         GutterRight = 0;
         GutterBottom = 0;
     } else {
@@ -210,12 +211,12 @@ void TKpPrintObject::CalculateMeasurements() {
 }
 
 void TKpPrintObject::SetMeasure(MeasureType meas) {
-    if (DryRun && reportPages_) reportPages_->StoreMeasure(int(meas));
+    if (State().Recording() && reportPages_) reportPages_->StoreMeasure(int(meas));
     Measurement = meas;
 }
 
 void TKpPrintObject::ReadPrinterSpecs(bool saveState) {
-    if (!PrintingOK) return;
+    if (!State().Going) return;
 
     TPrinter& printer = platform_.Printer();
     TDevMode mode = printer.GetDevMode();
@@ -240,7 +241,7 @@ void TKpPrintObject::ReadPrinterSpecs(bool saveState) {
 }
 
 void TKpPrintObject::WritePrinterSpecs(bool restoreState) {
-    if (!restoreState && !PrintingOK) return;
+    if (!restoreState && !State().Going) return;
 
     TPrinter& printer = platform_.Printer();
     TDevMode mode = printer.GetDevMode();
@@ -258,17 +259,17 @@ void TKpPrintObject::WritePrinterSpecs(bool restoreState) {
 }
 
 void TKpPrintObject::GetPrinterSpecs() {
-    TFlagRestore active(PrintingOK, true);
+    TFlagRestore active(State().Going, true);
     ReadPrinterSpecs(false);
 }
 
 void TKpPrintObject::SetPrinterSpecs() {
-    TFlagRestore active(PrintingOK, true);
+    TFlagRestore active(State().Going, true);
     WritePrinterSpecs(false);
 }
 
 float TKpPrintObject::XToInches(float x) const {
-    if (!DryRun && !ImagePrinting) return x;
+    if (!State().Recording() && !State().OnCallerCanvas()) return x;
     switch (Measurement) {
     case mtMM:
         return MMToInches(x);
@@ -281,7 +282,7 @@ float TKpPrintObject::XToInches(float x) const {
 }
 
 float TKpPrintObject::YToInches(float y) const {
-    if (!DryRun && !ImagePrinting) return y;
+    if (!State().Recording() && !State().OnCallerCanvas()) return y;
     switch (Measurement) {
     case mtMM:
         return MMToInches(y);
