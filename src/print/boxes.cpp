@@ -17,8 +17,8 @@ int PenWidthOnCanvas(Word lineWidth, bool imagePrinting, int totalPageWidthPixel
     if (imagePrinting) return lineWidth;
     const long long product = (long long)lineWidth * totalPageWidthPixels;
     // A printer that reports no printable width gives no ratio to apply; the width is then only scaled.
-    if (printerPageWidth <= 0) return TruncToInt((long double)lineWidth * (long double)scale);
-    return TruncToInt((long double)product / (long double)printerPageWidth * (long double)scale);
+    if (printerPageWidth <= 0) return ScaledPixels(lineWidth, scale);
+    return ScaledPixels(ext::Quotient(product, printerPageWidth), scale);
 }
 
 // The grey of a 16-bit shading: only the low eight bits count, red = green = blue = s.

@@ -66,7 +66,7 @@ float InchesToCallerX(const TKpPrintObject& prn, float inches) {
 
 // The right edge of a column, in inches.
 float RightEdgeOf(const TColumnInfo& column) {
-    return float((long double)column.Position + column.Length);
+    return float(ext::Sum(column.Position, column.Length));
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void TKpPrintObject::WriteLineColumn(Word columnNumber, float y, const QString& 
         platform_.ShowMessage(ColumnRangeMessage());
         return;
     }
-    const float x = float((long double)ColumnInformation[columnNumber - 1].Position + kColumnInset);
+    const float x = float(ext::Sum(ColumnInformation[columnNumber - 1].Position, kColumnInset));
     WriteLine(InchesToCallerX(*this, x), y, text);
 }
 
@@ -142,11 +142,11 @@ void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QStr
 
     const float tab = CurrentTab;
     SetTab(0);
-    float x = float((long double)PixelsToInchesHorizontal(p) - kColumnInset);
+    float x = float(ext::Difference(PixelsToInchesHorizontal(p), kColumnInset));
     if (State().Recording() || State().OnCallerCanvas()) {
         switch (Measurement) {
         case mtMM:
-            x = float((long double)PixelsToMMHorizontal(p) - InchesToMM(float(kColumnInset)));
+            x = float(ext::Difference(PixelsToMMHorizontal(p), InchesToMM(float(kColumnInset))));
             break;
         // Pixel positions are whole device pixels; the text ends on the edge itself.
         case mtPixels:
@@ -237,9 +237,7 @@ void TKpPrintObject::WriteLineColumnArray(float y, const QVariantList& cols, con
             }
         }
         NextLine();
-        if (!AutomaticPaging &&
-            (long double)DetailBottom < (long double)LastYPosition + GetLineHeightInches())
-            NewPage();
+        if (!AutomaticPaging && LineEndsBelow(LastYPosition, GetLineHeightInches(), DetailBottom)) NewPage();
     }
 
     if (keepY) {

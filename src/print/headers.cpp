@@ -62,7 +62,7 @@ std::optional<float> AlignedX(const TKpPrintObject& prn, const TBoxCoordinates& 
         case mtMM:
             return float(middle - prn.PixelsToMMHorizontal(w / 2));
         case mtPixels:
-            return float((long double)TruncToInt(middle) - (long double)w / 2.0L);
+            return float(ext::Difference(TruncToInt(middle), ext::Quotient(w, 2.0L)));
         case mtInches:
             break;
         }

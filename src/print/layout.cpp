@@ -32,38 +32,38 @@ void TKpPrintObject::SetMargins(float top, float bottom, float left, float right
     // Each rule is written as "unless it holds", so a value that is not a number is replaced too.
     const float gutterLeftInches = PixelsToInchesHorizontal(GutterLeft);
     const float printableRightInches =
-        float((long double)TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
+        float(ext::Difference(TotalPageWidthInches, PixelsToInchesHorizontal(GutterRight)));
     const float gutterTopInches = PixelsToInchesVertical(GutterTop);
     const float printableBottomInches =
-        float((long double)TotalPageHeightInches - PixelsToInchesVertical(GutterBottom));
+        float(ext::Difference(TotalPageHeightInches, PixelsToInchesVertical(GutterBottom)));
 
-    if (!((long double)TotalPageWidthInches >= (long double)left + (long double)right)) {
+    if (!(TotalPageWidthInches >= ext::Sum(left, right))) {
         left = gutterLeftInches;
         right = printableRightInches;
     }
     if (!(left > 0)) left = gutterLeftInches;
     if (!(right > 0)) right = printableRightInches;
 
-    if (!((long double)TotalPageHeightInches > (long double)top + (long double)bottom)) {
+    if (!(TotalPageHeightInches > ext::Sum(top, bottom))) {
         top = gutterTopInches;
         bottom = printableBottomInches;
     }
     if (!(top > 0)) top = gutterTopInches;
     if (!(bottom > 0)) bottom = printableBottomInches;
 
-    const long double scale = ScaleByValue;
-    TopMargin = TruncToInt(InchesToPixelsVertical(top) * scale);
+    // The margins' pixels are scaled once more (as they always were).
+    TopMargin = ScaledPixels(InchesToPixelsVertical(top), ScaleByValue);
     if (TopMargin < GutterTop) TopMargin = GutterTop;
 
-    BottomMargin = TruncToInt(InchesToPixelsVertical(bottom) * scale);
-    const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
+    BottomMargin = ScaledPixels(InchesToPixelsVertical(bottom), ScaleByValue);
+    const int printableBottom = SaturatingDifference(TotalPageHeightPixels, GutterBottom);
     if (BottomMargin > printableBottom) BottomMargin = printableBottom;
 
-    LeftMargin = TruncToInt(InchesToPixelsHorizontal(left) * scale);
+    LeftMargin = ScaledPixels(InchesToPixelsHorizontal(left), ScaleByValue);
     if (LeftMargin < GutterLeft) LeftMargin = GutterLeft;
 
-    RightMargin = TruncToInt(InchesToPixelsHorizontal(right) * scale);
-    const int printableRight = TruncToInt((long double)TotalPageWidthPixels - GutterRight);
+    RightMargin = ScaledPixels(InchesToPixelsHorizontal(right), ScaleByValue);
+    const int printableRight = SaturatingDifference(TotalPageWidthPixels, GutterRight);
     if (RightMargin > printableRight) RightMargin = printableRight;
 }
 
@@ -77,7 +77,7 @@ void TKpPrintObject::SetDetailTopBottom(float top, float bottom) {
     DetailTop = top;
     DetailBottom = bottom;
     // One line above the area, so the first next-line step lands on its top.
-    LastYPosition = float((long double)top - GetLineHeightInches());
+    LastYPosition = LineAbove(top, GetLineHeightInches());
 }
 
 void TKpPrintObject::SetYPosition(float yPosition) {
@@ -111,11 +111,10 @@ void TKpPrintObject::SetTopOfPage() {
 void TKpPrintObject::NextLine() {
     if (!State().Going) return;
 
-    LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
+    LastYPosition = LineBelow(LastYPosition, GetLineHeightInches());
 
     // Pages when the bottom of the new line would pass the detail area; a line ending exactly on it fits.
-    const bool fits = (long double)DetailBottom / (long double)ScaleByValue >=
-                      (long double)LastYPosition + GetLineHeightInches();
+    const bool fits = LineEndsAbove(LastYPosition, GetLineHeightInches(), DetailBottom, ScaleByValue);
     if (State().Recording() && AutomaticPaging && !fits) {
         NewPage();
     } else if (State().Recording() && reportPages_) {
@@ -131,7 +130,7 @@ void TKpPrintObject::NewLines(Word number) {
     for (Word i = 0; i < number; ++i) {
         NextLine();
         // Blank lines are not carried over to a new page.
-        if (std::fabs((long double)LastYPosition - (long double)DetailTop) < 0.001L) break;
+        if (std::fabs(ext::Difference(LastYPosition, DetailTop)) < 0.001L) break;
     }
 }
 
@@ -172,13 +171,14 @@ int TKpPrintObject::GetLinesPerPage() {
     // A font without height gives no line count rather than a division by zero.
     const int height = UnscaledTextHeight();
     if (height <= 0) return 0;
-    return TruncToInt(((long double)TotalPageHeightPixels - GutterTop - GutterBottom) / height);
+    return TruncToInt(ext::Difference(ext::Difference(TotalPageHeightPixels, GutterTop), GutterBottom) /
+                      height);
 }
 
 Word TKpPrintObject::GetLinesInDetailArea() {
     const int height = UnscaledTextHeight();
     if (height <= 0) return 0;
-    const float area = float((long double)DetailBottom - (long double)DetailTop);
+    const float area = float(ext::Difference(DetailBottom, DetailTop));
     return TruncToWord(InchesToPixelsVertical(area) / height);
 }
 
@@ -186,13 +186,13 @@ Word TKpPrintObject::GetLinesLeft() {
     if (DetailBottom < LastYPosition) return 0;
     const float lineHeight = GetLineHeightInches();
     if (!(lineHeight > 0)) return 0;
-    const float lines = float(((long double)DetailBottom - (long double)LastYPosition) / lineHeight);
+    const float lines = float(ext::Difference(DetailBottom, LastYPosition) / lineHeight);
     return TruncToWord(lines);
 }
 
 int TKpPrintObject::LinesToPixels(int line) {
     if (line < 1) line = 1;
-    return TruncToInt((long double)(line - 1) * UnscaledTextHeight());
+    return TruncToInt(ext::Product(line - 1, UnscaledTextHeight()));
 }
 
 } // namespace vantrel

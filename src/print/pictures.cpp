@@ -38,40 +38,48 @@ void TKpPrintObject::PrintGraphic(float x, float y, float w, float h, const TIma
     // Turns the picture control's screen pixels into device pixels; the larger resolution serves both
     // directions, so the picture keeps its proportions on a device with unequal resolutions.
     const int ppi = std::max(PixelsPerInchHorizontal, PixelsPerInchVertical);
-    const float r = float((long double)ppi / (long double)platform_.ScreenPixelsPerInch());
+    const float r = ScreenToDevice(ppi, platform_.ScreenPixelsPerInch());
 
-    const int wPix = w == Marker
-                         ? CheckedTruncToInt((long double)thePicture.Width * r * ScaleByValue, "PrintGraphic")
-                         : InchesToPixelsHorizontal(w);
-    w = float((long double)PixelsToInchesHorizontal(wPix) / ScaleByValue);
+    const int wPix =
+        w == Marker
+            ? CheckedTruncToInt(ext::Product(ext::Product(thePicture.Width, r), ScaleByValue), "PrintGraphic")
+            : InchesToPixelsHorizontal(w);
+    w = float(UnscaledInches(PixelsToInchesHorizontal(wPix), ScaleByValue));
     int xPix = 0;
     if (x == Marker) {
         const int width = InchesToPixelsHorizontal(w);
         if (width < TotalPageWidthPixels)
-            xPix = CheckedTruncToInt((long double)TotalPageWidthPixels * ScaleByValue - width - GutterLeft,
-                                     "PrintGraphic") /
-                   2;
+            xPix =
+                CheckedTruncToInt(
+                    ext::Difference(ext::Difference(ext::Product(TotalPageWidthPixels, ScaleByValue), width),
+                                    GutterLeft),
+                    "PrintGraphic") /
+                2;
     } else {
-        xPix = CheckedTruncToInt((long double)InchesToPixelsHorizontal(x) - GutterLeft, "PrintGraphic");
+        xPix = CheckedTruncToInt(ext::Difference(InchesToPixelsHorizontal(x), GutterLeft), "PrintGraphic");
     }
 
-    const int hPix =
-        h == Marker ? CheckedTruncToInt((long double)thePicture.Height * r * ScaleByValue, "PrintGraphic")
-                    : InchesToPixelsVertical(h);
-    h = float((long double)PixelsToInchesVertical(hPix) / ScaleByValue);
+    const int hPix = h == Marker
+                         ? CheckedTruncToInt(ext::Product(ext::Product(thePicture.Height, r), ScaleByValue),
+                                             "PrintGraphic")
+                         : InchesToPixelsVertical(h);
+    h = float(UnscaledInches(PixelsToInchesVertical(hPix), ScaleByValue));
     int yPix = 0;
     if (y == Marker) {
         const int height = InchesToPixelsVertical(h);
         if (height < TotalPageHeightPixels)
-            yPix = CheckedTruncToInt((long double)TotalPageHeightPixels * ScaleByValue - height - GutterTop,
-                                     "PrintGraphic") /
+            yPix = CheckedTruncToInt(
+                       ext::Difference(
+                           ext::Difference(ext::Product(TotalPageHeightPixels, ScaleByValue), height),
+                           GutterTop),
+                       "PrintGraphic") /
                    2;
     } else {
-        yPix = CheckedTruncToInt((long double)InchesToPixelsVertical(y) - GutterTop, "PrintGraphic");
+        yPix = CheckedTruncToInt(ext::Difference(InchesToPixelsVertical(y), GutterTop), "PrintGraphic");
     }
 
-    const TRect rect{xPix, yPix, CheckedTruncToInt((long double)xPix + wPix, "PrintGraphic"),
-                     CheckedTruncToInt((long double)yPix + hPix, "PrintGraphic")};
+    const TRect rect{xPix, yPix, CheckedTruncToInt(ext::Sum(xPix, wPix), "PrintGraphic"),
+                     CheckedTruncToInt(ext::Sum(yPix, hPix), "PrintGraphic")};
 
     if (State().OnCallerCanvas()) {
         // A caller's canvas draws any kind of graphic itself; an empty picture draws nothing.

@@ -2,6 +2,7 @@
 // Replay and printing: PrintPage turns a recorded page back into drawing on TheCanvas, PrintFromPreview
 // sends a page range to the printer as one job, SetPrintOptions asks the print dialog for that range,
 // PrintAllPagesOn replays the whole report on a printer of the caller's.
+#include "print/arith.h"
 #include "print/print_run.h"
 #include <vantrel/print/page_number_format.h>
 #include <vantrel/print/print_object.h>
@@ -388,7 +389,7 @@ void TKpPrintObject::PrintFromPreview() {
     State().Target = TRunTarget::Printer;
 
     const long long pagesInRange = (long long)toPage + 1 - fromPage;
-    const float step = pagesInRange > 0 ? float(100.0L / (long double)pagesInRange) : 0.0f;
+    const float step = pagesInRange > 0 ? float(ext::Quotient(100.0L, pagesInRange)) : 0.0f;
     float done = 0.0f;
 
     // The printing window is this job's own; only it is closed at the end.
@@ -455,7 +456,7 @@ void TKpPrintObject::PrintFromPreview() {
             if (!page) throw std::logic_error("PrintFromPreview: the report was ended while it was printing");
             PrintPage(*page, i);
 
-            done = float((long double)done + (long double)step);
+            done = float(ext::Sum(done, step));
             setBar(RoundHalfEven(done));
             platform_.ProcessMessages();
             if (!State().Going) break;

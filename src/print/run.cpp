@@ -443,7 +443,7 @@ void TKpPrintObject::ShowPreview() {
 int TKpPrintObject::UnscaledTextHeight() {
     if (!TheCanvas) return 0;
     // A tiny scale makes the quotient huge: it saturates rather than overflowing the int.
-    return TruncToInt((long double)TheCanvas->TextHeight(QStringLiteral("A")) / (long double)ScaleByValue);
+    return UnscaledPixels(TheCanvas->TextHeight(QStringLiteral("A")), ScaleByValue);
 }
 
 } // namespace vantrel

@@ -33,8 +33,8 @@ public:
             factor_ = 1.0L;
         } else {
             const int ppi = std::max(prn.PixelsPerInchH(), prn.PixelsPerInchV());
-            const float r = float((long double)ppi / (long double)prn.Platform().ScreenPixelsPerInch());
-            factor_ = (long double)r * (long double)prn.GetScale();
+            const float r = ScreenToDevice(ppi, prn.Platform().ScreenPixelsPerInch());
+            factor_ = ext::Product(r, prn.GetScale());
         }
     }
 
@@ -71,8 +71,8 @@ public:
 
 private:
     int Device(float value, int gutter) const {
-        const int scaled = CheckedTruncToInt((long double)value * factor_, operation_);
-        return CheckedTruncToInt((long double)scaled - gutter, operation_);
+        const int scaled = CheckedTruncToInt(ext::Product(value, factor_), operation_);
+        return CheckedTruncToInt(ext::Difference(scaled, gutter), operation_);
     }
 
     const TKpPrintObject& prn_;

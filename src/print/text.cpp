@@ -19,7 +19,7 @@ constexpr float ContinueMarker = -1.0f;
 
 // Positions greater than this are coordinates; the rest are markers.
 bool IsCoordinate(float value) {
-    return (long double)value > -0.01L;
+    return value > -0.01L;
 }
 
 // A line that holds only blanks and control characters counts as empty.
@@ -100,7 +100,7 @@ void TKpPrintObject::RestoreCurrentFont() {
 
 int TKpPrintObject::GetTextWidth(const QString& text) {
     if (!TheCanvas) return 0;
-    return TruncToInt((long double)TheCanvas->TextWidth(text) / (long double)ScaleByValue);
+    return UnscaledPixels(TheCanvas->TextWidth(text), ScaleByValue);
 }
 
 float TKpPrintObject::GetTextWidthInches(const QString& text) {
@@ -135,23 +135,22 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
     if (IsCoordinate(y)) {
         py = InchesToPixelsVertical(y);
         if (py < GutterTop) py = GutterTop;
-        const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
+        const int printableBottom = SaturatingDifference(TotalPageHeightPixels, GutterBottom);
         if (py > printableBottom) py = printableBottom;
         LastYPosition = y;
     } else if (y == NextLineMarker) {
         // Pages when the top of the next line would lie below the detail area.
         if (State().Recording() && AutomaticPaging &&
-            !((long double)DetailBottom / (long double)ScaleByValue >=
-              (long double)LastYPosition + GetLineHeightInches())) {
+            !LineEndsAbove(LastYPosition, GetLineHeightInches(), DetailBottom, ScaleByValue)) {
             NewPage();
             // A page handler may have ended the run.
             if (!TheCanvas) return;
         }
-        LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
+        LastYPosition = LineBelow(LastYPosition, GetLineHeightInches());
         py = InchesToPixelsVertical(LastYPosition);
     } else if (y == CurrentLineMarker) {
         if (State().Recording() && AutomaticPaging &&
-            (long double)LastYPosition > (long double)DetailBottom / (long double)ScaleByValue) {
+            LastYPosition > UnscaledInches(DetailBottom, ScaleByValue)) {
             NewPage();
             if (!TheCanvas) return;
         }
@@ -167,8 +166,8 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
     SetMeasure(unit);
 
     const int widthPx = TheCanvas->TextWidth(text);
-    const int unscaledX = TruncToInt((long double)px / (long double)ScaleByValue);
-    const int unscaledWidth = TruncToInt((long double)widthPx / (long double)ScaleByValue);
+    const int unscaledX = UnscaledPixels(px, ScaleByValue);
+    const int unscaledWidth = UnscaledPixels(widthPx, ScaleByValue);
     LastXPosition = PixelsToInchesHorizontal(SaturatingAdd(unscaledWidth, unscaledX));
 
     if (State().Recording()) {
@@ -176,10 +175,10 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
             // A centred or right-aligned text keeps where its centre or right end stands here.
             TTextAlign recordedAlign = taLeft;
             float anchor = 0;
-            const long double perInch = (long double)PixelsPerInchHorizontal * (long double)ScaleByValue;
+            const long double perInch = ScaledPixelsPerInch(PixelsPerInchHorizontal, ScaleByValue);
             if (align != taLeft && x >= 0 && perInch > 0) {
-                const long double width = (long double)widthPx / perInch;
-                anchor = float((long double)x + (align == taCenter ? width / 2 : width));
+                const long double width = ext::Quotient(widthPx, perInch);
+                anchor = float(ext::Sum(x, align == taCenter ? width / 2 : width));
                 if (std::isfinite(anchor)) recordedAlign = align;
             }
             reportPages_->StoreText(x, LastYPosition, text, TheCanvas->Brush.Color, recordedAlign,
@@ -197,14 +196,14 @@ void TKpPrintObject::WriteLineCenter(float y, const QString& text) {
 
     const long long w = TheCanvas->TextWidth(text);
     const long long span = (long long)RightMargin - LeftMargin - w;
-    WriteLineAtPixel(TruncToInt((long double)(span / 2 + LeftMargin)), y, text, taCenter);
+    WriteLineAtPixel(TruncToInt(span / 2 + LeftMargin), y, text, taCenter);
 }
 
 void TKpPrintObject::WriteLineRight(float y, const QString& text) {
     if (!State().Going || !TheCanvas) return;
 
     const long long w = TheCanvas->TextWidth(text);
-    WriteLineAtPixel(TruncToInt((long double)((long long)RightMargin - w)), y, text, taRight);
+    WriteLineAtPixel(TruncToInt((long long)RightMargin - w), y, text, taRight);
 }
 
 void TKpPrintObject::WriteLineAtPixel(int p, float y, const QString& text, TTextAlign align) {
@@ -230,15 +229,15 @@ float TKpPrintObject::ReplayTextX(const TKpText& command, const QString& text) c
     const float recorded = command.X();
     const TTextAlign align = command.Alignment();
     if ((align != taCenter && align != taRight) || recorded < 0 || !TheCanvas) return recorded;
-    const long double perInch = (long double)PixelsPerInchHorizontal * (long double)ScaleByValue;
+    const long double perInch = ScaledPixelsPerInch(PixelsPerInchHorizontal, ScaleByValue);
     const long double anchor = command.Anchor();
     if (!(perInch > 0) || !std::isfinite(anchor)) return recorded;
 
-    const long double width = (long double)TheCanvas->TextWidth(text) / perInch;
+    const long double width = ext::Quotient(TheCanvas->TextWidth(text), perInch);
     long double x = anchor - (align == taCenter ? width / 2 : width);
     // Where the text measures as it did while recording, this is the recorded X but for the rounding of
     // the anchor: keep the recorded one, so the canvas the run was recorded on draws exactly as it did.
-    if (std::fabs(x - (long double)recorded) * perInch < 1.0L / 64) return recorded;
+    if (std::fabs(ext::Difference(x, recorded)) * perInch < 1.0L / 64) return recorded;
     // A text wider than the room before its anchor starts at the sheet's edge: a negative X would read
     // as a marker.
     if (x < 0) x = 0;
@@ -260,7 +259,7 @@ void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, 
     };
     xl = toInches(xl);
     xr = toInches(xr);
-    const long double band = (long double)xr - (long double)xl;
+    const long double band = ext::Difference(xr, xl);
 
     // Positions count from 0 here; a line starts at `start` and a break cuts before `lastSpace`.
     qsizetype start = 0;
@@ -274,7 +273,7 @@ void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, 
         // A surrogate pair is one character: measured whole.
         if (c.isHighSurrogate() && pos + 1 < length && text.at(pos + 1).isLowSurrogate())
             line += text.at(++pos);
-        if (!((long double)GetTextWidthInches(line) <= band)) {
+        if (!(GetTextWidthInches(line) <= band)) {
             const qsizetype count = lastSpace - start;
             list.append(count > 0 ? text.mid(start, count) : QString());
             start = lastSpace + 1;

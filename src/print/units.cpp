@@ -56,22 +56,6 @@ std::optional<PaperSizes> PaperSizeOfCode(int code) {
 
 namespace {
 
-constexpr long double MMPerInch = 25.4L;
-
-// Pixels to inches at a resolution; a canvas with no resolution yet (no run) gives 0 rather than a
-// division by zero.
-float PixelsToInches(int pixels, int ppi) {
-    if (ppi == 0) return 0.0f;
-    return float((long double)pixels / (long double)ppi);
-}
-
-// The product is taken to single precision before truncation, so e.g. 0.5 inch at 96 ppi and scale 0.52
-// gives 24 (24.96 truncated).
-int InchesToPixels(float inches, int ppi, float scale) {
-    const float product = float((long double)ppi * (long double)inches * (long double)scale);
-    return TruncToInt(product);
-}
-
 // Restores the run's Going flag on every way out of GetPrinterSpecs and SetPrinterSpecs.
 class TFlagRestore {
 public:
@@ -88,27 +72,27 @@ private:
 } // namespace
 
 float TKpPrintObject::MMToInches(float mm) {
-    return float((long double)mm / MMPerInch);
+    return MillimetresToInches(mm);
 }
 
 float TKpPrintObject::InchesToMM(float inches) {
-    return float((long double)inches * MMPerInch);
+    return InchesToMillimetres(inches);
 }
 
 int TKpPrintObject::InchesToPixelsHorizontal(float inches) const {
-    return InchesToPixels(inches, PixelsPerInchHorizontal, ScaleByValue);
+    return InchesToPixelsAt(inches, PixelsPerInchHorizontal, ScaleByValue);
 }
 
 int TKpPrintObject::InchesToPixelsVertical(float inches) const {
-    return InchesToPixels(inches, PixelsPerInchVertical, ScaleByValue);
+    return InchesToPixelsAt(inches, PixelsPerInchVertical, ScaleByValue);
 }
 
 float TKpPrintObject::PixelsToInchesHorizontal(int pixels) const {
-    return PixelsToInches(pixels, PixelsPerInchHorizontal);
+    return PixelsToInchesAt(pixels, PixelsPerInchHorizontal);
 }
 
 float TKpPrintObject::PixelsToInchesVertical(int pixels) const {
-    return PixelsToInches(pixels, PixelsPerInchVertical);
+    return PixelsToInchesAt(pixels, PixelsPerInchVertical);
 }
 
 int TKpPrintObject::MMToPixelsHorizontal(float mm) const {
@@ -133,13 +117,14 @@ void TKpPrintObject::GetPixelsPerInch(Word& x, Word& y) const {
 }
 
 void TKpPrintObject::GetPixelsPerMM(Word& x, Word& y) const {
-    x = TruncToWord((long double)PixelsPerInchHorizontal / MMPerInch);
-    y = TruncToWord((long double)PixelsPerInchVertical / MMPerInch);
+    x = TruncToWord(PixelsPerMMAt(PixelsPerInchHorizontal));
+    y = TruncToWord(PixelsPerMMAt(PixelsPerInchVertical));
 }
 
 void TKpPrintObject::GetPixelsPerPage(Word& x, Word& y) const {
-    x = TruncToWord((long double)TotalPageWidthPixels - GutterLeft - GutterRight);
-    y = TruncToWord((long double)TotalPageHeightPixels - GutterTop - GutterBottom);
+    // The printable part of the sheet.
+    x = TruncToWord(ext::Difference(ext::Difference(TotalPageWidthPixels, GutterLeft), GutterRight));
+    y = TruncToWord(ext::Difference(ext::Difference(TotalPageHeightPixels, GutterTop), GutterBottom));
 }
 
 void TKpPrintObject::GetGutter(Word& top, Word& bottom, Word& left, Word& right) const {
@@ -191,22 +176,22 @@ void TKpPrintObject::CalculateMeasurements() {
 
     TotalPageWidthPixels = width;
     TotalPageHeightPixels = height;
-    TotalPageWidthInches = PixelsToInches(width, PixelsPerInchHorizontal);
-    TotalPageHeightInches = PixelsToInches(height, PixelsPerInchVertical);
+    TotalPageWidthInches = PixelsToInchesAt(width, PixelsPerInchHorizontal);
+    TotalPageHeightInches = PixelsToInchesAt(height, PixelsPerInchVertical);
 
     if (State().OnCallerCanvas() || State().OnPreviewPage()) {
         GutterRight = 0;
         GutterBottom = 0;
     } else {
-        GutterRight = TruncToInt((long double)TotalPageWidthPixels - GutterLeft - printer.PageWidth());
-        GutterBottom = TruncToInt((long double)TotalPageHeightPixels - GutterTop - printer.PageHeight());
+        GutterRight = SaturatingDifference(TotalPageWidthPixels, GutterLeft, printer.PageWidth());
+        GutterBottom = SaturatingDifference(TotalPageHeightPixels, GutterTop, printer.PageHeight());
     }
 
     if (TopMargin < GutterTop) TopMargin = GutterTop;
-    const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
+    const int printableBottom = SaturatingDifference(TotalPageHeightPixels, GutterBottom);
     if (printableBottom < BottomMargin) BottomMargin = printableBottom;
     if (LeftMargin < GutterLeft) LeftMargin = GutterLeft;
-    const int printableRight = TruncToInt((long double)TotalPageWidthPixels - GutterRight);
+    const int printableRight = SaturatingDifference(TotalPageWidthPixels, GutterRight);
     if (printableRight < RightMargin) RightMargin = printableRight;
 }
 
