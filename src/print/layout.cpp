@@ -1,50 +1,58 @@
 // SPDX-License-Identifier: MIT
 // Vertical layout: margins, the detail area, the current line and its paging, the stack of saved
 // positions, the tab and the line queries.
+#include "print/layout.h"
 #include "print/arith.h"
-#include "print/print_run.h"
-#include <vantrel/print/print_object.h>
 
 #include <cmath>
 
 namespace vantrel {
 
-void TKpPrintObject::SetMargins(float top, float bottom, float left, float right) {
-    if (!State().Going) return;
+TKpLayout::TKpLayout(TKpPrintObject& prn, const TRunState& state, TPlatform& platform,
+                     TKpLayoutOutput& recorder, TKpLayoutOutput& canvas)
+    : prn_(prn), state_(state), platform_(platform), recorder_(recorder), canvas_(canvas) {}
+
+void TKpLayout::SetAutoPaging(bool value) {
+    Out().AutoPaging(value);
+    prn_.AutomaticPaging = value;
+}
+
+void TKpLayout::SetMargins(float top, float bottom, float left, float right) {
+    if (!state_.Going) return;
 
     top = YToInches(top);
     bottom = YToInches(bottom);
     left = XToInches(left);
     right = XToInches(right);
 
-    if (State().OnCallerCanvas()) {
+    if (state_.OnCallerCanvas()) {
         // The caller's canvas has no sheet of its own: these margins also give its size.
-        TopMargin = InchesToPixelsVertical(top);
-        BottomMargin = InchesToPixelsVertical(bottom);
-        LeftMargin = InchesToPixelsHorizontal(left);
-        RightMargin = InchesToPixelsHorizontal(right);
+        marginTop_ = InchesToPixelsVertical(top);
+        marginBottom_ = InchesToPixelsVertical(bottom);
+        marginLeft_ = InchesToPixelsHorizontal(left);
+        marginRight_ = InchesToPixelsHorizontal(right);
         CalculateMeasurements();
         return;
     }
 
-    if (State().Recording() && reportPages_) reportPages_->StoreMargins(top, bottom, left, right);
+    Out().Margins(top, bottom, left, right);
 
     // Each rule is written as "unless it holds", so a value that is not a number is replaced too.
-    const float gutterLeftInches = PixelsToInchesHorizontal(GutterLeft);
+    const float gutterLeftInches = PixelsToInchesHorizontal(gutterLeft_);
     const float printableRightInches =
-        float(ext::Difference(TotalPageWidthInches, PixelsToInchesHorizontal(GutterRight)));
-    const float gutterTopInches = PixelsToInchesVertical(GutterTop);
+        float(ext::Difference(pageWidthInches_, PixelsToInchesHorizontal(gutterRight_)));
+    const float gutterTopInches = PixelsToInchesVertical(gutterTop_);
     const float printableBottomInches =
-        float(ext::Difference(TotalPageHeightInches, PixelsToInchesVertical(GutterBottom)));
+        float(ext::Difference(pageHeightInches_, PixelsToInchesVertical(gutterBottom_)));
 
-    if (!(TotalPageWidthInches >= ext::Sum(left, right))) {
+    if (!(pageWidthInches_ >= ext::Sum(left, right))) {
         left = gutterLeftInches;
         right = printableRightInches;
     }
     if (!(left > 0)) left = gutterLeftInches;
     if (!(right > 0)) right = printableRightInches;
 
-    if (!(TotalPageHeightInches > ext::Sum(top, bottom))) {
+    if (!(pageHeightInches_ > ext::Sum(top, bottom))) {
         top = gutterTopInches;
         bottom = printableBottomInches;
     }
@@ -52,147 +60,208 @@ void TKpPrintObject::SetMargins(float top, float bottom, float left, float right
     if (!(bottom > 0)) bottom = printableBottomInches;
 
     // The margins' pixels are scaled once more (as they always were).
-    TopMargin = ScaledPixels(InchesToPixelsVertical(top), ScaleByValue);
-    if (TopMargin < GutterTop) TopMargin = GutterTop;
+    marginTop_ = ScaledPixels(InchesToPixelsVertical(top), scale_);
+    if (marginTop_ < gutterTop_) marginTop_ = gutterTop_;
 
-    BottomMargin = ScaledPixels(InchesToPixelsVertical(bottom), ScaleByValue);
-    const int printableBottom = SaturatingDifference(TotalPageHeightPixels, GutterBottom);
-    if (BottomMargin > printableBottom) BottomMargin = printableBottom;
+    marginBottom_ = ScaledPixels(InchesToPixelsVertical(bottom), scale_);
+    const int printableBottom = SaturatingDifference(pageHeightPixels_, gutterBottom_);
+    if (marginBottom_ > printableBottom) marginBottom_ = printableBottom;
 
-    LeftMargin = ScaledPixels(InchesToPixelsHorizontal(left), ScaleByValue);
-    if (LeftMargin < GutterLeft) LeftMargin = GutterLeft;
+    marginLeft_ = ScaledPixels(InchesToPixelsHorizontal(left), scale_);
+    if (marginLeft_ < gutterLeft_) marginLeft_ = gutterLeft_;
 
-    RightMargin = ScaledPixels(InchesToPixelsHorizontal(right), ScaleByValue);
-    const int printableRight = SaturatingDifference(TotalPageWidthPixels, GutterRight);
-    if (RightMargin > printableRight) RightMargin = printableRight;
+    marginRight_ = ScaledPixels(InchesToPixelsHorizontal(right), scale_);
+    const int printableRight = SaturatingDifference(pageWidthPixels_, gutterRight_);
+    if (marginRight_ > printableRight) marginRight_ = printableRight;
 }
 
-void TKpPrintObject::SetDetailTopBottom(float top, float bottom) {
-    if (!State().Going) return;
+void TKpLayout::SetDetailTopBottom(float top, float bottom) {
+    if (!state_.Going) return;
 
     top = YToInches(top);
     bottom = YToInches(bottom);
-    if (State().Recording() && reportPages_) reportPages_->StoreDetailArea(top, bottom);
+    Out().DetailArea(top, bottom);
 
-    DetailTop = top;
-    DetailBottom = bottom;
+    detailTop_ = top;
+    detailBottom_ = bottom;
     // One line above the area, so the first next-line step lands on its top.
-    LastYPosition = LineAbove(top, GetLineHeightInches());
+    lastY_ = LineAbove(top, GetLineHeightInches());
 }
 
-void TKpPrintObject::SetYPosition(float yPosition) {
-    if (!State().Going) return;
+void TKpLayout::SetYPosition(float yPosition) {
+    if (!state_.Going) return;
 
     yPosition = YToInches(yPosition);
-    if (State().Recording() && reportPages_) reportPages_->StoreSetY(yPosition);
-    LastYPosition = yPosition;
+    Out().LineTop(yPosition);
+    lastY_ = yPosition;
 }
 
-float TKpPrintObject::GetYPosition() const {
-    switch (Measurement) {
+float TKpLayout::GetYPosition() const {
+    switch (prn_.Measurement) {
     case mtMM:
-        return InchesToMM(LastYPosition);
+        return InchesToMillimetres(lastY_);
     case mtPixels:
-        return float(InchesToPixelsVertical(LastYPosition));
+        return float(InchesToPixelsVertical(lastY_));
     case mtInches:
     default:
-        return LastYPosition;
+        return lastY_;
     }
 }
 
-void TKpPrintObject::SetTopOfPage() {
-    if (!State().Going) return;
+void TKpLayout::SetTopOfPage() {
+    if (!state_.Going) return;
 
-    if (State().Recording() && reportPages_) reportPages_->StoreGeneral(commTopOfPage);
-    LastYPosition = DetailTop;
-    LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+    Out().TopOfPage();
+    lastY_ = detailTop_;
+    lastX_ = PixelsToInchesHorizontal(marginLeft_);
 }
 
-void TKpPrintObject::NextLine() {
-    if (!State().Going) return;
+void TKpLayout::NextLine() {
+    if (!state_.Going) return;
 
-    LastYPosition = LineBelow(LastYPosition, GetLineHeightInches());
+    lastY_ = LineBelow(lastY_, GetLineHeightInches());
 
     // Pages when the bottom of the new line would pass the detail area; a line ending exactly on it fits.
-    const bool fits = LineEndsAbove(LastYPosition, GetLineHeightInches(), DetailBottom, ScaleByValue);
-    if (State().Recording() && AutomaticPaging && !fits) {
-        NewPage();
-    } else if (State().Recording() && reportPages_) {
-        reportPages_->StoreGeneral(commNewLine);
-    }
+    const bool fits = LineEndsAbove(lastY_, GetLineHeightInches(), detailBottom_, scale_);
+    if (prn_.AutomaticPaging && !fits)
+        Out().PageBreak();
+    else
+        Out().NextLine();
 
-    LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+    lastX_ = PixelsToInchesHorizontal(marginLeft_);
 }
 
-void TKpPrintObject::NewLines(Word number) {
-    if (!State().Going || number == 0) return;
+void TKpLayout::NewLines(Word number) {
+    if (!state_.Going || number == 0) return;
 
     for (Word i = 0; i < number; ++i) {
         NextLine();
         // Blank lines are not carried over to a new page.
-        if (std::fabs(ext::Difference(LastYPosition, DetailTop)) < 0.001L) break;
+        if (std::fabs(ext::Difference(lastY_, detailTop_)) < 0.001L) break;
     }
 }
 
-void TKpPrintObject::SaveCurrentY() {
-    if (CurrentYRecord < INT_MAX) ++CurrentYRecord;
-    if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
-        CurrentYPosition[std::size_t(CurrentYRecord - 1)] = LastYPosition;
-    if (State().Recording() && reportPages_) reportPages_->StoreGeneral(commSaveY);
+void TKpLayout::SaveCurrentY() {
+    if (savedYDepth_ < INT_MAX) ++savedYDepth_;
+    if (savedYDepth_ >= 1 && savedYDepth_ <= 10) savedYs_[std::size_t(savedYDepth_ - 1)] = lastY_;
+    Out().SaveY();
 }
 
-void TKpPrintObject::RestoreCurrentY() {
-    if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
-        LastYPosition = CurrentYPosition[std::size_t(CurrentYRecord - 1)];
-    if (State().Recording() && reportPages_) reportPages_->StoreGeneral(commRestoreY);
-    if (CurrentYRecord > 0) --CurrentYRecord;
+void TKpLayout::RestoreCurrentY() {
+    if (savedYDepth_ >= 1 && savedYDepth_ <= 10) lastY_ = savedYs_[std::size_t(savedYDepth_ - 1)];
+    Out().RestoreY();
+    if (savedYDepth_ > 0) --savedYDepth_;
 }
 
-void TKpPrintObject::SetTab(float inches) {
-    if (!State().Going) return;
+void TKpLayout::SetTab(float inches) {
+    if (!state_.Going) return;
 
-    if (State().Recording() && reportPages_) reportPages_->StoreTab(inches);
-    CurrentTab = inches;
+    Out().Tab(inches);
+    tab_ = inches;
 }
 
-Word TKpPrintObject::GetLineHeightPixels() {
+Word TKpLayout::GetLineHeightPixels() {
     return TruncToWord(UnscaledTextHeight());
 }
 
-float TKpPrintObject::GetLineHeightInches() {
+float TKpLayout::GetLineHeightInches() {
     return PixelsToInchesVertical(GetLineHeightPixels());
 }
 
-float TKpPrintObject::GetLineHeightMM() {
+float TKpLayout::GetLineHeightMM() {
     return PixelsToMMVertical(GetLineHeightPixels());
 }
 
-int TKpPrintObject::GetLinesPerPage() {
+int TKpLayout::GetLinesPerPage() {
     // A font without height gives no line count rather than a division by zero.
     const int height = UnscaledTextHeight();
     if (height <= 0) return 0;
-    return TruncToInt(ext::Difference(ext::Difference(TotalPageHeightPixels, GutterTop), GutterBottom) /
+    return TruncToInt(ext::Difference(ext::Difference(pageHeightPixels_, gutterTop_), gutterBottom_) /
                       height);
 }
 
-Word TKpPrintObject::GetLinesInDetailArea() {
+Word TKpLayout::GetLinesInDetailArea() {
     const int height = UnscaledTextHeight();
     if (height <= 0) return 0;
-    const float area = float(ext::Difference(DetailBottom, DetailTop));
+    const float area = float(ext::Difference(detailBottom_, detailTop_));
     return TruncToWord(InchesToPixelsVertical(area) / height);
 }
 
-Word TKpPrintObject::GetLinesLeft() {
-    if (DetailBottom < LastYPosition) return 0;
+Word TKpLayout::GetLinesLeft() {
+    if (detailBottom_ < lastY_) return 0;
     const float lineHeight = GetLineHeightInches();
     if (!(lineHeight > 0)) return 0;
-    const float lines = float(ext::Difference(DetailBottom, LastYPosition) / lineHeight);
+    const float lines = float(ext::Difference(detailBottom_, lastY_) / lineHeight);
     return TruncToWord(lines);
 }
 
-int TKpPrintObject::LinesToPixels(int line) {
+int TKpLayout::LinesToPixels(int line) {
     if (line < 1) line = 1;
     return TruncToInt(ext::Product(line - 1, UnscaledTextHeight()));
+}
+
+void TKpLayout::PlaceAboveDetailArea() {
+    lastY_ = detailTop_ - GetLineHeightInches();
+    lastX_ = PixelsToInchesHorizontal(marginLeft_);
+}
+
+void TKpLayout::BeginRun() {
+    CalculateMeasurements();
+
+    pageNumber_.Text.clear();
+
+    // The printable area, in inches whatever unit the caller has chosen.
+    const MeasureType callerUnit = prn_.Measurement;
+    prn_.Measurement = mtInches;
+    SetMargins(PixelsToInchesVertical(gutterTop_), pageHeightInches_ - PixelsToInchesVertical(gutterBottom_),
+               PixelsToInchesHorizontal(gutterLeft_),
+               pageWidthInches_ - PixelsToInchesHorizontal(gutterRight_));
+    prn_.Measurement = callerUnit;
+
+    for (TTextLineRecord& line : header_)
+        line.Text.clear();
+    for (TTextLineRecord& line : footer_)
+        line.Text.clear();
+    headerBox_.Boxed = false;
+    headerBox_.Shading = 0;
+    footerBox_.Boxed = false;
+    footerBox_.Shading = 0;
+
+    tab_ = 0;
+    lastY_ = 0;
+    lastX_ = 0;
+}
+
+void TKpLayout::ClearLayoutInformation() {
+    for (TTextLineRecord& line : header_) {
+        line.Text.clear();
+        line.Font.reset();
+    }
+    for (TTextLineRecord& line : footer_) {
+        line.Text.clear();
+        line.Font.reset();
+    }
+    columns_.fill(TColumnInfo{});
+    pageNumber_.Text.clear();
+    pageNumber_.Font.reset();
+    SetTab(0);
+}
+
+int TKpLayout::UnscaledTextHeight() {
+    if (!Canvas()) return 0;
+    // A tiny scale makes the quotient huge: it saturates rather than overflowing the int.
+    return UnscaledPixels(Canvas()->TextHeight(QStringLiteral("A")), scale_);
+}
+
+void TKpLayout::SetMarginPixels(int top, int bottom, int left, int right) {
+    marginTop_ = top;
+    marginBottom_ = bottom;
+    marginLeft_ = left;
+    marginRight_ = right;
+}
+
+void TKpLayout::SetOrientation(TPrinterOrientation orientation) {
+    prn_.Orientation = orientation;
 }
 
 } // namespace vantrel

@@ -60,7 +60,8 @@ template <class Step> void Guarded(TPlatform& platform, const QString& message, 
 } // namespace
 
 TKpPrintObject::TKpPrintObject(TPlatform* platform)
-    : run_(std::make_unique<TKpPrintRun>()), platform_(platform ? *platform : CurrentPlatform()) {}
+    : platform_(platform ? *platform : CurrentPlatform()),
+      run_(std::make_unique<TKpPrintRun>(*this, platform_)) {}
 
 TKpPrintObject::~TKpPrintObject() {
     OnNewPage = nullptr;
@@ -79,20 +80,20 @@ void TKpPrintObject::Start() {
 
     // The run records its pages, or draws them straight onto the caller's canvas.
     TRunState& state = State();
-    const bool direct = ImageCanvas != nullptr;
+    const bool direct = run_->ImageCanvas != nullptr;
     state.Stage = direct ? TRunStage::Direct : TRunStage::Recording;
     state.Target = direct ? TRunTarget::CallerCanvas : TRunTarget::PreviewPage;
     state.Going = true;
-    ++RunSerial;
+    ++run_->RunSerial;
     // The property can hold any value of its type; one with no row in the paper table is taken as
     // Letter, its default, so the run has a sheet to lay out on and a code to give the printer.
     if (PaperSize >= PaperSizeCount) PaperSize = PAPER_LETTER;
 
     if (!direct) {
-        PreviewForm = platform_.CreatePreviewWindow();
-        PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
-                                  KpString(1006), KpString(1007), KpString(1008), KpString(1009),
-                                  KpString(1010), KpString(1011)});
+        run_->PreviewForm = platform_.CreatePreviewWindow();
+        run_->PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
+                                        KpString(1006), KpString(1007), KpString(1008), KpString(1009),
+                                        KpString(1010), KpString(1011)});
     }
 
     ReadPrinterSpecs(true);
@@ -101,66 +102,43 @@ void TKpPrintObject::Start() {
     const TPaperSizeRow& paper = PaperSizeTable[PaperSize];
     PaperWidthInches = paper.Width;
     PaperHeightInches = paper.Height;
-    if (PreviewForm) PreviewForm->SetPaperInches(PaperWidthInches, PaperHeightInches);
+    if (run_->PreviewForm) run_->PreviewForm->SetPaperInches(PaperWidthInches, PaperHeightInches);
 
     SetPreviewMode(!direct);
 
     if (!direct) {
-        reportPages_ = std::make_unique<TKpPages>();
-        reportPages_->NewPage();
-        reportPages_->FromPage = 1;
-        reportPages_->ToPage = 1;
+        run_->Pages = std::make_unique<TKpPages>();
+        run_->Recorder.NewPage();
+        run_->Pages->FromPage = 1;
+        run_->Pages->ToPage = 1;
     }
     PageCount = 1;
-    ScaleByValue = 1.0f;
+    Layout().ResetScale();
 
     if (!direct && ShowProgress) {
-        ProgressBar = platform_.CreateProgressWindow();
-        ProgressBar->SetPanelColor(ProgressFormColor);
-        ProgressBar->SetTextColor(ProgressTextColor);
-        ProgressBar->SetCancelVisible(ShowCancelBtn);
+        run_->ProgressBar = platform_.CreateProgressWindow();
+        run_->ProgressBar->SetPanelColor(ProgressFormColor);
+        run_->ProgressBar->SetTextColor(ProgressTextColor);
+        run_->ProgressBar->SetCancelVisible(ShowCancelBtn);
         ActivePrintObject = this;
-        ProgressBar->SetDisplayText(KpString(1013));
-        ProgressBar->SetCancelCaption(KpString(1002));
-        ProgressBar->SetMax(ProgressBarMax);
-        ProgressBar->Show();
-        ProgressBar->UpdateBar(0);
+        run_->ProgressBar->SetDisplayText(KpString(1013));
+        run_->ProgressBar->SetCancelCaption(KpString(1002));
+        run_->ProgressBar->SetMax(ProgressBarMax);
+        run_->ProgressBar->Show();
+        run_->ProgressBar->UpdateBar(0);
     }
 
     state.CancelStopsJob = false;
 
     if (direct) {
-        TheCanvas = ImageCanvas;
+        TheCanvas = run_->ImageCanvas;
     } else {
-        PreviewForm->SetOrient(Orientation);
-        PreviewForm->SetPreviewPrn(this);
-        SetPrnPrinter(&PreviewForm->GetCurrentPage());
+        run_->PreviewForm->SetOrient(Orientation);
+        run_->PreviewForm->SetPreviewPrn(this);
+        SetPrnPrinter(&run_->PreviewForm->GetCurrentPage());
     }
 
-    CalculateMeasurements();
-
-    PageNumber.Text.clear();
-
-    // The printable area, in inches whatever unit the caller has chosen.
-    const MeasureType callerUnit = Measurement;
-    Measurement = mtInches;
-    SetMargins(
-        PixelsToInchesVertical(GutterTop), TotalPageHeightInches - PixelsToInchesVertical(GutterBottom),
-        PixelsToInchesHorizontal(GutterLeft), TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
-    Measurement = callerUnit;
-
-    for (TTextLineRecord& line : Header)
-        line.Text.clear();
-    for (TTextLineRecord& line : Footer)
-        line.Text.clear();
-    HeaderCoordinates.Boxed = false;
-    HeaderCoordinates.Shading = 0;
-    FooterCoordinates.Boxed = false;
-    FooterCoordinates.Shading = 0;
-
-    CurrentTab = 0;
-    LastYPosition = 0;
-    LastXPosition = 0;
+    Layout().BeginRun();
 
     SetAutoPaging(AutomaticPaging);
     SetOrientation(Orientation);
@@ -189,15 +167,14 @@ void TKpPrintObject::NewPage() {
     DoNewPage();
     SetAutoPaging(paging);
 
+    // A recorded run goes on on its store's next page; a print job on the printer's next sheet.
     if (State().Recording()) {
-        if (reportPages_) reportPages_->NewPage();
+        run_->Recorder.NewPage();
         ++PageCount;
-        LastYPosition = DetailTop - GetLineHeightInches();
-        LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+        Layout().PlaceAboveDetailArea();
     } else if (!State().OnPreviewPage()) {
         platform_.Printer().NewPage();
-        LastYPosition = DetailTop - GetLineHeightInches();
-        LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+        Layout().PlaceAboveDetailArea();
     }
 
     paging = AutomaticPaging;
@@ -210,9 +187,9 @@ void TKpPrintObject::NewPage() {
 }
 
 void TKpPrintObject::CloseProgressBar() {
-    if (ProgressBar) {
-        ProgressBar->Close();
-        ProgressBar.reset();
+    if (run_->ProgressBar) {
+        run_->ProgressBar->Close();
+        run_->ProgressBar.reset();
     }
     if (ActivePrintObject == this) ActivePrintObject = nullptr;
 }
@@ -228,7 +205,7 @@ void TKpPrintObject::Quit() {
     } done{*run_};
     if (State().OnCallerCanvas()) {
         State().Stage = TRunStage::Idle;
-        ImageCanvas = nullptr;
+        run_->ImageCanvas = nullptr;
         State().Going = false;
         // The printer's own settings come back here too, as they do after a recorded run.
         WritePrinterSpecs(true);
@@ -252,9 +229,9 @@ void TKpPrintObject::Quit() {
                     // The run's window is closed even when ShowProgress was cleared after Start made it; it
                     // would otherwise stay up with no run behind it.
                     CloseProgressBar();
-                    if (reportPages_) {
-                        reportPages_->FromPage = 1;
-                        reportPages_->ToPage = reportPages_->Count();
+                    if (run_->Pages) {
+                        run_->Pages->FromPage = 1;
+                        run_->Pages->ToPage = run_->Pages->Count();
                     }
                 });
         const bool paging = AutomaticPaging;
@@ -278,9 +255,9 @@ void TKpPrintObject::Quit() {
     Guarded(platform_, QCoreApplication::translate("vantrel::PrintObject", "Error cleaning up report pages."),
             [&] {
                 ClearLayoutInformation();
-                reportPages_.reset();
+                run_->Pages.reset();
             });
-    reportPages_.reset();
+    run_->Pages.reset();
     State().Stage = TRunStage::Idle;
     State().Going = false;
     WritePrinterSpecs(true);
@@ -288,7 +265,7 @@ void TKpPrintObject::Quit() {
     // The preview window is done with, shown or not; nothing draws until the next Start.
     ReleasePreviewWindow();
     TheCanvas = nullptr;
-    if (ActivePrintObject == this && !ProgressBar) ActivePrintObject = nullptr;
+    if (ActivePrintObject == this && !run_->ProgressBar) ActivePrintObject = nullptr;
 }
 
 void TKpPrintObject::Abort() {
@@ -297,7 +274,7 @@ void TKpPrintObject::Abort() {
         // The object no longer reads as drawing on a caller's canvas, nor on the preview.
         State().Stage = TRunStage::Idle;
         State().Target = TRunTarget::Printer;
-        ImageCanvas = nullptr;
+        run_->ImageCanvas = nullptr;
         State().Going = false;
         WritePrinterSpecs(true);
         TheCanvas = nullptr;
@@ -307,13 +284,13 @@ void TKpPrintObject::Abort() {
     ClearLayoutInformation();
     State().Stage = TRunStage::Idle;
     if (State().OnPreviewPage()) {
-        if (PreviewForm) PreviewForm->Abort();
+        if (run_->PreviewForm) run_->PreviewForm->Abort();
         PageCount = 0;
     } else if (platform_.Printer().Printing()) {
         platform_.Printer().EndDoc();
     }
-    if (ProgressBar) CloseProgressBar();
-    reportPages_.reset();
+    if (run_->ProgressBar) CloseProgressBar();
+    run_->Pages.reset();
     State().Going = false;
     WritePrinterSpecs(true);
     ReleasePreviewWindow();
@@ -324,41 +301,32 @@ void TKpPrintObject::ReleasePreviewWindow() {
     // A handler running inside the shown window may end the run; the window must outlive its own
     // modal loop, so it is only retired here and freed once that loop has returned.
     if (State().PreviewShowing)
-        RetiredPreview = std::move(PreviewForm);
+        run_->RetiredPreview = std::move(run_->PreviewForm);
     else
-        PreviewForm.reset();
+        run_->PreviewForm.reset();
 }
 
 void TKpPrintObject::ClearLayoutInformation() {
-    for (TTextLineRecord& line : Header) {
-        line.Text.clear();
-        line.Font.reset();
-    }
-    for (TTextLineRecord& line : Footer) {
-        line.Text.clear();
-        line.Font.reset();
-    }
-    ColumnInformation.fill(TColumnInfo{});
-    PageNumber.Text.clear();
-    PageNumber.Font.reset();
-    SetTab(0);
+    Layout().ClearLayoutInformation();
 }
 
 void TKpPrintObject::OnCancelPrint() {
-    if (ProgressBar) ProgressBar->Hide();
+    if (run_->ProgressBar) run_->ProgressBar->Hide();
     if (platform_.Confirm(QCoreApplication::translate("vantrel::PrintObject", "Abort printing?"))) {
         State().Going = false;
         if (!State().CancelStopsJob && OnCancel) OnCancel(this);
     }
-    if (ProgressBar) ProgressBar->Show();
+    if (run_->ProgressBar) run_->ProgressBar->Show();
 }
 
 void TKpPrintObject::UpdateBar(int x) {
-    if (!State().OnCallerCanvas() && State().Going && ShowProgress && ProgressBar) ProgressBar->UpdateBar(x);
+    if (!State().OnCallerCanvas() && State().Going && ShowProgress && run_->ProgressBar)
+        run_->ProgressBar->UpdateBar(x);
 }
 
 void TKpPrintObject::IncBar(int x) {
-    if (!State().OnCallerCanvas() && State().Going && ShowProgress && ProgressBar) ProgressBar->IncBar(x);
+    if (!State().OnCallerCanvas() && State().Going && ShowProgress && run_->ProgressBar)
+        run_->ProgressBar->IncBar(x);
 }
 
 void TKpPrintObject::Increment() {
@@ -369,13 +337,7 @@ void TKpPrintObject::SetProgressMax(int max) {
     if (max < 0 || max > 65535)
         throw std::out_of_range("SetProgressMax: " + std::to_string(max) + " is outside 0..65535");
     ProgressBarMax = Word(max);
-    if (ProgressBar) ProgressBar->SetMax(max);
-}
-
-void TKpPrintObject::SetAutoPaging(bool value) {
-    if (State().Recording() && reportPages_)
-        reportPages_->StoreGeneral(value ? commAutoPageTrue : commAutoPageFalse);
-    AutomaticPaging = value;
+    if (run_->ProgressBar) run_->ProgressBar->SetMax(max);
 }
 
 void TKpPrintObject::SetOrientation(TPrinterOrientation orient) {
@@ -394,12 +356,11 @@ void TKpPrintObject::SetScale(float scaleFactor) {
     // Every pixel measure is divided by the scale, so only a positive finite factor makes sense.
     if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor))
         throw std::invalid_argument("SetScale: the scale must be a positive number");
-    ScaleByValue = scaleFactor;
-    CalculateMeasurements();
+    Layout().SetScale(scaleFactor);
 }
 
 int TKpPrintObject::CurrentPageNumber() {
-    if (State().OnPreviewPage()) return PreviewForm ? PreviewForm->GetPageNumber() : 0;
+    if (State().OnPreviewPage()) return run_->PreviewForm ? run_->PreviewForm->GetPageNumber() : 0;
     return platform_.Printer().PageNumber();
 }
 
@@ -418,7 +379,7 @@ void TKpPrintObject::DoAfterNewPage() {
 
 void TKpPrintObject::SetPreviewMode(bool value) {
     if (!State().Going) return;
-    if (value && PreviewForm) TheCanvas = &PreviewForm->GetCurrentPage();
+    if (value && run_->PreviewForm) TheCanvas = &run_->PreviewForm->GetCurrentPage();
     if (value)
         State().Target = TRunTarget::PreviewPage;
     else if (State().OnPreviewPage())
@@ -426,44 +387,18 @@ void TKpPrintObject::SetPreviewMode(bool value) {
 }
 
 void TKpPrintObject::ShowPreview() {
-    if (!State().OnPreviewPage() || !PreviewForm || State().PreviewShowing) return;
-    TKpPreviewWindow& window = *PreviewForm;
+    if (!State().OnPreviewPage() || !run_->PreviewForm || State().PreviewShowing) return;
+    TKpPreviewWindow& window = *run_->PreviewForm;
     window.SetStartPercent(StartPercent);
     State().PreviewShowing = true;
     struct Shown {
         TKpPrintObject& prn;
         ~Shown() {
             prn.State().PreviewShowing = false;
-            prn.RetiredPreview.reset();
+            prn.run_->RetiredPreview.reset();
         }
     } shown{*this};
     window.ShowModal();
-}
-
-int TKpPrintObject::UnscaledTextHeight() {
-    if (!TheCanvas) return 0;
-    // A tiny scale makes the quotient huge: it saturates rather than overflowing the int.
-    return UnscaledPixels(TheCanvas->TextHeight(QStringLiteral("A")), ScaleByValue);
-}
-
-} // namespace vantrel
-
-namespace vantrel {
-
-bool TKpPrintObject::PrintingStatus() const {
-    return State().Going;
-}
-bool TKpPrintObject::IsDryRun() const {
-    return State().Recording();
-}
-bool TKpPrintObject::IsPreviewMode() const {
-    return State().OnPreviewPage();
-}
-bool TKpPrintObject::IsImagePrinting() const {
-    return State().OnCallerCanvas();
-}
-bool TKpPrintObject::IsPrintingNow() const {
-    return State().PrintJob;
 }
 
 } // namespace vantrel

@@ -21,15 +21,12 @@ struct TKpTestAccess {
         prn.State().Stage = dryRun ? TRunStage::Recording : TRunStage::Presenting;
     }
     static void SetMarginPixels(TKpPrintObject& prn, int top, int bottom, int left, int right) {
-        prn.TopMargin = top;
-        prn.BottomMargin = bottom;
-        prn.LeftMargin = left;
-        prn.RightMargin = right;
+        prn.Layout().SetMarginPixels(top, bottom, left, right);
     }
-    static int GutterLeft(const TKpPrintObject& prn) { return prn.GutterLeft; }
-    static int OrigPaperSize(const TKpPrintObject& prn) { return prn.OrigPaperSize; }
-    static float PageWidthInches(const TKpPrintObject& prn) { return prn.TotalPageWidthInches; }
-    static float PageHeightInches(const TKpPrintObject& prn) { return prn.TotalPageHeightInches; }
+    static int GutterLeft(const TKpPrintObject& prn) { return prn.Layout().GutterLeft(); }
+    static int OrigPaperSize(const TKpPrintObject& prn) { return prn.run_->OrigPaperSize; }
+    static float PageWidthInches(const TKpPrintObject& prn) { return prn.Layout().PageWidthInches(); }
+    static float PageHeightInches(const TKpPrintObject& prn) { return prn.Layout().PageHeightInches(); }
 };
 
 } // namespace vantrel
