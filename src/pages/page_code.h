@@ -131,7 +131,7 @@ struct TKpPageReader::TMade {
 };
 
 struct TKpPages::TStore {
-    TStore() : Tables(std::make_unique<TKpShared>()) {}
+    explicit TStore(TPlatform* platform) : Platform(platform), Tables(std::make_unique<TKpShared>()) {}
 
     // The key of a command made only of scalars: its class and its arguments' bits.
     struct TSharedKey {
@@ -202,6 +202,7 @@ struct TKpPages::TStore {
         std::size_t operator()(const std::array<std::uint32_t, 4>& key) const;
     };
 
+    TPlatform* Platform; // where messages go; nothing: the current platform
     std::vector<std::unique_ptr<TKpPageList>> Pages;
     int CurrentPage = 0;
     std::unique_ptr<TKpShared> Tables;

@@ -2,6 +2,7 @@
 // The page store's pages, their code, the readers, the store operations and counts.
 #include "pages/page_code.h"
 #include <vantrel/pages/pages.h>
+#include <vantrel/platform/platform.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -338,7 +339,7 @@ std::uint32_t TKpPages::TStore::Share(const TSharedKey& key, std::unique_ptr<TKp
     return index;
 }
 
-TKpPages::TKpPages() : store_(std::make_unique<TStore>()) {}
+TKpPages::TKpPages(TPlatform* platform) : store_(std::make_unique<TStore>(platform)) {}
 TKpPages::~TKpPages() = default;
 
 int TKpPages::Count() const {
@@ -410,7 +411,11 @@ void TKpPages::StoreLine(float x, float y, float x1, float y1, std::uint16_t wid
 }
 
 void TKpPages::StoreGraphic(float x, float y, float h, float w, const TImage& bitmap) {
-    store_->Store<TKpGraphic>(x, y, h, w, bitmap, 1);
+    TPlatform* const platform = store_->Platform;
+    const auto report = [platform](const QString& message) {
+        (platform ? *platform : CurrentPlatform()).ShowMessage(message);
+    };
+    store_->Store<TKpGraphic>(x, y, h, w, bitmap, 1, report);
 }
 
 void TKpPages::StoreDetailArea(float x, float x1) {

@@ -25,6 +25,8 @@
 
 namespace vantrel {
 
+class TPlatform;
+
 /// One page: its commands in the order they were recorded.
 class VANTREL_EXPORT TKpPageList {
 public:
@@ -82,8 +84,9 @@ private:
 /// print object converts the caller's unit first), shapes' points in pixels of the recording canvas.
 class VANTREL_EXPORT TKpPages {
 public:
-    /// A store without pages.
-    TKpPages();
+    /// A store without pages. Its messages (a picture that cannot be copied) are shown on `platform`;
+    /// nothing means the process's current platform (SetCurrentPlatform()) at the time of the message.
+    explicit TKpPages(TPlatform* platform = nullptr);
     /// Frees every page, command, font and picture.
     ~TKpPages();
     TKpPages(const TKpPages&) = delete;

@@ -519,8 +519,9 @@ private:
     std::unique_ptr<TKpPrintRun> run_;
 };
 
-/// The print object whose progress window is up; its Cancel button asks that object.
-extern VANTREL_EXPORT TKpPrintObject* ActivePrintObject;
+/// The print object whose progress window is up on this thread; its Cancel button asks that object. Each
+/// thread has its own, so print objects running on several threads do not take each other's place.
+extern VANTREL_EXPORT thread_local TKpPrintObject* ActivePrintObject;
 
 /// The print dialog for prn's run: offers pages 1..PageCount; on OK stores the chosen range in pages,
 /// takes the printer's orientation into prn and gives the printer prn's paper size again. False on cancel.

@@ -11,7 +11,7 @@
 
 namespace vantrel {
 
-TKpPrintObject* ActivePrintObject = nullptr;
+thread_local TKpPrintObject* ActivePrintObject = nullptr;
 
 QString KpString(int id) {
     switch (id) {
@@ -107,7 +107,7 @@ void TKpPrintObject::Start() {
     SetPreviewMode(!direct);
 
     if (!direct) {
-        run_->Pages = std::make_unique<TKpPages>();
+        run_->Pages = std::make_unique<TKpPages>(&platform_);
         run_->Recorder.NewPage();
         run_->Pages->FromPage = 1;
         run_->Pages->ToPage = 1;
