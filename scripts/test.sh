@@ -56,7 +56,7 @@ if [ "${VANTREL_TSAN:-1}" != 0 ]; then
             -DVANTREL_BUILD_BENCH=OFF >/dev/null
         cmake --build build-tsan -j"$JOBS" --target two_runs
         env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS \
-            TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" ./build-tsan/two_runs
+            TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/two_runs
     else
         echo "ThreadSanitizer is not available with this compiler: the two-runs check under it is skipped"
     fi

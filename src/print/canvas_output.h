@@ -39,6 +39,7 @@ public:
     void PenStyle(TPenStyle) override {}
     void PenMode(TPenMode) override {}
 
+    bool NextPage() override { return false; }
     void NextLine() override {}
     void PageBreak() override {}
     void TextPlacedBegins() override {}

@@ -75,6 +75,8 @@ public:
     Word GetLinesInDetailArea();
     Word GetLinesLeft();
     int LinesToPixels(int line);
+    // NewPage: the output's next page, when it has pages of its own (the recorder); false otherwise.
+    bool NextPage() { return Out().NextPage(); }
     // A new page of a recorded run or a printer's next sheet: the line above the detail area, at the
     // left margin.
     void PlaceAboveDetailArea();

@@ -81,6 +81,8 @@ public:
     virtual void PenMode(TPenMode mode) = 0;
 
     // --- Lines and pages.
+    // NewPage: a recorder opens the store's next page (true); a canvas has no pages of its own (false).
+    virtual bool NextPage() = 0;
     // One line down, within the page.
     virtual void NextLine() = 0;
     // The page is full and automatic paging is on: a recorded run goes on on a new page; a canvas has

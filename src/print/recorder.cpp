@@ -25,6 +25,11 @@ void TKpRecorder::NewPage() {
     if (pages_) pages_->NewPage();
 }
 
+bool TKpRecorder::NextPage() {
+    NewPage();
+    return true;
+}
+
 void TKpRecorder::AutoPaging(bool on) {
     if (pages_) pages_->StoreGeneral(on ? commAutoPageTrue : commAutoPageFalse);
 }

@@ -23,6 +23,7 @@ public:
         : prn_(prn), state_(state), pages_(pages), drawing_(drawing) {}
     // Opens the store's next page; the page before is finished.
     void NewPage();
+    bool NextPage() override;
 
     void AutoPaging(bool on) override;
     void Measure(MeasureType unit) override;

@@ -168,8 +168,7 @@ void TKpPrintObject::NewPage() {
     SetAutoPaging(paging);
 
     // A recorded run goes on on its store's next page; a print job on the printer's next sheet.
-    if (State().Recording()) {
-        run_->Recorder.NewPage();
+    if (Layout().NextPage()) {
         ++PageCount;
         Layout().PlaceAboveDetailArea();
     } else if (!State().OnPreviewPage()) {
