@@ -2,8 +2,9 @@
 /// @file
 /// TKpPrintObject: builds a report as a print run (Start, output calls, NewPage, Quit) that is recorded
 /// into a page store and then previewed or printed, or drawn straight onto a caller's canvas.
-// The implementation is split by concern: run.cpp, units.cpp, layout.cpp, text.cpp, columns.cpp,
-// headers.cpp, boxes.cpp, shapes.cpp, pictures.cpp, replay.cpp.
+// This class is the public face: the run (run.cpp, print_jobs.cpp) and one line per output call
+// (print_object.cpp) handing it to the layout engine (layout.h), which writes to the recorder or a canvas;
+// the player (player.cpp) replays pages through the engine. docs/architecture.md shows how they fit.
 #pragma once
 
 #include <vantrel/export.h>
