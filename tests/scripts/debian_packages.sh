@@ -34,18 +34,28 @@ PACKAGES=(libvantrel-preview0 libvantrel-preview-dev vantrel-preview vantrel-pre
 MARKER=/var/tmp/vantrel-preview-debian-packages.installed
 LOCK=${TMPDIR:-/tmp}/vantrel-preview-debian-packages.lock
 INSTALLED_HERE=0
+# The packages of the list that are installed (or left with their configuration files).
+installed_packages() {
+    local package
+    for package in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -Eq ' (installed|config-files)$' && echo "$package"
+    done
+}
 remove_packages() {
     [ "$INSTALLED_HERE" -eq 1 ] || return 0
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get purge -y -o DPkg::Lock::Timeout=900 "${PACKAGES[@]}" \
-        >"$VT_WORK/purge.log" 2>&1 || vt_fail "the packages were not removed: $(tail -5 "$VT_WORK/purge.log")"
-    local left=""
-    for package in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q ' installed$' && left="$left $package"
-    done
+    local left
+    left=$(installed_packages)
+    # apt-get refuses the whole request when it names a package it knows nowhere.
+    if [ -n "$left" ]; then
+        # shellcheck disable=SC2086
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get purge -y -o DPkg::Lock::Timeout=900 $left \
+            >"$VT_WORK/purge.log" 2>&1 || vt_fail "the packages were not removed: $(tail -5 "$VT_WORK/purge.log")"
+    fi
+    left=$(installed_packages)
     if [ -z "$left" ]; then
         $SUDO rm -f "$MARKER"
     else
-        vt_fail "still installed after the removal:$left"
+        vt_fail "still installed after the removal: $left"
     fi
     INSTALLED_HERE=0
 }
@@ -134,10 +144,7 @@ flock -w 1800 9 || {
     vt_fail "another run held $LOCK for half an hour"
     exit 1
 }
-FOUND=""
-for package in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q ' installed$' && FOUND="$FOUND $package"
-done
+FOUND=$(installed_packages | tr '\n' ' ')
 if [ -n "$FOUND" ] && [ -e "$MARKER" ]; then
     # Left behind by a run that was killed: this test installed them, and removes them.
     INSTALLED_HERE=1
@@ -145,7 +152,7 @@ if [ -n "$FOUND" ] && [ -e "$MARKER" ]; then
     FOUND=""
 fi
 if [ -n "$FOUND" ]; then
-    echo "note: installed before this test, left as they are:$FOUND; the installed packages were not tried"
+    echo "note: installed before this test, left as they are: $FOUND; the installed packages were not tried"
     [ "$VT_FAILED" -eq 0 ] && echo "PASS"
     exit "$VT_FAILED"
 fi
