@@ -7,7 +7,8 @@ set -euo pipefail
 PKGS="build-essential cmake ninja-build pkg-config clang-format qt6-base-dev libdeflate-dev libharfbuzz-dev libgtest-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 xvfb xdotool imagemagick cups cups-client printer-driver-cups-pdf poppler-utils qpdf valgrind clang libclang-rt-14-dev
 qt6-l10n-tools qt6-translations-l10n doxygen
-libpdfbox2-java default-jre-headless libactivation-java libjaxb-api-java"
+libpdfbox2-java default-jre-headless libactivation-java libjaxb-api-java
+help2man locales man-db debhelper lintian appstream ccache"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
