@@ -161,11 +161,14 @@ compare() {
             box=$(page_box "$VT_WORK/$name-$entry-$page.bmp")
             read -r w h _ <<<"$box"
             [ -n "$box" ] || { vt_fail "$name page $page at ${ENTRIES[entry]}: no page image"; continue; }
-            # The page keeps its proportions; the fixed scales give their size.
+            # The page keeps its proportions; the fixed scales give their size, and in the windows chosen
+            # for them the pane-following ones draw it larger than at 100 %.
             if [ "${SCALES[entry]}" != - ]; then
                 expected=$(awk -v s="${SCALES[entry]}" -v w="$width" 'BEGIN { printf "%d", w * s + 0.5 }')
                 [ "$((w - expected))" -ge -1 ] && [ "$((w - expected))" -le 1 ] ||
                     vt_fail "$name page $page at ${ENTRIES[entry]}: the page is $w pixels wide, not $expected"
+            elif [ "$w" -le "$width" ]; then
+                vt_fail "$name page $page at ${ENTRIES[entry]}: the page is $w pixels wide, no wider than at 100 %"
             fi
             [ "$(awk -v a="$w" -v b="$h" -v c="$width" -v d="$height" 'BEGIN { r = a * d / (b * c); print (r > 0.98 && r < 1.02) }')" = 1 ] ||
                 vt_fail "$name page $page at ${ENTRIES[entry]}: the page is ${w}x$h, not shaped as ${width}x$height"
@@ -182,9 +185,9 @@ compare() {
     done
 }
 
-date +%T; capture schedule 1 --amount 10000 --interest 2 --period Mensual --term 12 --date 2023-01-31
+capture schedule 1 --amount 10000 --interest 2 --period Mensual --term 12 --date 2023-01-31
 capture demo 3 --report auto-paging
-date +%T; compare schedule 1; date +%T
+compare schedule 1
 compare demo 3
 
 [ "$VT_FAILED" -eq 0 ] && echo "PASS: every zoom entry shows the schedule's and the demonstration's pages as at 100 %, scaled"
