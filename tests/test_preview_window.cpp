@@ -946,8 +946,8 @@ TEST_F(PreviewWindowTest, SavePdfAndPagesStayInsideTheWindowAtEveryWidth) {
             EXPECT_LE(form.ThumbnailsButton()->geometry().right(), form.width()) << "at " << form.width();
             EXPECT_GT(form.ThumbnailsButton()->x(), form.SaveButton()->geometry().right());
         };
-        // At the width the window opens with, the two buttons show their glyphs alone and keep
-        // their keys; wider, their texts.
+        // At the design's width, the two buttons show their glyphs alone and keep their keys; wider,
+        // their texts.
         form.resize(620, 460);
         inside();
         EXPECT_TRUE(form.SaveButton()->text().isEmpty());

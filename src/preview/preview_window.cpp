@@ -491,7 +491,8 @@ void TPreviewForm::PlaceToolbar() {
 
 void TPreviewForm::FitOpeningWidth() {
     if (isVisible()) return;
-    int wanted = ToolbarPlaces(true, ZoomListWidth()).Right;
+    // Wide enough for every control with its text; the glyphs alone are for a window made narrower.
+    int wanted = ToolbarPlaces(false, ZoomListWidth()).Right;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         wanted = std::min(wanted, screen->availableGeometry().width());
     if (wanted > width()) resize(wanted, height());

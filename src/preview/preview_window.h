@@ -250,7 +250,8 @@ private:
     /// Places the toolbar's controls: each as wide as the design made it or as its text needs; where the
     /// window is too narrow, Save PDF and Pages show their glyphs alone.
     void PlaceToolbar();
-    /// Before the window is shown: makes it wide enough for its toolbar (within the screen).
+    /// Before the window is shown: makes it wide enough for its toolbar with every text (within the
+    /// screen).
     void FitOpeningWidth();
     /// Draws a page's miniature for the panel (a null image while printing or saving).
     QImage DrawMiniature(int page);
