@@ -236,7 +236,6 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     zoomFactor_->addItems({TPreviewTexts::tr("Fit width"), TPreviewTexts::tr("Whole page"),
                            QStringLiteral("125 %"), QStringLiteral("150 %"), QStringLiteral("200 %")});
     zoomFactor_->setGeometry(300, 3, 64, 21);
-    zoomFactor_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The list keeps its size on the toolbar; its drop-down is as wide as its longest entry.
     zoomFactor_->view()->setMinimumWidth(zoomFactor_->view()->sizeHintForColumn(0) + 8);
 
