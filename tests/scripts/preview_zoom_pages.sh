@@ -33,8 +33,8 @@ ENTRIES=("60 %" "70 %" "80 %" "90 %" "100 %" "Fit width" "Whole page" "125 %" "1
 SCALES=(0.52 0.64 0.78 0.94 1 - - 1.25 1.5 2)
 REFERENCE=4
 # The window's size for each entry: the whole screen, but for Fit width a narrower window and for Whole
-# page a lower one, so that both follow the pane to a scale of their own (larger than 1, where texts
-# low on the page were pulled up to the page's unscaled height).
+# page a lower one, so that both follow the pane to a scale of their own, larger than 1 as none of the
+# five steps is.
 window_size() {
     case $1 in
     5) echo "1200 $SCREEN_HEIGHT" ;;
