@@ -144,6 +144,35 @@ TEST_F(PicturesTest, ThePreviewZoomScalesNaturalSizeAndCentring) {
     EXPECT_EQ(Calls(Log(), "StretchDraw"), QStringList({"StretchDraw 160,49,263,69 bitmap 200x40"}));
 }
 
+TEST_F(PicturesTest, ACentredPictureStaysCentredAtEveryZoom) {
+    // 500 x 300 pixels on the 816 x 1056 page: at 200 % wider and taller than the unscaled page, and
+    // still centred on the page as it is drawn.
+    StartRecording();
+    prn->PrintGraphic(-1.0f, -1.0f, -1.0f, -1.0f, Picture(TGraphicKind::Bitmap, 500, 600));
+    struct Zoom {
+        float scale;
+        const char* drawn;
+    } const zooms[] = {
+        // 500 x 0.52 truncates to 259, 600 x 0.52 to 311: (424.32 - 259) div 2, (549.12 - 311) div 2.
+        {0.52f, "StretchDraw 82,119,341,430 bitmap 500x600"},
+        {1.0f, "StretchDraw 158,228,658,828 bitmap 500x600"},
+        // The width goes through inches and back: 624 of the 625 pixels drawn count, (1020 - 624) div 2.
+        {1.25f, "StretchDraw 198,285,823,1035 bitmap 500x600"},
+        {2.0f, "StretchDraw 316,456,1316,1656 bitmap 500x600"},
+    };
+    prn->Preview = true;
+    Platform().OnShowPreview = [&](TTestPreviewWindow& window) {
+        window.Page().Logging = true;
+        for (const Zoom& zoom : zooms) {
+            Log().clear();
+            prn->SetScale(zoom.scale);
+            prn->PrintPage(*prn->ReportPages()->Get(1), 1);
+            EXPECT_EQ(Calls(Log(), "StretchDraw"), QStringList({zoom.drawn})) << "at " << zoom.scale;
+        }
+    };
+    prn->Quit();
+}
+
 TEST_F(PicturesTest, APictureOfAnotherKindIsRecordedEmptyAndFailsAtEveryReplay) {
     StartRecording();
     prn->PrintGraphic(1.0f, 1.0f, -1.0f, -1.0f, Picture(TGraphicKind::Other, 10, 10));

@@ -6,6 +6,7 @@
 #include <vantrel/platform/qt/qt_graphic.h>
 #include <vantrel/platform/qt/qt_platform.h>
 
+#include <QMap>
 #include <QRegularExpression>
 #include <functional>
 #include <set>
@@ -226,6 +227,41 @@ TEST(ReplayPixels, RecordThenReplayPaintsThePixelsDirectDrawingPaints) {
     ASSERT_NE(direct.Image(), blank) << "something was drawn";
     EXPECT_EQ(replayed.Image(), direct.Image());
     EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join("; ").toStdString();
+}
+
+// Every zoom draws the same page, only scaled: texts low on the page (a footer line, the page number)
+// stay where the scale puts them, and one below the sheet is held at the scaled sheet's bottom edge.
+TEST_F(ReplayTest, TextsLowOnThePageKeepTheirPlaceAtEveryZoom) {
+    const TFont small{QStringLiteral("Arial"), 8, 0, clBlack};
+    TTestCanvas canvas(96, 96);
+    QMap<QString, QList<int>> drawnAt; // each text's Y at each zoom
+    const float scales[] = {0.52f, 1.0f, 1.25f, 2.0f};
+    prn->Preview = true;
+    prn->PrintPageNumbers = true;
+    Platform().OnShowPreview = [&](TTestPreviewWindow&) {
+        static const QRegularExpression textOut(QStringLiteral("^TextOut -?\\d+,(-?\\d+) '(.*)' font="));
+        for (const float scale : scales) {
+            canvas.Log->Clear();
+            prn->SetPrnPrinter(&canvas);
+            prn->SetScale(scale);
+            prn->PrintPage(*prn->ReportPages()->Get(1), 1);
+            for (const QString& line : canvas.Log->Lines)
+                if (const auto match = textOut.match(line); match.hasMatch())
+                    drawnAt[match.captured(2)] << match.captured(1).toInt();
+        }
+    };
+    StartRecording();
+    prn->SetFooterDimensions(0.5f, 10.0f, 8.0f, 10.5f, true, 1, 0);
+    prn->SetFooterInfo(1, 10.25f, QStringLiteral("Footer line"), 1, small);
+    prn->SetPageNumberInfo(10.5f, QStringLiteral("Page %d"), 1, true, small);
+    prn->WriteLine(1.0f, 12.0f, QStringLiteral("below the sheet"));
+    prn->Quit();
+
+    // 10.25 and 10.5 inches at 96 pixels per inch, times the scale (0.52 as a single lies a hair under);
+    // the sheet is 1056 pixels high.
+    EXPECT_EQ(drawnAt.value("Footer line"), QList<int>({511, 984, 1230, 1968}));
+    EXPECT_EQ(drawnAt.value("Page 1 of 1"), QList<int>({524, 1008, 1260, 2016}));
+    EXPECT_EQ(drawnAt.value("below the sheet"), QList<int>({549, 1056, 1320, 2112}));
 }
 
 struct PageNumberRow {

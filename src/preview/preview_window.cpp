@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
@@ -119,8 +120,28 @@ QIcon PageGlyph(bool forward, bool bar) {
     return QIcon(pixmap);
 }
 
-// The zoom list keeps the toolbar's size; an entry longer than it ends in an ellipsis rather than being
-// cut off (the drop-down shows it whole).
+// The width a push button needs to show `text` whole beside its glyph, as its style lays it out.
+int PushButtonWidthFor(const QPushButton& button, const QString& text) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = text;
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    const QSize label = button.fontMetrics().size(Qt::TextShowMnemonic, text);
+    const int glyph = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
+    const QSize contents(label.width() + glyph, std::max(label.height(), option.iconSize.height()));
+    return button.style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, &button).width();
+}
+
+// The toolbar's design: the places of its controls when every text fits in them.
+constexpr int DesignButtonWidth = 92;    // Close, Print and Save PDF
+constexpr int DesignZoomLabelLeft = 220; // the zoom label, right-aligned up to the zoom list
+constexpr int DesignZoomListLeft = 300;
+constexpr int DesignZoomListWidth = 64;
+constexpr int DesignPageCountLeft = 492;
+
+// The zoom list is as wide as its longest entry, unless the window is too narrow for that: an entry
+// longer than it then ends in an ellipsis rather than being cut off (the drop-down shows it whole).
 class TZoomList : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -255,7 +276,7 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     thumbnailsBtn_->setToolTip(TPreviewTexts::tr("show or hide the page miniatures"));
     thumbnailsBtn_->setCheckable(true);
     thumbnailsBtn_->setFocusPolicy(Qt::NoFocus);
-    PlaceToolbarExtras();
+    PlaceToolbar();
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -298,6 +319,7 @@ TPreviewForm::TPreviewForm(TPlatform& platform, qreal devicePixelRatio)
     // The window sees every key before its controls do.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    FitOpeningWidth();
 }
 
 TPreviewForm::~TPreviewForm() {
@@ -316,6 +338,8 @@ void TPreviewForm::SetCaptions(const TPreviewCaptions& captions) {
     nextPage_->setToolTip(captions.NextHint);
     lastHint_ = captions.LastHint;
     lastPage_->setToolTip(captions.LastHint);
+    PlaceToolbar();
+    FitOpeningWidth();
 }
 
 void TPreviewForm::SetStartPercent(int index) {
@@ -324,6 +348,10 @@ void TPreviewForm::SetStartPercent(int index) {
 }
 
 void TPreviewForm::ShowModal() {
+    // The page count's text is known now: the toolbar is measured with it.
+    pageCountLabel_->setText(TPreviewTexts::tr("of %1").arg(PageCount()));
+    PlaceToolbar();
+    FitOpeningWidth();
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
@@ -363,34 +391,110 @@ void TPreviewForm::FormShow() {
     lastPage_->setToolTip(lastHint_ + QStringLiteral(" (") + QString::number(PageCount()) +
                           QStringLiteral(")"));
     pageCountLabel_->setText(TPreviewTexts::tr("of %1").arg(PageCount()));
-    PlaceToolbarExtras();
+    PlaceToolbar();
     if (thumbnails_->isVisible()) ShowThumbnails(true);
     ZoomFromUser();
 }
 
-void TPreviewForm::PlaceToolbarExtras() {
-    const int countLeft = 492;
-    pageCountLabel_->setGeometry(countLeft, 5, pageCountLabel_->sizeHint().width(), 19);
-    const int saveLeft = countLeft + std::max(40, pageCountLabel_->sizeHint().width()) + 8;
-    // The window opens 620 pixels wide, the toolbar's first part takes 490 of them: where the two
-    // buttons' texts do not fit they show their glyphs alone, keeping their tooltips and Alt keys.
+int TPreviewForm::ZoomListWidth() const {
+    return std::max(DesignZoomListWidth, zoomFactor_->sizeHint().width());
+}
+
+TPreviewForm::TToolbarPlaces TPreviewForm::ToolbarPlaces(bool compact, int zoomWidth) const {
+    TToolbarPlaces places;
+    // Close and Print as designed, wider only for a longer caption.
+    places.Close = QRect(7, 3, std::max(DesignButtonWidth, closeBtn_->sizeHint().width()), 23);
+    places.Print =
+        QRect(places.Close.right() + 4, 3, std::max(DesignButtonWidth, printBtn_->sizeHint().width()), 23);
+    // A wider zoom list grows to the left, into the room the zoom label leaves free; only what does not fit
+    // there moves the page buttons and what follows them to the right.
+    const int labelWidth = zoomLabel_->sizeHint().width();
+    const int designRight = DesignZoomListLeft + DesignZoomListWidth;
+    const int zoomLeft = std::max(designRight - zoomWidth, places.Print.right() + 7 + labelWidth + 3);
+    const int shift = zoomLeft + zoomWidth - designRight;
+    places.ZoomList = QRect(zoomLeft, 3, zoomWidth, 21);
+    const int labelLeft =
+        std::max(places.Print.right() + 7, zoomLeft - 3 - (DesignZoomListLeft - 3 - DesignZoomLabelLeft));
+    places.ZoomLabel = QRect(labelLeft, 7, zoomLeft - 3 - labelLeft, 13);
+    places.FirstPage = QRect(370 + shift, 5, 21, 18);
+    places.PrevPage = QRect(391 + shift, 5, 21, 18);
+    places.PageBox = QRect(412 + shift, 5, 35, 19);
+    places.NextPage = QRect(446 + shift, 5, 21, 18);
+    places.LastPage = QRect(467 + shift, 5, 21, 18);
+    const int countLeft = DesignPageCountLeft + shift;
+    const int countWidth = pageCountLabel_->sizeHint().width();
+    places.PageCount = QRect(countLeft, 5, countWidth, 19);
+    const int saveLeft = countLeft + std::max(40, countWidth) + 8;
+    if (compact) {
+        places.Save = QRect(saveLeft, 3, 27, 23);
+        places.Pages = QRect(saveLeft + 30, 3, 27, 23);
+    } else {
+        const int saveWidth =
+            std::max(DesignButtonWidth, PushButtonWidthFor(*saveBtn_, TPreviewTexts::tr("&Save PDF")));
+        places.Save = QRect(saveLeft, 3, saveWidth, 23);
+        // Measured as its text alone with a blank either side, the way it shows when it has the room.
+        QStyleOptionToolButton option;
+        option.initFrom(thumbnailsBtn_);
+        option.toolButtonStyle = Qt::ToolButtonTextOnly;
+        option.text = TPreviewTexts::tr("Pages");
+        const QFontMetrics metrics = thumbnailsBtn_->fontMetrics();
+        QSize text = metrics.size(Qt::TextShowMnemonic, option.text);
+        text.rwidth() += 2 * metrics.horizontalAdvance(u' ');
+        const int pagesWidth =
+            std::max(60, thumbnailsBtn_->style()
+                             ->sizeFromContents(QStyle::CT_ToolButton, &option, text, thumbnailsBtn_)
+                             .width());
+        places.Pages = QRect(places.Save.right() + 4, 3, pagesWidth, 23);
+    }
+    places.Right = places.Pages.right() + 1 + 4;
+    return places;
+}
+
+void TPreviewForm::PlaceToolbar() {
+    // The texts of Save PDF and Pages where they fit, else their glyphs alone (with their tooltips and
+    // Alt keys); narrower still, the zoom list gives up the width it took beyond the design's.
+    int zoomWidth = ZoomListWidth();
+    bool compact = false;
+    TToolbarPlaces places = ToolbarPlaces(false, zoomWidth);
+    if (places.Right > width()) {
+        compact = true;
+        places = ToolbarPlaces(true, zoomWidth);
+    }
+    if (places.Right > width() && zoomWidth > DesignZoomListWidth) {
+        zoomWidth = std::max(DesignZoomListWidth, zoomWidth - (places.Right - width()));
+        places = ToolbarPlaces(true, zoomWidth);
+    }
+    closeBtn_->setGeometry(places.Close);
+    printBtn_->setGeometry(places.Print);
+    zoomLabel_->setGeometry(places.ZoomLabel);
+    zoomFactor_->setGeometry(places.ZoomList);
+    firstPage_->setGeometry(places.FirstPage);
+    prevPage_->setGeometry(places.PrevPage);
+    pgNumb_->setGeometry(places.PageBox);
+    nextPage_->setGeometry(places.NextPage);
+    lastPage_->setGeometry(places.LastPage);
+    pageCountLabel_->setGeometry(places.PageCount);
     const QString saveText = TPreviewTexts::tr("&Save PDF");
-    const QString pagesText = TPreviewTexts::tr("Pages");
-    thumbnailsBtn_->setText(pagesText);
-    thumbnailsBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const int pagesWidth = std::max(60, thumbnailsBtn_->sizeHint().width());
-    const bool compact = saveLeft + 92 + 3 + pagesWidth + 4 > width();
     if (compact) {
         saveBtn_->setText(QString());
         saveBtn_->setShortcut(QKeySequence::mnemonic(saveText));
-        saveBtn_->setGeometry(saveLeft, 3, 27, 23);
         thumbnailsBtn_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        thumbnailsBtn_->setGeometry(saveLeft + 30, 3, 27, 23);
     } else {
         saveBtn_->setText(saveText); // the text's mnemonic takes over the Alt key again
-        saveBtn_->setGeometry(saveLeft, 3, 92, 23);
-        thumbnailsBtn_->setGeometry(saveLeft + 95, 3, pagesWidth, 23);
+        thumbnailsBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
+    thumbnailsBtn_->setText(TPreviewTexts::tr("Pages"));
+    saveBtn_->setGeometry(places.Save);
+    thumbnailsBtn_->setGeometry(places.Pages);
+}
+
+void TPreviewForm::FitOpeningWidth() {
+    if (isVisible()) return;
+    // Wide enough for every control with its text; the glyphs alone are for a window made narrower.
+    int wanted = ToolbarPlaces(false, ZoomListWidth()).Right;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > width()) resize(wanted, height());
 }
 
 void TPreviewForm::ZoomFromUser() {
@@ -894,7 +998,7 @@ void TPreviewForm::done(int result) {
 
 void TPreviewForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    PlaceToolbarExtras();
+    PlaceToolbar();
     FormResize();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -235,8 +236,23 @@ private:
     /// made.
     void EnsureSurface(const QSize& logical);
     qreal SurfaceRatio() const;
-    /// The toolbar's controls after the page buttons, placed after the page count's text.
-    void PlaceToolbarExtras();
+    /// Where the toolbar's controls go, and where the last one ends.
+    struct TToolbarPlaces {
+        QRect Close, Print, ZoomLabel, ZoomList, FirstPage, PrevPage, PageBox, NextPage, LastPage, PageCount,
+            Save, Pages;
+        int Right = 0; ///< the room the toolbar takes, from the window's left edge
+    };
+    /// The places with Save PDF and Pages as glyphs alone (compact) or with their texts, and the zoom
+    /// list `zoomWidth` wide.
+    TToolbarPlaces ToolbarPlaces(bool compact, int zoomWidth) const;
+    /// The zoom list's width that shows its longest entry whole.
+    int ZoomListWidth() const;
+    /// Places the toolbar's controls: each as wide as the design made it or as its text needs; where the
+    /// window is too narrow, Save PDF and Pages show their glyphs alone.
+    void PlaceToolbar();
+    /// Before the window is shown: makes it wide enough for its toolbar with every text (within the
+    /// screen).
+    void FitOpeningWidth();
     /// Draws a page's miniature for the panel (a null image while printing or saving).
     QImage DrawMiniature(int page);
     /// Asks whether to stop the save that runs.

@@ -45,8 +45,10 @@ void TKpPrintObject::PrintGraphic(float x, float y, float w, float h, const TIma
     w = float((long double)PixelsToInchesHorizontal(wPix) / ScaleByValue);
     int xPix = 0;
     if (x == Marker) {
+        // The sheet's metrics are unscaled: the picture is centred when it is narrower than the sheet at
+        // the scale it is drawn at.
         const int width = InchesToPixelsHorizontal(w);
-        if (width < TotalPageWidthPixels)
+        if (width < (long double)TotalPageWidthPixels * ScaleByValue)
             xPix = CheckedTruncToInt((long double)TotalPageWidthPixels * ScaleByValue - width - GutterLeft,
                                      "PrintGraphic") /
                    2;
@@ -61,7 +63,7 @@ void TKpPrintObject::PrintGraphic(float x, float y, float w, float h, const TIma
     int yPix = 0;
     if (y == Marker) {
         const int height = InchesToPixelsVertical(h);
-        if (height < TotalPageHeightPixels)
+        if (height < (long double)TotalPageHeightPixels * ScaleByValue)
             yPix = CheckedTruncToInt((long double)TotalPageHeightPixels * ScaleByValue - height - GutterTop,
                                      "PrintGraphic") /
                    2;

@@ -133,7 +133,10 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
     if (IsCoordinate(y)) {
         py = InchesToPixelsVertical(y);
         if (py < GutterTop) py = GutterTop;
-        const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
+        // The sheet's metrics are unscaled while y is drawn at the scale: the bottom edge is taken at
+        // the same scale, or a zoom above 1 would pull texts low on the page up to the middle.
+        const int printableBottom =
+            TruncToInt(((long double)TotalPageHeightPixels - GutterBottom) * (long double)ScaleByValue);
         if (py > printableBottom) py = printableBottom;
         LastYPosition = y;
     } else if (y == NextLineMarker) {

@@ -103,7 +103,8 @@ fills_width() {
 }
 fills_width "$WIDTH" "$VT_WORK/start.png" >/dev/null && vt_fail "at 60 % the page already filled the width: the check proves nothing"
 
-# --- "Fit width" from the zoom list (300,3; 64 x 21): click it, type F to pick the entry, Return. ---
+# --- "Fit width" from the zoom list (up to 364 across, 3 down; 21 high): click it, type F to pick the
+# entry, Return. ---
 xdotool windowfocus --sync "$PREVIEW"
 xdotool mousemove --window "$PREVIEW" 332 14 click 1
 sleep 0.5

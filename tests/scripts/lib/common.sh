@@ -111,10 +111,11 @@ vt_begin() {
 # Xvfb takes a free display number itself and writes it once it accepts connections, so runs started
 # at the same moment never share a display. -noreset: by default the server resets when its last client
 # leaves (here the readiness check below), and a program connecting during that reset was refused
-# ("could not connect to display") on a loaded machine.
+# ("could not connect to display") on a loaded machine. $1, when given, is the screen's size (WxH; by
+# default 1024x768): a page at a large zoom needs a large screen to be seen whole.
 vt_start_xvfb() {
-    local number=$VT_WORK/xvfb.display tries=200
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$number" </dev/null >"$VT_WORK/xvfb.log" 2>&1 &
+    local number=$VT_WORK/xvfb.display tries=200 size=${1:-1024x768}
+    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$number" </dev/null >"$VT_WORK/xvfb.log" 2>&1 &
     VT_XVFB_PID=$!
     vt_track "$VT_XVFB_PID"
     while [ "$tries" -gt 0 ] && vt_running "$VT_XVFB_PID"; do
