@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command line's parsing: good options and what they set, bad ones and what the error names.
 #include "app/cli.h"
+#include "platform/output_file.h"
 
 #include <vantrel/version.h>
 
@@ -232,6 +233,26 @@ TEST(CliCsv, RowsAreWrittenAsIsoDatesAndNumbersWithAFullStop) {
                            row(QDate(1602, 1, 5), 0.25f, 1.52587890625E-5f, 3.00000006012263E20f, -1.0f),
                            row(QDate(10029, 12, 31), 1, 1, 1, 1)}),
               expected);
+}
+
+// Standard output is "-" for both; two names that differ past UTF-8 are two files (regression: the
+// arguments were decoded into U+FFFD, so $'a\xfe' and $'a\xff' were refused as the same file).
+TEST(CliOutputs, TellsOutputsApartByTheirBytes) {
+    QTemporaryDir dir;
+    TCliOptions o;
+    o.Pdf = QStringLiteral("-");
+    o.Csv = QStringLiteral("/dev/stdout");
+    EXPECT_TRUE(CheckOutputPaths(o).contains(QStringLiteral("the same file")));
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    o.Pdf = DecodeNativePath(folder + "a\xfe");
+    o.Csv = DecodeNativePath(folder + "a\xff");
+    EXPECT_TRUE(CheckOutputPaths(o).isEmpty()) << CheckOutputPaths(o).toStdString();
+}
+
+TEST(CliText, UsageSaysWhatTheCsvHoldsAndWhereMinusGoes) {
+    const QString usage = UsageText().simplified(); // the parser wraps long descriptions
+    EXPECT_TRUE(usage.contains(QStringLiteral("YYYY-MM-DD and numbers with a full stop")));
+    EXPECT_EQ(usage.count(QStringLiteral("(- for standard output)")), 2) << "--pdf and --csv";
 }
 
 TEST(CliText, UsageNamesEveryOption) {

@@ -24,6 +24,13 @@
 
 namespace vantrel {
 
+namespace {
+// The context of these texts in the translations.
+class TOutputTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TOutputFile)
+};
+} // namespace
+
 // A folder held open: files are made, renamed and removed relative to it, so a symlink swapped into
 // the path meanwhile changes nothing. One descriptor per folder however many outputs it holds (a
 // report of thousands of page images).
@@ -57,11 +64,6 @@ struct TTemporaryEntry {
 };
 
 namespace {
-
-// The context of these texts in the translations.
-class TOutputTexts {
-    Q_DECLARE_TR_FUNCTIONS(vantrel::TOutputFile)
-};
 
 // Symlink hops followed before a chain counts as a loop, as the kernel's own limit.
 constexpr int kMaxLinkHops = 40;
