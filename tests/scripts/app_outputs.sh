@@ -290,25 +290,29 @@ os.execv(sys.argv[1], sys.argv[1:])' "$APP" "${LOAN[@]}" --pdf out.pdf --png pag
 temporaries() {
     find "$1" -mindepth 1 -name '.*' | sort
 }
-for signal in TERM HUP INT; do
-    dir=$W/signal-$signal
+if command -v python3 >/dev/null; then
+    for signal in TERM HUP INT; do
+        dir=$W/signal-$signal
+        run_blocked "$dir"
+        [ -n "$(temporaries "$dir")" ] || vt_fail "SIG$signal: no temporary file to remove; the test proves nothing"
+        kill -s "$signal" "$BLOCKED"
+        vt_wait_exit "$BLOCKED" 20
+        rc=$?
+        [ "$rc" -eq $((128 + $(kill -l "$signal"))) ] || vt_fail "SIG$signal: the run exited $rc, not by its signal"
+        [ -z "$(temporaries "$dir")" ] || vt_fail "SIG$signal left temporary files: $(temporaries "$dir")"
+    done
+    dir=$W/killed
     run_blocked "$dir"
-    [ -n "$(temporaries "$dir")" ] || vt_fail "SIG$signal: no temporary file to remove; the test proves nothing"
-    kill -s "$signal" "$BLOCKED"
+    kill -s KILL "$BLOCKED"
     vt_wait_exit "$BLOCKED" 20
-    rc=$?
-    [ "$rc" -eq $((128 + $(kill -l "$signal"))) ] || vt_fail "SIG$signal: the run exited $rc, not by its signal"
-    [ -z "$(temporaries "$dir")" ] || vt_fail "SIG$signal left temporary files: $(temporaries "$dir")"
-done
-dir=$W/killed
-run_blocked "$dir"
-kill -s KILL "$BLOCKED"
-vt_wait_exit "$BLOCKED" 20
-left=$(temporaries "$dir")
-[ "$(wc -l <<<"$left")" -ge 2 ] || vt_fail "SIGKILL left no temporary files; the test proves nothing"
-run_in "$dir" "${LOAN[@]}" --pdf out.pdf --png pages
-[ "$(cat "$W/rc")" -eq 0 ] || vt_fail "the run after a killed one exited $(cat "$W/rc"): $(cat "$W/err.txt")"
-[ -z "$(temporaries "$dir")" ] || vt_fail "the next run did not remove the killed one's temporary files: $(temporaries "$dir")"
+    left=$(temporaries "$dir")
+    [ "$(wc -l <<<"$left")" -ge 2 ] || vt_fail "SIGKILL left no temporary files; the test proves nothing"
+    run_in "$dir" "${LOAN[@]}" --pdf out.pdf --png pages
+    [ "$(cat "$W/rc")" -eq 0 ] || vt_fail "the run after a killed one exited $(cat "$W/rc"): $(cat "$W/err.txt")"
+    [ -z "$(temporaries "$dir")" ] || vt_fail "the next run did not remove the killed one's temporary files: $(temporaries "$dir")"
+else
+    echo "NOTE: python3 is not installed; the runs ended by a signal are not tried"
+fi
 
 # --- The CSV is data: the same bytes in every locale, the heading kept. ---
 expected=$'Fecha,Cuota,Capital,Interes,Saldo\r\n9999-10-31,5150.4951171875,4950.4951171875,200,5049.5048828125\r\n+10000-10-31,5150.4951171875,5049.5048828125,100.990097045898,0\r'
