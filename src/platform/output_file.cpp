@@ -564,12 +564,21 @@ bool TOutputFile::Open(TFill fill) {
     fill_ = fill;
     if (target_.Direct) {
         if (fill == TFill::ByWrite) return true; // opened when written into
-        // The printer writes by name and would truncate: it fills a file of our own, copied at Commit.
-        int error = 0;
-        const std::shared_ptr<TOutputFolder> spool =
-            OpenFolder(nullptr, NativePath(PrivateTemporaryFolder()), error);
-        if (!spool) return Fail(QString(), error);
-        return MakeTemporary(spool, "vantrel-output");
+        // The printer writes by name and would truncate: it fills a file of our own, copied at Commit,
+        // in the private temporary folder, else the temporary one.
+        QStringList places{PrivateTemporaryFolder()};
+        if (!places.contains(TemporaryFolder())) places << TemporaryFolder();
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            const bool last = i + 1 == places.size();
+            int error = 0;
+            const std::shared_ptr<TOutputFolder> spool = OpenFolder(nullptr, NativePath(places[i]), error);
+            if (spool && MakeTemporary(spool, "vantrel-output")) return true;
+            if (last) return spool ? false : Fail(QString(), error);
+            error_.clear(); // the next folder may take it
+            reason_.clear();
+            errno_ = 0;
+        }
+        return false;
     }
     // A file this user may not write is not replaced behind its back.
     if (target_.Exists && faccessat(target_.Folder->Fd, target_.Name.constData(), W_OK, AT_EACCESS) != 0)
