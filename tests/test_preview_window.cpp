@@ -35,6 +35,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantrel;
 
@@ -1127,6 +1129,41 @@ TEST_F(PreviewSaveTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     EXPECT_EQ(platform.Messages[1],
               QStringLiteral("The PDF file \"%1\" could not be written: it is a folder").arg(dir.path()));
     EXPECT_TRUE(FilesIn(dir).isEmpty());
+}
+
+// Regression: Save PDF followed a symlink another user planted in a shared sticky folder (as in /tmp)
+// and replaced the file it led to, which the command line refused.
+TEST_F(PreviewSaveTest, ALinkAnotherUserPlantedInASharedFolderIsRefused) {
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = dir.filePath("victim");
+    {
+        QFile old(victim);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QString link = QDir(shared).filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    if (lchown(QFile::encodeName(link).constData(), 54321, 54321) != 0)
+        GTEST_SKIP() << "giving the link to another user needs root";
+    RunPreview(1, [&](TPreviewForm& form) { EXPECT_FALSE(form.SavePdf(link)); });
+    ASSERT_EQ(platform.Messages.size(), 1);
+    EXPECT_TRUE(platform.Messages[0].contains(QStringLiteral("another user")))
+        << platform.Messages[0].toStdString();
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+}
+
+// Regression: the work file was named ".NAME.XXXXXXXX.part" in full, so any name over 240 bytes failed
+// with "File name too long".
+TEST_F(PreviewSaveTest, ANameOfTheLongestLengthIsSaved) {
+    const QString file = dir.filePath(QString(125, QChar(0x00E9)) + QStringLiteral(".pdf")); // 254 bytes
+    RunPreview(1, [&](TPreviewForm& form) { EXPECT_TRUE(form.SavePdf(file)); });
+    EXPECT_EQ(platform.Messages,
+              QStringList{QStringLiteral("The report was saved in the file \"%1\".").arg(file)});
+    EXPECT_EQ(FilesIn(dir), QStringList{QFileInfo(file).fileName()});
 }
 
 TEST_F(PreviewSaveTest, ALinkIsFollowedAndTheFileItLeadsToReplaced) {

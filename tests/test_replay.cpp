@@ -527,6 +527,31 @@ TEST_F(ReplayTest, CancelAfterPageTwoOfFiveEndsTheJobWithThePagesSent) {
     EXPECT_EQ(Platform().BarHistory.last(), 100);
 }
 
+// Regression: a print into a file that was stopped ended like one on paper, and its first pages took
+// the old file's place as if they were the report. Abandoned, the file keeps what it held.
+TEST_F(ReplayTest, CancelOfAPrintIntoAFileAbandonsTheJob) {
+    prn->ShowProgress = true;
+    Platform().TestPrinter.OutputFile = QStringLiteral("/somewhere/report.pdf");
+    QStringList events;
+    prn->OnLastPage = [&](TKpPrintObject*) { events << "OnLastPage"; };
+    prn->AfterPrint = [&](TKpPrintObject*) { events << "AfterPrint"; };
+    bool cancelled = false;
+    Platform().OnPump = [&] {
+        if (cancelled || !BodiesPrinted().contains("body 2")) return;
+        cancelled = true;
+        Platform().ConfirmAnswers = {true};
+        ActivePrintObject->OnCancelPrint();
+    };
+    RecordThenPrint(5);
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(JobLog(Log()),
+              QStringList({"Printer.BeginDoc 'Replay test'", "Printer.NewPage 2", "Printer.Abort"}));
+    EXPECT_EQ(Platform().TestPrinter.EndedJobs(), 0);
+    EXPECT_EQ(Platform().TestPrinter.AbortedJobs(), 1) << "the preview tells that the print was stopped";
+    EXPECT_EQ(events, QStringList({"OnLastPage"})) << "AfterPrint does not fire for an aborted job";
+}
+
 TEST_F(ReplayTest, WithoutThePrintDialogAllPagesPrint) {
     prn->ShowPrintDialog = false;
     Platform().DialogCancels = true; // would stop the print, were the dialog shown

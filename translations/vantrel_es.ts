@@ -335,21 +335,38 @@
     </message>
 </context>
 <context>
-    <name>vantrel::TFileReplacement</name>
+    <name>vantrel::TOutputFile</name>
     <message>
-        <location filename="../src/preview/file_replacement.cpp" line="+30"/>
+        <location filename="../src/platform/output_file.cpp" line="+516"/>
+        <source>%1 is a symlink another user placed in a shared folder</source>
+        <translation>%1 es un enlace simbólico que otro usuario puso en una carpeta compartida</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>cannot write %1: %2</source>
+        <translation>no se puede escribir %1: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>it is a folder</source>
         <translation>es una carpeta</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>no free name for a new file in &quot;%1&quot;</source>
-        <translation>no hay un nombre libre para un archivo nuevo en &quot;%1&quot;</translation>
+        <location line="+49"/>
+        <source>no free temporary file name beside it</source>
+        <translation>no queda ningún nombre de archivo temporal libre a su lado</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>nothing was written</source>
-        <translation>no se escribió nada</translation>
+        <location line="+18"/>
+        <location line="+29"/>
+        <source>the file is not open</source>
+        <translation>el archivo no está abierto</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+54"/>
+        <source>its temporary file %1 was removed or replaced</source>
+        <translation>su archivo temporal %1 se borró o se sustituyó</translation>
     </message>
 </context>
 <context>
@@ -479,18 +496,23 @@
         <translation>El archivo &quot;%1&quot; ya existe. ¿Desea reemplazarlo?</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>The report could not be printed.</source>
         <translation>No se pudo imprimir el informe.</translation>
     </message>
     <message>
         <location line="+16"/>
-        <location line="+379"/>
+        <location line="+387"/>
         <source>The report was saved in the file &quot;%1&quot;.</source>
         <translation>El informe se guardó en el archivo &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="-112"/>
+        <location line="-380"/>
+        <source>The print was stopped; the file &quot;%1&quot; was left as it was.</source>
+        <translation>Se detuvo la impresión; el archivo &quot;%1&quot; quedó como estaba.</translation>
+    </message>
+    <message>
+        <location line="+267"/>
         <source>Stop saving the PDF file?</source>
         <translation>¿Detener el guardado del archivo PDF?</translation>
     </message>
@@ -510,7 +532,7 @@
         <translation>No se pudo escribir el archivo PDF &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>Saving PDF.......</source>
         <translation>Guardando PDF.......</translation>
     </message>
@@ -588,22 +610,23 @@
 <context>
     <name>vantrel::TQtPrinter</name>
     <message>
-        <location filename="../src/platform/qt/qt_printer.cpp" line="+69"/>
+        <location filename="../src/platform/qt/qt_printer.cpp" line="+104"/>
         <source>the job was refused</source>
         <translation>el trabajo fue rechazado</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+103"/>
         <source>A print job is already running.</source>
         <translation>Ya hay un trabajo de impresión en curso.</translation>
     </message>
     <message>
+        <location line="+16"/>
         <location line="+15"/>
         <source>Cannot write the PDF file &quot;%1&quot; (%2).</source>
         <translation>No se puede escribir el archivo PDF «%1» (%2).</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Cannot write the PDF file &quot;%1&quot;.</source>
         <translation>No se puede escribir el archivo PDF «%1».</translation>
     </message>
@@ -613,17 +636,18 @@
         <translation>No se puede iniciar un trabajo de impresión en «%1».</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
+        <location line="+32"/>
         <source>The PDF file &quot;%1&quot; could not be written (%2).</source>
         <translation>No se pudo escribir el archivo PDF «%1» (%2).</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="-17"/>
         <source>The printing system did not take the job (%1).</source>
         <translation>El sistema de impresión no aceptó el trabajo (%1).</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>The print job could not be finished.</source>
         <translation>No se pudo terminar el trabajo de impresión.</translation>
     </message>

@@ -66,8 +66,16 @@ QString CheckOutputPaths(const TCliOptions& options);
 // The values the sample schedule uses for fields not given.
 void FillSampleValues(TCliOptions& options);
 
-// The rows as RFC 4180 CSV: a heading record, then one record per row, CRLF line ends, UTF-8; fields
-// holding a comma, quote or line break are quoted with inner quotes doubled.
+// Records as RFC 4180 CSV: CRLF line ends, UTF-8; fields holding a comma, quote or line break are
+// quoted with inner quotes doubled.
+QByteArray CsvText(const QList<QStringList>& records);
+
+// A date as ISO 8601 writes it: yyyy-MM-dd, a year past 9999 in the expanded form (+10029-12-31).
+QString IsoDate(const QDate& date);
+
+// The rows as data, the same whatever the user's locale: a heading record (the report's column
+// headings), then one record per row: the date as IsoDate, the amounts as the report's number text with
+// a full stop for the decimal point.
 QByteArray ScheduleCsv(const QList<TScheduleRowText>& rows);
 
 QString UsageText();

@@ -105,14 +105,15 @@ void TPageExportWindow::ShowModal() {
     }
 
     if (!request_.PngDirectory.isEmpty() && result_) {
-        const QDir dir(request_.PngDirectory);
+        // Joined as text, not through QDir: the folder's name keeps bytes that are not UTF-8.
+        QString folder = request_.PngDirectory;
+        if (!folder.endsWith(u'/')) folder += u'/';
         const int count = prn_->ReportPages()->Count();
         for (int number = 1; number <= count; ++number) {
             currentPage_ = number;
             const QImage image = RenderPreviewPage(*prn_, number, request_.ZoomIndex, ppi_, orient_,
                                                    PaperWidthInches, PaperHeightInches);
-            auto file =
-                std::make_unique<TOutputFile>(dir.filePath(QStringLiteral("page-%1.png").arg(number)));
+            auto file = std::make_unique<TOutputFile>(folder + QStringLiteral("page-%1.png").arg(number));
             // Encoded in memory: the file then gets every byte through checked writes, and is closed at
             // once so that a long run holds no descriptor per page.
             QByteArray png;
@@ -121,7 +122,7 @@ void TPageExportWindow::ShowModal() {
             QImageWriter writer(&buffer, "png");
             if (!writer.write(image)) {
                 result_->Error = TExportTexts::tr("cannot write %1: %2")
-                                     .arg(QDir::toNativeSeparators(file->Path()), writer.errorString());
+                                     .arg(ShownPath(file->Path()), writer.errorString());
             } else if (!file->Open() || !file->Write(png) || !file->Finish()) {
                 result_->Error = file->Error();
             }

@@ -255,6 +255,7 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
     }
     for (const ScheduleRow& row : schedule) {
         TScheduleRowText text;
+        text.Values = row;
         if (row.date) {
             text.Date = ShortDate(*row.date);
             prn.WriteLineColumnRight(1, -2, text.Date);

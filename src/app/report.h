@@ -3,6 +3,7 @@
 // table body, written against the print object alone so any platform can drive them.
 #pragma once
 
+#include "app/schedule.h"
 #include <vantrel/print/print_object.h>
 
 #include <QDate>
@@ -43,9 +44,11 @@ struct TLoanFields {
     QLocale Locale = QLocale::c();
 };
 
-// One schedule row as written, column by column.
+// One schedule row as written, column by column, and the values behind it (for data outputs, which
+// write them whatever the user's locale).
 struct TScheduleRowText {
     QString Date, Instalment, Capital, Interest, Balance;
+    ScheduleRow Values;
 };
 
 // What the caller adds around a report run.

@@ -3,7 +3,7 @@
 // miniatures panel.
 #include <vantrel/preview/preview_window.h>
 
-#include "preview/file_replacement.h"
+#include "platform/output_file.h"
 #include "preview/glyphs.h"
 #include "preview/thumbnails.h"
 #include "print/arith.h"
@@ -778,6 +778,7 @@ void TPreviewForm::PrintBtnClick() {
             return;
     }
     const int endedJobs = printer.EndedJobs();
+    const int abortedJobs = printer.AbortedJobs();
     busy_ = TBusy::Printing;
     SetToolbarEnabled(false);
     platform_.SetBusyCursor(true);
@@ -806,7 +807,14 @@ void TPreviewForm::PrintBtnClick() {
     } else if (printer.EndedJobs() != endedJobs && !printer.LastJobFile().isEmpty()) {
         // The report went into a file, not onto paper: say where.
         platform_.ShowMessage(TPreviewTexts::tr("The report was saved in the file \"%1\".")
-                                  .arg(QDir::toNativeSeparators(printer.LastJobFile())));
+                                  .arg(ShownPath(printer.LastJobFile())));
+    } else if (printer.AbortedJobs() != abortedJobs) {
+        // Stopped: a job into a file is abandoned whole (a queue keeps the pages it was sent).
+        const QString file = printer.OutputFileFor(PreviewPrn->Title);
+        if (!file.isEmpty())
+            platform_.ShowMessage(
+                TPreviewTexts::tr("The print was stopped; the file \"%1\" was left as it was.")
+                    .arg(ShownPath(file)));
     }
 }
 
@@ -1106,7 +1114,7 @@ void TPreviewForm::SaveBtnClick() {
 
 bool TPreviewForm::SavePdf(const QString& file) {
     if (busy_ != TBusy::None || !PreviewPrn || !PreviewPrn->ReportPages()) return false;
-    const QString shownName = QDir::toNativeSeparators(file);
+    const QString shownName = ShownPath(file);
     const auto fail = [&](const QString& reason) {
         ShowError(TPreviewTexts::tr("The PDF file \"%1\" could not be written: %2").arg(shownName, reason));
         return false;
@@ -1127,9 +1135,10 @@ bool TPreviewForm::SavePdf(const QString& file) {
 
     // Written beside the file and put in its place once complete: a failed or stopped save leaves an
     // existing file as it was.
-    TFileReplacement output(file);
-    if (!output.Begin()) return fail(output.Error());
-    printer.SetPdfFile(output.WorkFile());
+    TOutputFile output(file);
+    if (!output.Open(TOutputFile::TFill::ByPath)) return fail(output.Reason());
+    printer.SetPdfFile(file);
+    printer.SetPdfWorkFile(output.WritePath());
 
     const int pages = PreviewPrn->ReportPages()->Count();
     std::unique_ptr<TPrintBarForm> progress;
@@ -1179,10 +1188,10 @@ bool TPreviewForm::SavePdf(const QString& file) {
 
     if (!failure.isEmpty()) {
         // The writer names the file it wrote; the user knows the one asked for.
-        return fail(failure.replace(output.WorkFile(), QDir::toNativeSeparators(output.Target())));
+        return fail(failure.replace(output.WritePath(), shownName));
     }
     if (!complete) return false; // stopped: nothing to say, the file is as it was
-    if (!output.Commit()) return fail(output.Error());
+    if (!output.Commit()) return fail(output.Reason());
     savedFile_ = file;
     platform_.ShowMessage(TPreviewTexts::tr("The report was saved in the file \"%1\".").arg(shownName));
     return true;

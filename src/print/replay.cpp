@@ -433,6 +433,7 @@ void TKpPrintObject::PrintFromPreview() {
         IsPrinting = false;
     };
 
+    bool stopped = false; // by a cancel confirmed in the printing window
     try {
         if (BeforePrint) BeforePrint(this);
 
@@ -459,16 +460,26 @@ void TKpPrintObject::PrintFromPreview() {
             done = float((long double)done + (long double)step);
             setBar(RoundHalfEven(done));
             platform_.ProcessMessages();
-            if (!PrintingOK) break;
+            if (!PrintingOK) {
+                stopped = true;
+                break;
+            }
         }
 
         if (OnLastPage) OnLastPage(this);
         setBar(100);
-        // A handler may have ended the job already (Abort); the pages sent so far are printed either way.
-        if (printer.Printing() && !printer.EndDoc()) {
-            throw std::runtime_error(JobEndFailed(printer));
+        if (stopped && printer.Printing() && !printer.OutputFileFor(Title).isEmpty()) {
+            // A stopped job into a file is abandoned, so the file keeps what it held: unlike paper, a
+            // part of a report in its place would pass for the whole.
+            printer.Abort();
+        } else {
+            // A handler may have ended the job already (Abort); the pages sent so far are printed
+            // either way.
+            if (printer.Printing() && !printer.EndDoc()) {
+                throw std::runtime_error(JobEndFailed(printer));
+            }
+            if (AfterPrint) AfterPrint(this);
         }
-        if (AfterPrint) AfterPrint(this);
     } catch (...) {
         // The job is abandoned, not left open, and the preview gets its canvas back.
         if (printer.Printing()) printer.Abort();

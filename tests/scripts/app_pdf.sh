@@ -42,17 +42,21 @@ done
 grep -Eq 'Fecha +Cuota +Capital +Interes +Saldo' text.txt || fail "the five headings are not on one line in order"
 grep -Eq '^ *:: ' text.txt || fail "the footer motto does not start with two colons"
 
-# The rows: the CSV of the same loan gives the texts; each row stands on one line of the page, in order.
+# The rows: the CSV of the same loan gives the amounts (under LC_ALL=C the page writes them as the CSV
+# does; its dates are ISO 8601, the page's the locale's); each row stands on one line of the page, in
+# order.
 "$APP" "${LOAN[@]}" --csv rows.csv 2>stderr.txt || fail "--csv failed: $(cat stderr.txt)"
 [ "$(wc -l <rows.csv)" -eq 13 ] || fail "rows.csv does not hold a heading and twelve rows"
 head -1 rows.csv | grep -q $'^Fecha,Cuota,Capital,Interes,Saldo\r$' || fail "rows.csv heading or CRLF line end wrong"
+[ "$(sed -n '2p;13p' rows.csv | cut -d, -f1 | tr '\n' ' ')" = "2023-02-28 2024-01-31 " ] ||
+    fail "the CSV's first and last dates are not 2023-02-28 and 2024-01-31: $(cut -d, -f1 rows.csv | tr '\r\n' '  ')"
 tail -n +2 rows.csv | tr -d '\r' >rows.txt
 awk -F, 'NR == FNR { rows[NR] = $0; n = NR; next }
     {
         if (found >= n) next
         split(rows[found + 1], f, ",")
         pos = 1; ok = 1
-        for (i = 1; i <= 5; i++) {
+        for (i = 2; i <= 5; i++) {
             at = index(substr($0, pos), f[i])
             if (f[i] == "" || at == 0) { ok = 0; break }
             pos += at + length(f[i]) - 1

@@ -5,7 +5,7 @@
 # offers a PDF file named after the run's title (the characters a file name cannot hold replaced) in the
 # documents folder; the job goes there and the preview says where. Printing again asks before the file
 # is replaced (the dialog, or the preview itself when it prints without the dialog): No leaves it as it
-# is, Yes replaces it.
+# is, Yes replaces it. A print that fails (a file-size limit) leaves the file as it was and says why.
 # Usage: bash print_to_file.sh <path-to-vantrel-preview> <build-dir>
 set -u
 source "$(dirname "$0")/lib/common.sh"
@@ -145,6 +145,37 @@ told_where 1
     vt_fail "without the dialog Yes did not replace the file"
 close_preview
 
+# --- A print into the file that fails (a file-size limit, as on a full disk) leaves the file as it was,
+# and the preview says that the print failed and why. Regression: the file was opened with O_TRUNC, so
+# the failed print destroyed it and left nothing. ---
+echo "kept" >"$PDF"
+# The limit, 8 KB, is far below the report's size; SIGXFSZ ignored so the write fails instead.
+(
+    trap '' XFSZ
+    ulimit -f 8
+    QT_QPA_PLATFORM=xcb exec "$TOOL" --preview --no-print-dialog --pages "$PAGES" --job-title "$TITLE"
+) >"$VT_WORK/tool.out" 2>"$VT_WORK/tool.err" &
+VT_APP_PID=$!
+vt_track "$VT_APP_PID"
+PREVIEW=$(vt_find_window '^Print Preview' 60) || give_up "the preview did not open under the file-size limit"
+xdotool windowfocus --sync "$PREVIEW" && xdotool key alt+p
+QUESTION=$(vt_find_window '^print_report$' 20 "$PREVIEW") || give_up "printing over the file asked nothing"
+press_in "$QUESTION" alt+y "the question"
+FAILED_LINE=$(grep -c "^message: .*could not be finished.*$PDF.*File too large" "$VT_WORK/tool.out")
+for _ in $(seq 300); do
+    [ "$FAILED_LINE" -ge 1 ] && break
+    sleep 0.1
+    FAILED_LINE=$(grep -c "^message: .*could not be finished.*$PDF.*File too large" "$VT_WORK/tool.out")
+done
+[ "$FAILED_LINE" -ge 1 ] || give_up "the failed print was not told with its reason"
+BOX=$(vt_find_window '^print_report$' 10 "$PREVIEW") || give_up "no message box after the failed print"
+press_in "$BOX" Return "the message"
+[ "$(cat "$PDF")" = kept ] || vt_fail "the failed print did not leave the file as it was"
+grep -q 'saved in the file' "$VT_WORK/tool.out" && vt_fail "the failed print was reported as saved"
+LEFT=$(find "$HOME/Documents" -name '.*')
+[ -z "$LEFT" ] || vt_fail "the failed print left files beside the file: $LEFT"
+close_preview
+
 [ "$VT_FAILED" -eq 0 ] || echo "the program said: $(cat "$VT_WORK/tool.out" "$VT_WORK/tool.err")"
-[ "$VT_FAILED" -eq 0 ] && echo "PASS: the page box edits with Delete; Print wrote the file named after the title and asked before replacing it"
+[ "$VT_FAILED" -eq 0 ] && echo "PASS: the page box edits with Delete; Print wrote the file named after the title and asked before replacing it, and a failed print left it as it was"
 exit "$VT_FAILED"

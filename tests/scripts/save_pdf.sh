@@ -5,7 +5,7 @@
 # run's title in the documents folder; Return saves the whole report there and the preview says where.
 # Ctrl+S again, a typed name and Return save under that name. Saving over an existing file asks first
 # (No keeps it). A long save shows a progress window; its Cancel asks, and Yes stops the save and
-# leaves no file behind.
+# leaves no file behind. A name of 250 bytes is saved under that name.
 # Usage: bash save_pdf.sh <path-to-vantrel-preview> <build-dir>
 set -u
 source "$(dirname "$0")/lib/common.sh"
@@ -114,9 +114,19 @@ press_in "$QUESTION" alt+y "the question"
 vt_wait_window_gone "$PROGRESS" 30 || give_up "the progress window stayed after the save stopped"
 sleep 0.5
 [ ! -e "$DOCS/stopped.pdf" ] || vt_fail "the stopped save left a file"
-LEFT=$(find "$DOCS" -name '*.part')
+LEFT=$(find "$DOCS" -name '.*')
 [ -z "$LEFT" ] || vt_fail "the stopped save left its work file: $LEFT"
 [ "$(grep -c 'saved in the file' "$VT_WORK/tool.out")" -eq 2 ] || vt_fail "the stopped save was reported as saved"
+
+# --- A name of 250 bytes (246 typed, ".pdf" added). Regression: the work file's name was the whole
+# name and 14 more bytes, so any name over 240 bytes failed with "File name too long". ---
+LONG=$(printf 'n%.0s' $(seq 246))
+DIALOG=$(save_dialog "with a long name")
+xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 20 "$LONG"
+xdotool key Return
+vt_wait_window_gone "$DIALOG" 30 || give_up "the save dialog stayed after Return"
+told_where "$DOCS/$LONG.pdf" 1
+whole_report "$DOCS/$LONG.pdf" || vt_fail "the long name did not get the whole report: $(ls -a "$DOCS")"
 
 # --- Esc closes the preview. ---
 xdotool windowfocus --sync "$PREVIEW" && xdotool key Escape

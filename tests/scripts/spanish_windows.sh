@@ -133,20 +133,15 @@ expect_no_texts "the confirmation" "label: Abort printing?" "button: &Yes"
 # Alt+S is the Spanish Yes.
 xdotool windowfocus --sync "$BOX" && xdotool key alt+s
 vt_wait_window_gone "$BOX" 20 || give_up "the confirmation did not close on Sí"
-tenths=300
-until grep -qx AfterPrint "$VT_WORK/app.out" || [ "$tenths" -le 0 ]; do
-    sleep 0.1
-    tenths=$((tenths - 1))
-done
-# With no printer the job went into a file, and the preview says which, in Spanish too.
-TOLD=$(vt_find_window '^print_report$' 20 "$PREVIEW $PRINTING") || give_up "no message said where the file went"
+# With no printer the job went into a file: stopped, it is abandoned, and the preview says so, in
+# Spanish too.
+TOLD=$(vt_find_window '^print_report$' 30 "$PREVIEW $PRINTING") || give_up "no message said that the print stopped"
 read_texts
-expect_texts "the message after the print" "label: El informe se guardó en el archivo \"$PDF\"."
-expect_no_texts "the message after the print" "label: The report was saved in the file \"$PDF\"."
+expect_texts "the message after the print" "label: Se detuvo la impresión; el archivo \"$PDF\" quedó como estaba."
+expect_no_texts "the message after the print" "label: The print was stopped; the file \"$PDF\" was left as it was."
 xdotool windowfocus --sync "$TOLD" && xdotool key Return
 vt_wait_window_gone "$TOLD" 20 || give_up "the message did not close on Enter"
-pages=$(pdfinfo "$PDF" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
-[ -n "$pages" ] && [ "$pages" -lt 20000 ] || vt_fail "Sí did not stop the print (${pages:-no} pages)"
+[ ! -e "$PDF" ] || vt_fail "Sí did not stop the print: $PDF was written"
 finish
 
 # --- Under LC_ALL=C every text is the one written in the code. ---
