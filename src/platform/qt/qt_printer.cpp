@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
@@ -177,6 +178,7 @@ bool TQtPrinter::BeginDoc() {
     if (WritesOwnPdf()) {
         auto document = std::make_unique<TPdfDocument>();
         if (pdfWorker_) document->SetWorkerThread(*pdfWorker_);
+        if (PdfTagged()) document->SetTagging(TPdfTagging{true, pdfUa_, PdfLanguage()});
         if (!document->Open(jobPdfFile_, Title, TPdfDocument::kDefaultLevel,
                             *OwnPdfVersion(printer_.pdfVersion()))) {
             lastError_ = TPrinterTexts::tr("Cannot write the PDF file \"%1\" (%2).")
@@ -272,6 +274,22 @@ void TQtPrinter::Abort() {
     if (!jobPdfFile_.isEmpty() && QFileInfo(jobPdfFile_).isFile() && !QFileInfo(jobPdfFile_).isSymLink())
         QFile::remove(jobPdfFile_);
     jobPdfFile_.clear();
+}
+
+bool TQtPrinter::SetPdfLanguage(const QString& tag) {
+    if (!tag.isEmpty() && !IsPdfLanguageTag(tag)) return false;
+    pdfLanguage_ = tag;
+    return true;
+}
+
+QString TQtPrinter::PdfLanguage() const {
+    if (!pdfLanguage_.isEmpty()) return pdfLanguage_;
+    // "es_ES" as "es-ES"; the C locale's texts are American English.
+    const QLocale locale;
+    if (locale.language() == QLocale::C) return QStringLiteral("en-US");
+    QString tag = locale.name();
+    tag.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return IsPdfLanguageTag(tag) ? tag : QStringLiteral("en-US");
 }
 
 QRect TQtPrinter::PaintRect() const {
