@@ -840,10 +840,6 @@ TPdfDocument::TElement TPdfDocument::NewElement(const TStructTag& tag) {
     element.Parent = elements_.back().Object;
     element.Tag = tag;
     elements_.back().Kids.push_back(TKid{TKid::kElement, element.Object, 0, 0});
-    // Outline entries made just before lead to the element that follows them on their page.
-    for (const std::size_t entry : waitingOutlines_)
-        outlines_[entry].Element = element.Object;
-    waitingOutlines_.clear();
     return element;
 }
 
@@ -858,14 +854,18 @@ void TPdfDocument::BeginElement(const TStructTag& tag) {
         scopes_.push_back(TScope{true, false, current});
         return;
     }
+    TStructTag kept = tag;
+    kept.Alt = CleanText(tag.Alt).trimmed();
     // A figure nobody described says nothing to a reader: it is drawn as an artifact.
-    if (tag.Role == TStructRole::Figure && tag.Alt.trimmed().isEmpty()) {
+    if (tag.Role == TStructRole::Figure && kept.Alt.isEmpty()) {
         scopes_.push_back(TScope{true, false, TMark::Layout});
         return;
     }
-    TStructTag kept = tag;
-    kept.Alt = CleanText(tag.Alt).trimmed();
     elements_.push_back(NewElement(kept));
+    // Outline entries made just before lead to the element that follows them on their page.
+    for (const std::size_t entry : waitingOutlines_)
+        outlines_[entry].Element = elements_.back().Object;
+    waitingOutlines_.clear();
     scopes_.push_back(TScope{true, true, HoldsContent(tag.Role) ? TMark::Element : TMark::Unlabelled});
 }
 
