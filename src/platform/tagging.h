@@ -37,8 +37,8 @@ enum class TThScope : std::uint8_t { None, Column, Row, Both };
 
 /// A structure element to open, as TCanvas::BeginTag takes it.
 struct VANTREL_EXPORT TStructTag {
-    TStructRole Role = TStructRole::P;
-    TThScope Scope = TThScope::None; ///< heading cells only
+    TStructRole Role = TStructRole::P; ///< what the element is
+    TThScope Scope = TThScope::None;   ///< heading cells only
     /// The alternative text: what a Figure reads as (a Figure without one is drawn as an artifact, as
     /// a picture nobody described says nothing to a reader), or what a Link's area reads as (its URL
     /// when empty). Other roles ignore it.
