@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The main form's controls, the values it stores for Prn and its report buttons.
+// The main form's controls and its report buttons, which run through the application's core.
 #include "app/main_form.h"
 
 #include "app/demos.h"
-#include "preview/glyphs.h"
 #include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/preview/printer_glyph.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>
