@@ -86,6 +86,7 @@
 #include <QTemporaryDir>
 
 using namespace vantrel;
+using vantrel::testing::JobLog;
 using vantrel::testing::ReportRunFixture;
 using vantrel::testing::TextsDrawn;
 
@@ -93,11 +94,6 @@ namespace {
 
 TLoanFields Loan(const QString& amount, const QString& interest, const QString& period, const QString& term) {
     return {QDate(2023, 1, 31), amount, interest, period, term};
-}
-
-QStringList JobLog(const QStringList& log) {
-    static const QRegularExpression job(QStringLiteral("^Printer\\.(BeginDoc|NewPage|EndDoc|Abort)"));
-    return log.filter(job);
 }
 
 // --- The form's run button with one field empty. ---
