@@ -22,6 +22,7 @@ set(VANTREL_PUBLIC_HEADERS
   print/page_number_format.h
   print/print_object.h
   preview/preview_window.h
+  preview/printer_glyph.h
   preview/progress_window.h)
 
 set(VANTREL_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)

@@ -57,7 +57,8 @@
 // |                                      |   in the temporary folder not followed; with |                 |
 // |                                      |   no folder at all, each one tried is named  |                 |
 // | stale DISPLAY or unknown             | outputs draw offscreen, exit 0; the form and | app_environment |
-// |   QT_QPA_PLATFORM (was SIGABRT)      |   --preview: exit 3 with the README's message|                 |
+// |   QT_QPA_PLATFORM (was SIGABRT)      |   --preview: exit 3 with the message of      |                 |
+// |                                      |   docs/command-line.md                       |                 |
 // | no printer installed                 | the job goes into a PDF file                 | cups_print      |
 // | CUPS daemon stopped mid-job          | queued job kept; a job never taken is told   | cups_print      |
 // | Cancel while recording               | the run ends quietly                         | test_report     |
@@ -86,6 +87,7 @@
 #include <QTemporaryDir>
 
 using namespace vantrel;
+using vantrel::testing::JobLog;
 using vantrel::testing::ReportRunFixture;
 using vantrel::testing::TextsDrawn;
 
@@ -93,11 +95,6 @@ namespace {
 
 TLoanFields Loan(const QString& amount, const QString& interest, const QString& period, const QString& term) {
     return {QDate(2023, 1, 31), amount, interest, period, term};
-}
-
-QStringList JobLog(const QStringList& log) {
-    static const QRegularExpression job(QStringLiteral("^Printer\\.(BeginDoc|NewPage|EndDoc|Abort)"));
-    return log.filter(job);
 }
 
 // --- The form's run button with one field empty. ---

@@ -6,16 +6,10 @@
 #include <stdexcept>
 
 using namespace vantrel;
+using vantrel::testing::Calls;
 using vantrel::testing::PrintFixture;
 
 namespace {
-
-QStringList Calls(const QStringList& log, const QString& name) {
-    QStringList found;
-    for (const QString& line : log)
-        if (line.startsWith(name + QLatin1Char(' '))) found << line;
-    return found;
-}
 
 TImage Picture(TGraphicKind kind, int width, int height) {
     return TImage::FromGraphic(std::make_unique<TTestGraphic>(kind, width, height));
@@ -30,14 +24,6 @@ protected:
         prn->Quit();
     }
 
-    TTestCanvas& StartDirect(int ppi = 96) {
-        direct = std::make_unique<TTestCanvas>(ppi, ppi, Platform().Log);
-        prn->SetPrinterCanvas(direct.get());
-        prn->Start();
-        Log().clear();
-        return *direct;
-    }
-
     // A 300 ppi printer with a page 2550 pixels wide and 50-pixel gutters.
     void Use300PpiPrinter() { Platform().TestPrinter.Configure(300, 2550, 3300, 50, 50, 2450, 3200); }
 
@@ -46,8 +32,6 @@ protected:
         EXPECT_EQ(command.Command(), commGraphic);
         return static_cast<const TKpGraphic&>(command);
     }
-
-    std::unique_ptr<TTestCanvas> direct;
 };
 
 TEST_F(PicturesTest, RecordingStoresInchesWidthThirdAndHeightFourth) {

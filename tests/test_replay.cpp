@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 using namespace vantrel;
+using vantrel::testing::JobLog;
 using vantrel::testing::KindNames;
 using vantrel::testing::PrintFixture;
 using vantrel::testing::TextsDrawn;
@@ -24,12 +25,6 @@ QStringList LinesStartingWith(const QStringList& log, const QString& prefix) {
     for (const QString& line : log)
         if (line.startsWith(prefix)) lines << line;
     return lines;
-}
-
-// The print job's own steps in a log: begin, new pages, end, abort (not the settings changes).
-QStringList JobLog(const QStringList& log) {
-    static const QRegularExpression job(QStringLiteral("^Printer\\.(BeginDoc|NewPage|EndDoc|Abort)"));
-    return log.filter(job);
 }
 
 // One call of every operation that records, so that every kind a page can hold is on the page. The

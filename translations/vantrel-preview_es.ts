@@ -187,7 +187,7 @@
     </message>
     <message>
         <location line="+27"/>
-        <location line="+114"/>
+        <location line="+84"/>
         <source>standard output</source>
         <translation>la salida estándar</translation>
     </message>
@@ -197,7 +197,7 @@
         <translation>--png: no se puede crear la carpeta %1: %2</translation>
     </message>
     <message>
-        <location line="+292"/>
+        <location line="+306"/>
         <source>The amortization report needs --amount, --interest and --period when it runs at once.
 Outputs are put in place only when the whole run succeeds: a failed run leaves every file
 as it was. Devices and FIFOs are written into as they stand; standard output (- or
@@ -225,17 +225,12 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
 </translation>
     </message>
     <message>
-        <location line="-451"/>
+        <location line="-435"/>
         <source>try &apos;%1 --help&apos;</source>
         <translation>pruebe &apos;%1 --help&apos;</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <source>%1: the value is longer than the field holds (%2 characters)</source>
-        <translation>%1: el valor es más largo de lo que admite el campo (%2 caracteres)</translation>
-    </message>
-    <message>
-        <location line="+87"/>
+        <location line="+90"/>
         <source>--printer: there is no printer queue named %1 (%2)</source>
         <translation>--printer: no hay ninguna cola de impresión llamada %1 (%2)</translation>
     </message>
@@ -320,7 +315,7 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
         <translation>%1: %2 es una de las imágenes de página de --png</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+72"/>
         <source>Opens the loan amortization form, filled with the values given. With an output option
 the report is made at once, with no display and no dialog.</source>
         <translation>Abre el formulario de amortización del préstamo, con los valores indicados. Con una opción
@@ -355,7 +350,7 @@ de salida el informe se hace enseguida, sin pantalla y sin diálogos.</translati
 <context>
     <name>vantrel::TMainForm</name>
     <message>
-        <location filename="../src/app/demos.cpp" line="+111"/>
+        <location filename="../src/app/demos.cpp" line="+97"/>
         <source>The BeforePrint event executes just before outputting to the printer.</source>
         <translation>El evento BeforePrint se ejecuta justo antes de enviar a la impresora.</translation>
     </message>
@@ -367,7 +362,7 @@ It does not execute if a print job is aborted.</source>
 No se ejecuta si se interrumpe un trabajo de impresión.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_form.cpp" line="+79"/>
+        <location filename="../src/app/main_form.cpp" line="+57"/>
         <source>Print Preview Amortizacion</source>
         <translation>Vista preliminar de amortización</translation>
     </message>
@@ -442,12 +437,12 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>%1 %2 es demasiado grande: se aceptan valores hasta unos %3.</translation>
     </message>
     <message>
-        <location filename="../src/app/report.cpp" line="+76"/>
+        <location filename="../src/app/report.cpp" line="+65"/>
         <source>Plazo &quot;%1&quot; is not a number of payments: enter a whole number from 1 to 30.</source>
         <translation>Plazo «%1» no es un número de pagos: escriba un número entero de 1 a 30.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location filename="../src/app/report_run.cpp" line="+30"/>
         <location line="+2"/>
         <source>an unexpected error occurred</source>
         <translation>se produjo un error inesperado</translation>
@@ -460,7 +455,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 %1</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location filename="../src/app/report.cpp" line="+137"/>
         <source>Importe del Prestamo</source>
         <translation>Importe del Prestamo</translation>
     </message>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The command line: options checked before anything is written, then the main form's own report buttons
-// run with the preview replaced by file outputs where no one watches.
+// The command line: options checked before anything is written, then the report run through the
+// application's core, into the main form's preview or, where no one watches, into file outputs.
 #include "app/cli.h"
 
 #include "app/main_form.h"
@@ -149,8 +149,8 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
     } else if (name == u"--amount" || name == u"--interest") {
         const ParsedNumber parsed = ParseFieldNumber(value, name);
         if (!parsed.ok()) return parsed.error;
-        // Leading zeros go before the value reaches the form's field, which holds 32767 characters and
-        // would cut 40000 zeros and a 2 down to zeros: the report then computes with the number given.
+        // Leading zeros go before the value reaches the report, which prints it as given, or the form's
+        // field, which holds 32767 characters and would cut 40000 zeros and a 2 down to zeros.
         QString digits = value;
         while (digits.size() > 1 && digits.front() == u'0')
             digits.remove(0, 1);
@@ -327,36 +327,6 @@ public:
     QString TemporaryPdf, ShownPdf;
 };
 
-// The form filled with the values given; an error when a field does not hold its value whole (a field
-// cuts what exceeds its length), so that no report computes with a cut number.
-QString FillForm(TMainForm& form, const TCliOptions& o) {
-    if (o.Date) form.MonthCalendar1->setSelectedDate(*o.Date);
-    if (o.Amount) form.LabeledEdit1->setText(*o.Amount);
-    if (o.Interest) form.LabeledEdit2->setText(*o.Interest);
-    if (o.Period) form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(*o.Period));
-    if (o.Term) form.UpDown1->setValue(*o.Term);
-    for (const auto& [option, value, field] : {std::tuple{"--amount", o.Amount, form.LabeledEdit1},
-                                               std::tuple{"--interest", o.Interest, form.LabeledEdit2}}) {
-        if (value && field->text() != *value)
-            return TCli::tr("%1: the value is longer than the field holds (%2 characters)")
-                .arg(QLatin1String(option))
-                .arg(field->maxLength());
-    }
-    return {};
-}
-
-TRunOutcome Click(TMainForm& form, TReportChoice report) {
-    switch (report) {
-    case TReportChoice::Amortization:
-        return form.SpeedButton1Click();
-    case TReportChoice::AutoPaging:
-        return form.Demo1Click();
-    case TReportChoice::Millimetre:
-        return form.SpecialBtnClick();
-    }
-    return TRunOutcome::NotRun;
-}
-
 // Page images a run left that this run did not write: page-N.png above the run's page count. A folder
 // holding pages of two runs would pass the old ones off as this run's.
 void RemoveOlderPages(const QString& folder, int pageCount) {
@@ -476,22 +446,22 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     request.Dump = o.Dump;
     auto result = std::make_shared<TPageExportResult>();
 
-    TMainForm form;
-    request.ZoomIndex = o.ZoomIndex.value_or(int(form.Prn().StartPercent));
+    // The print object the form would hold, on this run's platform, with nobody there to answer a dialog
+    // or read the printing-event demonstration messages.
+    TKpPrintObject prn(&platform);
+    ApplyStoredProperties(prn);
+    ApplyUnattendedProperties(prn);
+    request.ZoomIndex = o.ZoomIndex.value_or(int(prn.StartPercent));
     platform.SetPreviewFactory(
         [&] { return std::make_unique<TPageExportWindow>(platform.ScreenPixelsPerInch(), request, result); });
-    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
-
-    TKpPrintObject& prn = form.Prn();
-    // Nobody is there to answer a dialog or read the printing-event demonstration messages.
-    prn.ShowPrintDialog = false;
-    prn.BeforePrint = nullptr;
-    prn.AfterPrint = nullptr;
 
     QList<TScheduleRowText> rows;
-    if (!o.Csv.isEmpty()) form.RowWritten = [&rows](const TScheduleRowText& row) { rows << row; };
+    TReportHooks hooks;
+    if (!o.Csv.isEmpty()) hooks.RowWritten = [&rows](const TScheduleRowText& row) { rows << row; };
 
-    const TRunOutcome outcome = Click(form, o.Report);
+    // The form's settings as it starts: landscape letter.
+    TAppSettings settings;
+    const TRunOutcome outcome = RunLoanReport(prn, o.Report, settings, LoanFieldsOf(o), hooks).Outcome;
     if (outcome == TRunOutcome::NotRun) {
         Err(TCli::tr("the report did not run: a field is empty"));
         return kExitFailed;
@@ -546,10 +516,10 @@ int RunWithForm(const TCliOptions& o) {
     InstallQtProgressWindow(platform);
 
     TMainForm form;
-    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
+    FillForm(form, o);
     TPrintBarForm::SetApplicationMainForm(&form);
     form.show();
-    if (o.Preview) QTimer::singleShot(0, &form, [&form, &o] { Click(form, o.Report); });
+    if (o.Preview) QTimer::singleShot(0, &form, [&form, &o] { form.Run(o.Report, LoanFieldsOf(o)); });
     const int code = QApplication::exec();
     TPrintBarForm::SetApplicationMainForm(nullptr);
     return code;
@@ -707,6 +677,20 @@ void FillSampleValues(TCliOptions& options) {
     if (!options.Interest) options.Interest = QStringLiteral("2");
     if (!options.Period) options.Period = QStringLiteral("Mensual");
     if (!options.Term) options.Term = 12;
+}
+
+TLoanFields LoanFieldsOf(const TCliOptions& options) {
+    return LoanFields(options.Date.value_or(DefaultLoanDate()), options.Amount.value_or(QString()),
+                      options.Interest.value_or(QString()), options.Period.value_or(QString()),
+                      options.Term.value_or(1));
+}
+
+void FillForm(TMainForm& form, const TCliOptions& options) {
+    if (options.Date) form.MonthCalendar1->setSelectedDate(*options.Date);
+    if (options.Amount) form.LabeledEdit1->setText(*options.Amount);
+    if (options.Interest) form.LabeledEdit2->setText(*options.Interest);
+    if (options.Period) form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(*options.Period));
+    if (options.Term) form.UpDown1->setValue(*options.Term);
 }
 
 QByteArray CsvText(const QList<QStringList>& records) {

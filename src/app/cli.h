@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The command line of vantrel-preview: parsing and checking the options, and running the form, the
-// preview or the file outputs through the main form's own report buttons.
+// preview or the file outputs through the application's core (app/report_run.h).
 #pragma once
 
-#include "app/report.h"
+#include "app/report_run.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -14,7 +14,7 @@
 
 namespace vantrel {
 
-enum class TReportChoice { Amortization, AutoPaging, Millimetre };
+class TMainForm;
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
@@ -65,6 +65,15 @@ QString CheckOutputPaths(const TCliOptions& options);
 
 // The values the sample schedule uses for fields not given.
 void FillSampleValues(TCliOptions& options);
+
+// The loan fields the options give; those not given keep the form's starting values (the calendar's
+// first date, an empty amount, interest and period, a term of 1), the term in the default locale's
+// digits as the form's term box writes it.
+TLoanFields LoanFieldsOf(const TCliOptions& options);
+
+// Shows the options' values in the main form's fields, which then give the same loan fields as
+// LoanFieldsOf.
+void FillForm(TMainForm& form, const TCliOptions& options);
 
 // Records as RFC 4180 CSV: CRLF line ends, UTF-8; fields holding a comma, quote or line break are
 // quoted with inner quotes doubled.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The main form's controls, the values it stores for Prn and its report buttons.
+// The main form's controls and its report buttons, which run through the application's core.
 #include "app/main_form.h"
 
 #include "app/demos.h"
-#include "preview/glyphs.h"
 #include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/preview/printer_glyph.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -43,28 +43,6 @@ QLabel* TextLabel(const QString& text, QWidget* parent, int x, int y) {
 }
 
 } // namespace
-
-void ApplyStoredProperties(TKpPrintObject& prn) {
-    prn.AutomaticPaging = false;
-    prn.Title = QStringLiteral("Print Preview Test");
-    prn.Preview = true;
-    prn.ShowProgress = true;
-    prn.ShowPrintDialog = true;
-    prn.Orientation = poLandscape;
-    prn.SetShowTotalPages(true);
-    prn.PrintPageNumbers = true;
-    prn.ProgressBarMax = 100;
-    prn.ProgressBarInc = 1;
-    prn.Transparent = true;
-    prn.StartPercent = P2_Sixty;
-    prn.PaperSize = PAPER_LETTER;
-    prn.ShowCancelBtn = true;
-    prn.Measurement = mtInches;
-    prn.ProgressFormColor = clAqua;
-    prn.ProgressTextColor = clBlack;
-    prn.BeforePrint = PrnBeforePrint;
-    prn.AfterPrint = PrnAfterPrint;
-}
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<TKpPrintObject>()) {
     ApplyStoredProperties(*prn_);
@@ -113,7 +91,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     MonthCalendar1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-    MonthCalendar1->setSelectedDate(QDate(2023, 5, 7));
+    MonthCalendar1->setSelectedDate(DefaultLoanDate());
     MonthCalendar1->setGeometry(8, 22, 331, 180);
 
     LabeledEdit1Label = TextLabel(TFormTexts::tr("Importe del Prestamo:"), Panel1, 8, 208);
@@ -212,34 +190,26 @@ TReportHooks TMainForm::Hooks() {
     return hooks;
 }
 
-TRunOutcome TMainForm::RunReportOfKind(int kind) {
-    if (prn_->PrinterCanvas()) return TRunOutcome::NotRun;
-    Settings.ReportKind = kind;
+TRunOutcome TMainForm::Run(TReportChoice report, const TLoanFields& fields) {
     Settings.LandscapePrinting = PrintOrient->isChecked();
     Settings.LegalSize = LegalSize->isChecked();
-    return RunReport(*prn_, Settings, Fields(), Hooks()) ? TRunOutcome::Completed : TRunOutcome::Failed;
+    return RunLoanReport(*prn_, report, Settings, fields, Hooks()).Outcome;
 }
 
 TRunOutcome TMainForm::SpeedButton1Click() {
-    const TLoanFields fields = Fields();
-    if (fields.Amount.isEmpty() || fields.Interest.isEmpty() || fields.Term.isEmpty() ||
-        fields.Period.isEmpty())
-        return TRunOutcome::NotRun;
-    return RunReportOfKind(kReportAmortization);
+    return Run(TReportChoice::Amortization, Fields());
 }
 
 TRunOutcome TMainForm::Demo1Click() {
-    return RunReportOfKind(kReportAutoPaging);
+    return Run(TReportChoice::AutoPaging, Fields());
 }
 
 TRunOutcome TMainForm::Demo2Click() {
-    return RunReportOfKind(kReportAmortization);
+    return Run(TReportChoice::ManualPaging, Fields());
 }
 
 TRunOutcome TMainForm::SpecialBtnClick() {
-    Settings.LandscapePrinting = PrintOrient->isChecked();
-    Settings.LegalSize = LegalSize->isChecked();
-    return MillimetreTest(*prn_, Settings, Hooks()) ? TRunOutcome::Completed : TRunOutcome::Failed;
+    return Run(TReportChoice::Millimetre, Fields());
 }
 
 } // namespace vantrel

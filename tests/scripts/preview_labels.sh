@@ -24,36 +24,17 @@ read -r SCREEN_WIDTH SCREEN_HEIGHT < <(xdotool getdisplaygeometry)
 SHOTS=$BUILD/Testing/preview_labels
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
-TEXTS=$VT_WORK/texts.txt
-export VANTREL_WIDGET_TEXTS=$TEXTS
-
-give_up() {
-    vt_fail "$*"
-    echo "the program said: $(cat "$VT_WORK/app.out" "$VT_WORK/app.err" 2>/dev/null)"
-    [ -f "$TEXTS" ] && echo "its windows read: $(cat "$TEXTS")"
-    vt_screenshot "$SHOTS/failed.png" >/dev/null && echo "the screen at that moment: $SHOTS/failed.png"
-    exit 1
-}
-
-# Asks the running program for its windows' texts; they are in $TEXTS once it returns.
-read_texts() {
-    local tenths=50
-    rm -f "$TEXTS"
-    kill -USR1 "$VT_APP_PID" 2>/dev/null
-    while [ ! -f "$TEXTS" ] && [ "$tenths" -gt 0 ]; do
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-    [ -f "$TEXTS" ] || give_up "the program wrote no texts of its windows"
-}
+vt_widget_texts
+# A failure keeps the screen with the others.
+VT_FAIL_SHOT=$SHOTS/failed.png
 
 # Checks the state named $1: a screenshot, then every text's width against its room, and every control
 # of the preview inside the preview's $2 pixels of width. $3, when given, is a text the preview must show.
 check_state() {
     local state=$1 width=$2 wanted=${3:-} problems
     vt_screenshot "$SHOTS/$state.png" >/dev/null
-    read_texts
-    grep -q '^fit: ' "$TEXTS" || give_up "$state: the program reported no text widths"
+    vt_read_texts
+    grep -q '^fit: ' "$VT_TEXTS" || vt_give_up "$state: the program reported no text widths"
     problems=$(awk -v width="$width" '
         /^window: / { title = substr($0, 9); preview = title ~ /^(Print Preview|Vista preliminar)/; next }
         /^fit: / {
@@ -62,10 +43,10 @@ check_state() {
             if ($2 + 0 > $3 + 0) printf "%s is cut: it needs %d pixels and has %d; ", text, $2, $3
             if (preview && $6 != "drop-down:" && at[1] + size[1] > width)
                 printf "%s reaches past the window (%d + %d > %d); ", text, at[1], size[1], width
-        }' "$TEXTS")
+        }' "$VT_TEXTS")
     [ -z "$problems" ] || vt_fail "$state: $problems(see $SHOTS/$state.png)"
     if [ -n "$wanted" ]; then
-        grep -Fxq -- "$wanted" "$TEXTS" || vt_fail "$state: the preview does not show \"$wanted\" (see $SHOTS/$state.png)"
+        grep -Fxq -- "$wanted" "$VT_TEXTS" || vt_fail "$state: the preview does not show \"$wanted\" (see $SHOTS/$state.png)"
     fi
 }
 
@@ -78,7 +59,7 @@ check_drop_down() {
     xdotool mousemove --window "$PREVIEW" $((right - 8)) 14 click 1
     vt_screen_change "$VT_WORK/open.png" "$before" 10 >/dev/null
     check_state "$state" "$width"
-    grep -q '^fit: .* drop-down: ' "$TEXTS" || vt_fail "$state: no drop-down entries were reported"
+    grep -q '^fit: .* drop-down: ' "$VT_TEXTS" || vt_fail "$state: no drop-down entries were reported"
     xdotool key Escape
     vt_screen_change "$VT_WORK/closed.png" "$(identify -format '%#' "$VT_WORK/open.png")" 10 >/dev/null
 }
@@ -86,7 +67,7 @@ check_drop_down() {
 # The zoom list's right end in the preview, from the reported places of its entries.
 zoom_list_right() {
     awk '/^window: / { preview = substr($0, 9) ~ /^(Print Preview|Vista preliminar)/ }
-         preview && / entry: / { split($4, at, ","); split($5, size, "x"); print at[1] + size[1]; exit }' "$TEXTS"
+         preview && / entry: / { split($4, at, ","); split($5, size, "x"); print at[1] + size[1]; exit }' "$VT_TEXTS"
 }
 
 window_width() {
@@ -98,17 +79,15 @@ window_width() {
 check_program() {
     local locale=$1 name=$2 save=$3 entry=$4
     shift 4
-    LC_ALL=$locale LANG=$locale QT_QPA_PLATFORM=xcb "$@" >"$VT_WORK/app.out" 2>"$VT_WORK/app.err" &
-    VT_APP_PID=$!
-    vt_track "$VT_APP_PID"
-    PREVIEW=$(vt_find_window '^(Print Preview|Vista preliminar)' 120) || give_up "$name: the preview did not open"
+    vt_start_app env "LC_ALL=$locale" "LANG=$locale" "$@"
+    PREVIEW=$(vt_find_window '^(Print Preview|Vista preliminar)' 120) || vt_give_up "$name: the preview did not open"
     xdotool windowfocus --sync "$PREVIEW"
     local width right
     # As it opens.
     width=$(window_width)
     check_state "$name-opening" "$width"
     right=$(zoom_list_right)
-    [ -n "$right" ] || give_up "$name: the zoom list's entries were not reported"
+    [ -n "$right" ] || vt_give_up "$name: the zoom list's entries were not reported"
     check_drop_down "$right" "$name-opening-drop-down" "$width"
     # Maximised: as large as the screen.
     xdotool windowmove --sync "$PREVIEW" 0 0
@@ -117,7 +96,7 @@ check_program() {
     width=$(window_width)
     [ "$width" -eq "$SCREEN_WIDTH" ] || vt_fail "$name: the window is $width pixels wide, not the screen's $SCREEN_WIDTH"
     check_state "$name-maximised" "$width" "button: $save"
-    grep -q "^fit: .* entry: $entry\$" "$TEXTS" || vt_fail "$name: the zoom list has no entry \"$entry\""
+    grep -q "^fit: .* entry: $entry\$" "$VT_TEXTS" || vt_fail "$name: the zoom list has no entry \"$entry\""
     right=$(zoom_list_right)
     check_drop_down "$right" "$name-maximised-drop-down" "$width"
     # The longest entries chosen, as the list then shows them (seen in the screenshots).
@@ -133,7 +112,7 @@ check_program() {
         check_state "$name-maximised-entry-$index" "$width"
     done
     xdotool windowfocus --sync "$PREVIEW" && xdotool key Escape
-    vt_wait_window_gone "$PREVIEW" 20 || give_up "$name: Esc did not close the preview"
+    vt_wait_window_gone "$PREVIEW" 20 || vt_give_up "$name: Esc did not close the preview"
     local form
     form=$(vt_find_window '^Vantrel Preview$' 5) && vt_close_window "$form"
     vt_wait_exit "$VT_APP_PID" 30

@@ -49,13 +49,8 @@ window_size() {
 NEAR=Rectangle:9x7
 WIDE=40
 HIGH=8
-
-give_up() {
-    vt_fail "$*"
-    echo "the program said: $(cat "$VT_WORK/app.out" "$VT_WORK/app.err" 2>/dev/null)"
-    vt_screenshot "$SHOTS/failed.png" >/dev/null && echo "the screen at that moment: $SHOTS/failed.png"
-    exit 1
-}
+# A failure keeps the screen with the others.
+VT_FAIL_SHOT=$SHOTS/failed.png
 
 # Where the page image lies in screenshot $1 (the white sheet on the pane's grey, below the 28-pixel
 # toolbar), as "W H X Y" in the screen's pixels.
@@ -103,10 +98,8 @@ strays() {
 capture() {
     local name=$1 pages=$2
     shift 2
-    QT_QPA_PLATFORM=xcb LC_ALL=C "$APP" "$@" --preview >"$VT_WORK/app.out" 2>"$VT_WORK/app.err" &
-    VT_APP_PID=$!
-    vt_track "$VT_APP_PID"
-    PREVIEW=$(vt_find_window '^Print Preview' 60) || give_up "$name: the preview did not open"
+    vt_start_app env LC_ALL=C "$APP" "$@" --preview
+    PREVIEW=$(vt_find_window '^Print Preview' 60) || vt_give_up "$name: the preview did not open"
     # No window manager here: the window is placed and sized by hand, as a user would drag it.
     xdotool windowmove --sync "$PREVIEW" 0 0
     local shot entry page size="" wanted
@@ -136,7 +129,7 @@ capture() {
         done
     done
     xdotool windowfocus --sync "$PREVIEW" && xdotool key Escape
-    vt_wait_window_gone "$PREVIEW" 20 || give_up "$name: Esc did not close the preview"
+    vt_wait_window_gone "$PREVIEW" 20 || vt_give_up "$name: Esc did not close the preview"
     local form
     form=$(vt_find_window '^Vantrel Preview$' 10) && vt_close_window "$form"
     vt_wait_exit "$VT_APP_PID" 30
@@ -150,7 +143,7 @@ compare() {
     for ((page = 1; page <= pages; page++)); do
         box=$(page_box "$VT_WORK/$name-$REFERENCE-$page.bmp")
         read -r width height _ <<<"$box"
-        [ -n "$box" ] || give_up "$name page $page: no page image at 100 %"
+        [ -n "$box" ] || vt_give_up "$name page $page: no page image at 100 %"
         ink "$VT_WORK/$name-$REFERENCE-$page.bmp" "$box" "$SHOTS/$name-page$page-100.png" "${width}x$height" \
             "$VT_WORK/reference.png" "$VT_WORK/reference-near.png"
         for entry in "${!ENTRIES[@]}"; do
