@@ -364,6 +364,29 @@ TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     return fonts_.back();
 }
 
+namespace {
+
+// Qt hands a layout's glyph runs out of a hash keyed by font engine, so their order changes from one
+// process to the next. Glyphs that stand at one place (a bidirectional mark beside a digit) are drawn
+// in the runs' order, so the runs are put in an order of their own first: the same text gives the same
+// file every time.
+void SortGlyphRuns(QList<QGlyphRun>& runs) {
+    const auto key = [](const QGlyphRun& run) {
+        const QList<QPointF> positions = run.positions();
+        qreal left = positions.isEmpty() ? 0 : positions.front().x();
+        for (const QPointF& at : positions)
+            left = std::min(left, at.x());
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        return std::tuple(left, raw.familyName(), raw.styleName(), raw.pixelSize(), run.isRightToLeft(),
+                          run.overline(), run.underline(), run.strikeOut(), glyphs);
+    };
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&](const QGlyphRun& a, const QGlyphRun& b) { return key(a) < key(b); });
+}
+
+} // namespace
+
 const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
     TFontEntry& font = CurrentFont();
     if (measured_.Font == &font && measured_.Text == text) return measured_;
@@ -407,6 +430,7 @@ const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
         measured_.Width = int(std::clamp<qint64>(qRound64(end), 0, INT_MAX));
         measured_.Ascent = layout.lineAt(0).ascent();
         measured_.Runs = layout.glyphRuns();
+        SortGlyphRuns(measured_.Runs);
     } else {
         measured_.Width = QFontMetrics(font.QtFont, printer_).horizontalAdvance(text);
         measured_.Ascent = 0;
