@@ -20,6 +20,7 @@ set(VANTREL_PUBLIC_HEADERS
   platform/qt/qt_printer.h
   print/page_number_format.h
   print/print_object.h
+  preview/preview_widget.h
   preview/preview_window.h
   preview/progress_window.h)
 
