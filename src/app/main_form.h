@@ -81,6 +81,8 @@ public:
     TImage Image1Picture;
 
 private:
+    // Accessible names and descriptions of every control.
+    void DescribeForScreenReaders();
     TReportHooks Hooks();
     TRunOutcome RunReportOfKind(int kind);
     void BringForward();

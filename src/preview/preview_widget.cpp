@@ -152,12 +152,16 @@ void SetAccessible(QWidget* widget, const QString& name, const QString& descript
     if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
 }
 
-// The page image is a picture to a screen reader, not an empty panel. (The class has no meta-object
-// of its own: Qt asks by its base's name.)
-QAccessibleInterface* PageImageAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("QWidget") || !object || !object->isWidgetType()) return nullptr;
-    if (auto* view = dynamic_cast<TPageImageView*>(object))
-        return new QAccessibleWidget(view, QAccessible::Graphic);
+// The page image is a picture to a screen reader, and the pane around it, where the focus goes, a pane
+// rather than an anonymous filler. (The image's class has no meta-object of its own: Qt asks by its
+// base's name.)
+QAccessibleInterface* PageAccessible(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("QWidget"))
+        if (auto* view = dynamic_cast<TPageImageView*>(object))
+            return new QAccessibleWidget(view, QAccessible::Graphic);
+    if (className == QLatin1String("QScrollArea") && object->objectName() == QLatin1String("PreviewPane"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
     return nullptr;
 }
 
@@ -293,7 +297,7 @@ TKpPreviewWidget::TKpPreviewWidget(TPlatform& platform, QWidget* parent, qreal d
 TKpPreviewWidget::TKpPreviewWidget(TPlatform* platform, QWidget* parent, qreal devicePixelRatio)
     : QWidget(parent), platform_(platform ? *platform : CurrentPlatform()),
       requestedRatio_(devicePixelRatio) {
-    static const bool accessibleImage = (QAccessible::installFactory(PageImageAccessible), true);
+    static const bool accessibleImage = (QAccessible::installFactory(PageAccessible), true);
     (void)accessibleImage;
 
     // FormCreate.
@@ -439,6 +443,7 @@ TKpPreviewWidget::TKpPreviewWidget(TPlatform* platform, QWidget* parent, qreal d
     body->addWidget(thumbnails_);
 
     previewPane_ = new QScrollArea(this);
+    previewPane_->setObjectName(QStringLiteral("PreviewPane"));
     previewPane_->setWidgetResizable(false);
     previewPane_->setBackgroundRole(QPalette::Dark);
     paneContent_ = new QWidget;
