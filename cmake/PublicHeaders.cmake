@@ -11,6 +11,7 @@ set(VANTREL_PUBLIC_HEADERS
   platform/picture.h
   platform/platform.h
   platform/printer.h
+  platform/tagging.h
   platform/translation.h
   platform/types.h
   platform/qt/heap_tuning.h

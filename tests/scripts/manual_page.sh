@@ -22,7 +22,7 @@ check_page() {
     local page=$1 locale=$2 name
     [ -f "$page" ] || { vt_fail "$page was not made"; return; }
     LC_ALL=$locale "$APP" --help >"$VT_WORK/help.txt" 2>&1
-    LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -E UTF-8 -l "$page" >"$VT_WORK/page.txt" 2>"$VT_WORK/warnings.txt" ||
+    LC_ALL=C.UTF-8 MANWIDTH=200 man --nj --nh --warnings -E UTF-8 -l "$page" >"$VT_WORK/page.txt" 2>"$VT_WORK/warnings.txt" ||
         vt_fail "man -l $page failed"
     [ ! -s "$VT_WORK/warnings.txt" ] || vt_fail "man warns about $page: $(cat "$VT_WORK/warnings.txt")"
     local options
@@ -31,7 +31,8 @@ check_page() {
     for name in $options; do
         grep -Eq -- "^ +(-[a-z], )?--$name( |$)" "$VT_WORK/page.txt" || vt_fail "$page has no entry for --$name"
     done
-    # Each option's description, as the help words it under this locale (its first line).
+    # Each option's description, as the help words it under this locale (its first line); the page is
+    # rendered unjustified and unhyphenated, so a long description reads as the help has it.
     while IFS= read -r description; do
         grep -Fq -- "$description" "$VT_WORK/page.txt" || vt_fail "$page lacks the help's \"$description\""
     done < <(sed -En 's/^  (-[a-z], )?--[a-z-]+( <[^>]*>)? {2,}(.*[^ ]) *$/\3/p' "$VT_WORK/help.txt" | sed -E 's/ [^ ]*$//')

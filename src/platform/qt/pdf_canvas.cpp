@@ -117,8 +117,10 @@ TPdfCanvas::TPdfCanvas(const QPrinter* printer) : printer_(printer) {}
 TPdfCanvas::~TPdfCanvas() = default;
 
 void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
-    if (document_) EndText();
+    if (document_) EndMark();
     document_ = document;
+    tagged_ = document && document->Tagged();
+    markOpen_ = false;
     textOpen_ = false;
     gray_ = gray;
     ++documentSerial_;
@@ -141,12 +143,16 @@ void TPdfCanvas::BeginPage() {
     pagePpi_ = ppi;
     const QRect paint = layout.paintRectPixels(ppi);
     sheet_ = layout.fullRectPixels(ppi).translated(-paint.topLeft());
-    EndText();
+    // Marked content and text objects end with their page.
+    EndMark();
     document_->BeginPage(full.width(), full.height());
     state_ = {};
     // Device pixels from the printable area's corner, y downwards, onto the sheet in points.
     const double scale = 72.0 / ppi;
-    QByteArray& out = Out();
+    pageScale_ = scale;
+    pageLeft_ = paint.left() * scale;
+    pageTop_ = full.height() - paint.top() * scale;
+    QByteArray& out = document_->Content();
     PdfAppendReal(out, scale, 6);
     out += " 0 0 ";
     PdfAppendReal(out, -scale, 6);
@@ -184,8 +190,21 @@ void TPdfCanvas::EndText() {
     document_->Content() += "ET\n";
 }
 
+void TPdfCanvas::EndMark() {
+    EndText();
+    if (!markOpen_) return;
+    markOpen_ = false;
+    document_->Content() += "EMC\n";
+}
+
+void TPdfCanvas::OpenMark() {
+    markOpen_ = true;
+    document_->OpenMark(document_->Content());
+}
+
 QByteArray& TPdfCanvas::Out() {
     EndText();
+    Mark();
     return document_->Content();
 }
 
@@ -193,6 +212,7 @@ QByteArray& TPdfCanvas::OpenText() {
     QByteArray& out = document_->Content();
     // Consecutive texts share one text object, and a font setting until the font changes.
     if (!textOpen_) {
+        Mark();
         textOpen_ = true;
         state_.LineKnown = false;
         out += "BT\n";
@@ -241,6 +261,54 @@ void TPdfCanvas::ShowGlyph(QByteArray& out, int font, quint32 glyph, QStringView
     out += '(';
     out += code.Code;
     out += ") Tj\n";
+}
+
+// ---- structure, links and outlines ----
+
+void TPdfCanvas::BeginTag(const TStructTag& tag) {
+    if (!tagged_) return;
+    EndMark();
+    document_->BeginElement(tag);
+}
+
+void TPdfCanvas::EndTag() {
+    if (!tagged_) return;
+    EndMark();
+    document_->EndElement();
+}
+
+void TPdfCanvas::BeginArtifact(TArtifactKind kind) {
+    if (!tagged_) return;
+    EndMark();
+    document_->BeginArtifact(kind);
+}
+
+void TPdfCanvas::EndArtifact() {
+    if (!tagged_) return;
+    EndMark();
+    document_->EndArtifact();
+}
+
+bool TPdfCanvas::AddLink(const TRect& area, const QString& url) {
+    if (!document_ || !pagePpi_) return false;
+    const QUrl address = SafeLinkUrl(url);
+    if (!address.isValid()) return false;
+    // The part of the area on the sheet, whichever way round its corners were given.
+    const qint64 left = std::max<qint64>(std::min(area.Left, area.Right), sheet_.left());
+    const qint64 right = std::min<qint64>(std::max(area.Left, area.Right), qint64(sheet_.right()) + 1);
+    const qint64 top = std::max<qint64>(std::min(area.Top, area.Bottom), sheet_.top());
+    const qint64 bottom = std::min<qint64>(std::max(area.Top, area.Bottom), qint64(sheet_.bottom()) + 1);
+    if (right <= left || bottom <= top) return false;
+    const QRectF rect(QPointF(pageLeft_ + double(left) * pageScale_, pageTop_ - double(bottom) * pageScale_),
+                      QPointF(pageLeft_ + double(right) * pageScale_, pageTop_ - double(top) * pageScale_));
+    document_->AddLink(rect, address.toEncoded(QUrl::FullyEncoded), address.toDisplayString());
+    return true;
+}
+
+void TPdfCanvas::AddBookmark(const QString& title, int level, int y) {
+    if (!document_ || !pagePpi_) return;
+    const qint64 onSheet = std::clamp<qint64>(y, sheet_.top(), qint64(sheet_.bottom()) + 1);
+    document_->AddOutline(title, level, pageTop_ - double(onSheet) * pageScale_);
 }
 
 // ---- fonts and text ----

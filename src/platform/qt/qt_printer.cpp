@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
@@ -233,7 +234,14 @@ bool TQtPrinter::BeginDoc() {
     if (WritesOwnPdf()) {
         auto document = std::make_unique<TPdfDocument>();
         if (pdfWorker_) document->SetWorkerThread(*pdfWorker_);
-        if (!document->Open(jobWritePath_, Title, TPdfDocument::kDefaultLevel,
+        // A tagged file shows its title in place of its name, so one without a title takes the name of
+        // the file it becomes, not of the temporary one it is written into.
+        QString title = Title;
+        if (PdfTagged()) {
+            document->SetTagging(TPdfTagging{true, pdfUa_, PdfLanguage()});
+            if (title.trimmed().isEmpty()) title = QFileInfo(jobPdfFile_).completeBaseName();
+        }
+        if (!document->Open(jobWritePath_, title, TPdfDocument::kDefaultLevel,
                             *OwnPdfVersion(printer_.pdfVersion()))) {
             lastError_ = TPrinterTexts::tr("Cannot write the PDF file \"%1\" (%2).")
                              .arg(ShownPath(jobPdfFile_), document->Error());
@@ -353,6 +361,22 @@ void TQtPrinter::Abort() {
     jobFile_.reset();
     jobPdfFile_.clear();
     jobWritePath_.clear();
+}
+
+bool TQtPrinter::SetPdfLanguage(const QString& tag) {
+    if (!tag.isEmpty() && !IsPdfLanguageTag(tag)) return false;
+    pdfLanguage_ = tag;
+    return true;
+}
+
+QString TQtPrinter::PdfLanguage() const {
+    if (!pdfLanguage_.isEmpty()) return pdfLanguage_;
+    // "es_ES" as "es-ES"; the C locale's texts are American English.
+    const QLocale locale;
+    if (locale.language() == QLocale::C) return QStringLiteral("en-US");
+    QString tag = locale.name();
+    tag.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return IsPdfLanguageTag(tag) ? tag : QStringLiteral("en-US");
 }
 
 QRect TQtPrinter::PaintRect() const {

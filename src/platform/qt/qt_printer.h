@@ -64,6 +64,29 @@ public:
     /// there are two cores or more); the file is the same either way. Taken at the next job.
     void SetPdfWorkerThread(bool on) { pdfWorker_ = on; }
 
+    /// Tagged PDF from the own writer (off by default; off, files are as they always were): a
+    /// structure tree from what the canvas is told (TCanvas::BeginTag and after), every page's content
+    /// marked as the structure's or as artifacts, the document's language, the title shown by readers.
+    /// Qt's PDF engine and print queues ignore it, as they ignore links and outline entries. Taken at
+    /// the next job.
+    ///@{
+    void SetPdfTagged(bool on) { pdfTagged_ = on; }
+    bool PdfTagged() const { return pdfTagged_ || pdfUa_; }
+    ///@}
+    /// Declares the own writer's files PDF/UA-1 (accessible PDF), which also tags them; with PDF/A-1b
+    /// asked of the QPrinter (QPrinter::setPdfVersion) a file is both.
+    ///@{
+    void SetPdfUa(bool on) { pdfUa_ = on; }
+    bool PdfUa() const { return pdfUa_; }
+    ///@}
+    /// The language tagged files declare, as a BCP 47 tag ("es-ES"); by default the locale's
+    /// (QLocale()). False, and nothing changed, for a text that is no language tag; empty brings back
+    /// the default.
+    ///@{
+    bool SetPdfLanguage(const QString& tag);
+    QString PdfLanguage() const;
+    ///@}
+
     /// Makes the printer's unprintable area the page margins, so the painter's origin is the printable
     /// area's corner. Called after every settings change made outside this class (the print dialog).
     void UsePrintableArea();
@@ -113,6 +136,9 @@ private:
     std::unique_ptr<TPdfDocument> pdf_;     ///< the running job, when the printer writes the file itself
     TPdfWriter pdfWriter_ = TPdfWriter::Own;
     std::optional<bool> pdfWorker_;
+    bool pdfTagged_ = false;
+    bool pdfUa_ = false;
+    QString pdfLanguage_; ///< empty: the locale's
     QString pdfFile_;
     QString pdfWorkFile_;                  ///< written as it stands, when the caller made it
     QString jobPdfFile_;                   ///< the file the running job is for
