@@ -1275,6 +1275,9 @@ TEST_F(PreviewWindowTest, OnAHighResolutionScreenTheLargerZoomsAreSharpToo) {
 
 TEST(PreviewWindowInstall, TheQtPlatformMakesThisWindowOnceInstalled) {
     TQtPlatform platform;
+    // Interactive, the linked preview library makes it already (test_preview_widget.cpp); headless, only
+    // an installed factory does.
+    platform.SetInteractive(false);
     EXPECT_EQ(dynamic_cast<TPreviewForm*>(platform.CreatePreviewWindow().get()), nullptr);
     InstallQtPreviewWindow(platform);
     const std::unique_ptr<TKpPreviewWindow> window = platform.CreatePreviewWindow();

@@ -422,6 +422,200 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>Prueba especial</translation>
     </message>
     <message>
+        <location line="+29"/>
+        <source>A loan&apos;s fields and the button that shows its amortization schedule</source>
+        <translation>Los datos de un préstamo y el botón que muestra su cuadro de amortización</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The program&apos;s title</source>
+        <translation>El título del programa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Schedule preview</source>
+        <translation>Vista preliminar del cuadro</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the amortization schedule of the loan below in a preview window</source>
+        <translation>Muestra el cuadro de amortización del préstamo de abajo en una vista preliminar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loan</source>
+        <translation>Préstamo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The loan&apos;s fields</source>
+        <translation>Los datos del préstamo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the disbursement date</source>
+        <translation>La etiqueta de la fecha del desembolso</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disbursement date</source>
+        <translation>Fecha del desembolso</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The day the loan is paid out; the first period begins then</source>
+        <translation>El día en que se entrega el préstamo; el primer periodo empieza entonces</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Previous month</source>
+        <translation>Mes anterior</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Shows the month before in the calendar</source>
+        <translation>Muestra el mes anterior en el calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Next month</source>
+        <translation>Mes siguiente</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Shows the month after in the calendar</source>
+        <translation>Muestra el mes siguiente en el calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Month</source>
+        <translation>Mes</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Chooses the calendar&apos;s month</source>
+        <translation>Elige el mes del calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+2"/>
+        <source>Year</source>
+        <translation>Año</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+2"/>
+        <source>Chooses the calendar&apos;s year</source>
+        <translation>Elige el año del calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Days of the month</source>
+        <translation>Días del mes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The disbursement date is the day chosen here</source>
+        <translation>La fecha del desembolso es el día elegido aquí</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the loan&apos;s amount</source>
+        <translation>La etiqueta del importe del préstamo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loan amount</source>
+        <translation>Importe del préstamo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The amount lent, in digits</source>
+        <translation>El importe prestado, en cifras</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the interest</source>
+        <translation>La etiqueta del interés</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Interest</source>
+        <translation>Interés</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The interest per period in per cent, in digits</source>
+        <translation>El interés por periodo en tanto por ciento, en cifras</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the period</source>
+        <translation>La etiqueta del periodo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Period</source>
+        <translation>Periodo</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>How often a payment falls due: daily, weekly, fortnightly, monthly or yearly</source>
+        <translation>Cada cuánto vence un pago: diario, semanal, quincenal, mensual o anual</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The label of the term</source>
+        <translation>La etiqueta del plazo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <source>Term</source>
+        <translation>Plazo</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+1"/>
+        <source>The number of payments, 1 to 30</source>
+        <translation>El número de pagos, de 1 a 30</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the automatic paging demonstration report</source>
+        <translation>Muestra el informe de demostración de paginación automática</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the manual paging demonstration report</source>
+        <translation>Muestra el informe de demostración de paginación manual</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The reports are printed across the sheet</source>
+        <translation>Los informes se imprimen a lo ancho de la hoja</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The reports are printed on legal size paper</source>
+        <translation>Los informes se imprimen en papel de tamaño legal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the report measured in millimetres</source>
+        <translation>Muestra el informe medido en milímetros</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Logo</source>
+        <translation>Logotipo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The picture the demonstration reports print</source>
+        <translation>La imagen que imprimen los informes de demostración</translation>
+    </message>
+    <message>
         <location filename="../src/app/number_text.cpp" line="+127"/>
         <source>%1 is empty: enter a whole number.</source>
         <translation>%1 está vacío: escriba un número entero.</translation>

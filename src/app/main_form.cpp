@@ -162,6 +162,63 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{Demo1, Demo2, PrintOrient, LegalSize, SpecialBtn, Image1})
         hidden->setVisible(false);
+    DescribeForScreenReaders();
+}
+
+void TMainForm::DescribeForScreenReaders() {
+    // What a screen reader says of each control, in the user's language: the labels on the form stay as
+    // designed (in Spanish), the names and descriptions follow the translations. The glyph-only button
+    // and the calendar's own buttons have no text of their own to fall back on.
+    const auto describe = [](QWidget* widget, const QString& name, const QString& description) {
+        if (!widget) return;
+        widget->setAccessibleName(name);
+        widget->setAccessibleDescription(description);
+    };
+    const auto label = [&](QLabel* widget, const QString& description) {
+        describe(widget, widget->text().remove(u'&'), description);
+    };
+    setAccessibleDescription(
+        TFormTexts::tr("A loan's fields and the button that shows its amortization schedule"));
+    label(Label1, TFormTexts::tr("The program's title"));
+    describe(SpeedButton1, TFormTexts::tr("Schedule preview"),
+             TFormTexts::tr("Shows the amortization schedule of the loan below in a preview window"));
+    describe(Panel1, TFormTexts::tr("Loan"), TFormTexts::tr("The loan's fields"));
+    label(StaticText1, TFormTexts::tr("The label of the disbursement date"));
+    describe(MonthCalendar1, TFormTexts::tr("Disbursement date"),
+             TFormTexts::tr("The day the loan is paid out; the first period begins then"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_prevmonth")),
+             TFormTexts::tr("Previous month"), TFormTexts::tr("Shows the month before in the calendar"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_nextmonth")),
+             TFormTexts::tr("Next month"), TFormTexts::tr("Shows the month after in the calendar"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_monthbutton")),
+             TFormTexts::tr("Month"), TFormTexts::tr("Chooses the calendar's month"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_yearbutton")),
+             TFormTexts::tr("Year"), TFormTexts::tr("Chooses the calendar's year"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit")),
+             TFormTexts::tr("Year"), TFormTexts::tr("Chooses the calendar's year"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview")),
+             TFormTexts::tr("Days of the month"),
+             TFormTexts::tr("The disbursement date is the day chosen here"));
+    label(LabeledEdit1Label, TFormTexts::tr("The label of the loan's amount"));
+    describe(LabeledEdit1, TFormTexts::tr("Loan amount"), TFormTexts::tr("The amount lent, in digits"));
+    label(LabeledEdit2Label, TFormTexts::tr("The label of the interest"));
+    describe(LabeledEdit2, TFormTexts::tr("Interest"),
+             TFormTexts::tr("The interest per period in per cent, in digits"));
+    label(Label2, TFormTexts::tr("The label of the period"));
+    const QString period = TFormTexts::tr("Period");
+    const QString periodText =
+        TFormTexts::tr("How often a payment falls due: daily, weekly, fortnightly, monthly or yearly");
+    describe(ComboBox1, period, periodText);
+    describe(ComboBox1->lineEdit(), period, periodText);
+    label(LabeledEdit4Label, TFormTexts::tr("The label of the term"));
+    describe(UpDown1, TFormTexts::tr("Term"), TFormTexts::tr("The number of payments, 1 to 30"));
+    describe(LabeledEdit4, TFormTexts::tr("Term"), TFormTexts::tr("The number of payments, 1 to 30"));
+    describe(Demo1, Demo1->text(), TFormTexts::tr("Shows the automatic paging demonstration report"));
+    describe(Demo2, Demo2->text(), TFormTexts::tr("Shows the manual paging demonstration report"));
+    describe(PrintOrient, PrintOrient->text(), TFormTexts::tr("The reports are printed across the sheet"));
+    describe(LegalSize, LegalSize->text(), TFormTexts::tr("The reports are printed on legal size paper"));
+    describe(SpecialBtn, SpecialBtn->text(), TFormTexts::tr("Shows the report measured in millimetres"));
+    describe(Image1, TFormTexts::tr("Logo"), TFormTexts::tr("The picture the demonstration reports print"));
 }
 
 TMainForm::~TMainForm() = default;

@@ -75,6 +75,8 @@ public:
     TImage Image1Picture;
 
 private:
+    // Accessible names and descriptions of every control.
+    void DescribeForScreenReaders();
     TReportHooks Hooks();
     void BringForward();
 

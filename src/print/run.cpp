@@ -84,7 +84,7 @@ void TKpPrintObject::Start() {
     if (PaperSize >= PaperSizeCount) PaperSize = PAPER_LETTER;
 
     if (!ImagePrinting) {
-        PreviewForm = platform_.CreatePreviewWindow();
+        PreviewForm = PreviewHost ? PreviewHost->CreatePreviewWindow() : platform_.CreatePreviewWindow();
         PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
                                   KpString(1006), KpString(1007), KpString(1008), KpString(1009),
                                   KpString(1010), KpString(1011)});
@@ -234,7 +234,10 @@ void TKpPrintObject::Quit() {
         return;
     }
 
-    if (PrintingOK) {
+    // A run shown in place (TKpPreviewHost) stayed open after the Quit that showed it, as it is while a
+    // preview window is up; this Quit ends it.
+    const bool shownInPlace = !DryRun && PreviewForm && PreviewForm->ShowsInPlace();
+    if (PrintingOK && !shownInPlace) {
         Guarded(platform_,
                 QCoreApplication::translate("vantrel::PrintObject", "Error in completing last page."), [&] {
                     WriteHeader();
@@ -268,6 +271,8 @@ void TKpPrintObject::Quit() {
                 });
         Measurement = unit;
         AutomaticPaging = paging;
+        // The preview in the caller's window goes on showing the pages: they stay until the run ends.
+        if (RunOpen && PreviewForm && PreviewForm->ShowsInPlace()) return;
     } else {
         CloseProgressBar();
     }
