@@ -58,3 +58,7 @@ set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${CMAKE_SOURCE_DIR}/docs/api.md)
 doxygen_add_docs(docs ${CMAKE_SOURCE_DIR}/docs/api.md ${VANTREL_DOCS_INPUTS}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Building the API reference into ${DOXYGEN_OUTPUT_DIRECTORY}/html")
+
+# Installed along when it was built before `cmake --install` (the Debian -doc package builds it so).
+install(DIRECTORY ${DOXYGEN_OUTPUT_DIRECTORY}/html/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel-preview/html
+  OPTIONAL)

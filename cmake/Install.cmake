@@ -45,22 +45,25 @@ set(VANTREL_PC_PREFIX "\${pcfiledir}/${VANTREL_PC_TO_PREFIX}")
 configure_file(cmake/vantrel-preview.pc.in ${CMAKE_CURRENT_BINARY_DIR}/vantrel-preview.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vantrel-preview.pc DESTINATION ${VANTREL_PC_DIR})
 
-# The application, its logo, its menu entry and icon.
+# The application, its logo, its menu entry and icon, and its AppStream description for software centres.
 install(TARGETS vantrel-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES assets/logo.bmp DESTINATION ${CMAKE_INSTALL_DATADIR}/vantrel-preview)
 install(FILES assets/vantrel-preview.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES assets/vantrel-preview.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES assets/org.vantrel_preview.vantrel_preview.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel-preview)
 # The translations are built into the library and the program; the .qm files go along for tools.
 install(FILES ${VANTREL_LIBRARY_QM} ${VANTREL_APP_QM} DESTINATION ${CMAKE_INSTALL_DATADIR}/vantrel-preview/translations)
 
 # `cpack -G DEB` in the build folder: one package with the program, the libraries, the headers and the
-# packages; dpkg-shlibdeps works out the Qt libraries it depends on.
+# packages; dpkg-shlibdeps works out the Qt libraries it depends on. It is a quick package of whatever
+# tree was built, for trying a build out; Debian's own packages (runtime, development, program and
+# documentation apart) are made from debian/ with dpkg-buildpackage.
 set(CPACK_PACKAGE_NAME vantrel-preview)
 set(CPACK_PACKAGE_VENDOR "The Vantrel Preview developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Loan amortization schedules and a report-printing library with a print preview")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "The Vantrel Preview developers <vantrel-preview@localhost>")
+set(CPACK_PACKAGE_CONTACT "Vantrel Preview developers <maintainers@vantrel-preview.org>")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -11,6 +11,7 @@ set(VANTREL_PUBLIC_HEADERS
   platform/picture.h
   platform/platform.h
   platform/printer.h
+  platform/tagging.h
   platform/translation.h
   platform/types.h
   platform/qt/heap_tuning.h
@@ -20,7 +21,9 @@ set(VANTREL_PUBLIC_HEADERS
   platform/qt/qt_printer.h
   print/page_number_format.h
   print/print_object.h
+  preview/preview_widget.h
   preview/preview_window.h
+  preview/printer_glyph.h
   preview/progress_window.h)
 
 set(VANTREL_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)

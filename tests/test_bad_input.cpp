@@ -40,15 +40,31 @@
 // |                                      |                                              | test_output_file|
 // | --png over a longer earlier run      | its extra pages removed (kept on a failure)  | app_outputs     |
 // | output named by another user's link  | refused, the file it points at untouched     | test_output_file|
-// |   in a sticky shared folder (/tmp)   |                                              |                 |
+// |   in a sticky shared folder (/tmp)   |   (Save PDF too)                             | test_preview_win|
+// | --csv /dev/stdout >> log, /dev/fd/N, | written as the descriptor is open: appended, | app_outputs/    |
+// |   - (standard output)                |   nothing before it truncated                | test_output_file|
+// | reader of standard output stops early| exit 1, no message, nothing left behind      | app_outputs     |
+// | file name not UTF-8, or 254 bytes    | written under that very name                 | app_outputs/    |
+// |                                      |                                              | test_output_file|
+// | output through a symlink loop        | refused with the reason, exit 1, links kept  | app_outputs/    |
+// |                                      |                                              | test_output_file|
+// | SIGTERM, SIGHUP, SIGINT mid-run      | temporary files removed; those of a SIGKILL  | app_outputs/    |
+// |                                      |   removed by the next run into the folder    | test_output_file|
+// | --png x/a/b failing                  | the folders it made are removed              | app_outputs     |
+// | print into a file failing (full disk)| the old file kept, the reason told           | print_to_file,  |
+// |                                      |                                              | test_qt_platform|
 // | no display, current folder unwritable| sample under a unique name, planted symlink  | app_outputs     |
-// |                                      |   in the temporary folder not followed       |                 |
+// |                                      |   in the temporary folder not followed; with |                 |
+// |                                      |   no folder at all, each one tried is named  |                 |
 // | stale DISPLAY or unknown             | outputs draw offscreen, exit 0; the form and | app_environment |
-// |   QT_QPA_PLATFORM (was SIGABRT)      |   --preview: exit 3 with the README's message|                 |
+// |   QT_QPA_PLATFORM (was SIGABRT)      |   --preview: exit 3 with the message of      |                 |
+// |                                      |   docs/command-line.md                       |                 |
 // | no printer installed                 | the job goes into a PDF file                 | cups_print      |
 // | CUPS daemon stopped mid-job          | queued job kept; a job never taken is told   | cups_print      |
 // | Cancel while recording               | the run ends quietly                         | test_report     |
 // | Cancel while printing                | job ends with the pages sent, preview goes on| here            |
+// | Cancel while printing into a file    | job abandoned, the file as it was, "stopped" | test_replay,    |
+// |                                      |   told, preview goes on                      | cancel_while_pr.|
 // | page-number text "%s%n%x"            | message, the rest of the page drawn          | here/test_replay|
 // | page-number alignment other than 0-2 | no page number, nothing recorded, no message | test_headers    |
 #include "app/demos.h"
@@ -71,6 +87,7 @@
 #include <QTemporaryDir>
 
 using namespace vantrel;
+using vantrel::testing::JobLog;
 using vantrel::testing::ReportRunFixture;
 using vantrel::testing::TextsDrawn;
 
@@ -78,11 +95,6 @@ namespace {
 
 TLoanFields Loan(const QString& amount, const QString& interest, const QString& period, const QString& term) {
     return {QDate(2023, 1, 31), amount, interest, period, term};
-}
-
-QStringList JobLog(const QStringList& log) {
-    static const QRegularExpression job(QStringLiteral("^Printer\\.(BeginDoc|NewPage|EndDoc|Abort)"));
-    return log.filter(job);
 }
 
 // --- The form's run button with one field empty. ---

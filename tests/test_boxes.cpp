@@ -6,21 +6,12 @@
 #include <stdexcept>
 
 using namespace vantrel;
+using vantrel::testing::At;
+using vantrel::testing::Calls;
 using vantrel::testing::KindNamesFrom;
 using vantrel::testing::PrintFixture;
 
 namespace {
-
-QStringList Calls(const QStringList& log, const QString& name) {
-    QStringList found;
-    for (const QString& line : log)
-        if (line.startsWith(name + QLatin1Char(' '))) found << line;
-    return found;
-}
-
-template <class C> const C& At(const TKpPageList& page, int position) {
-    return static_cast<const C&>(*page.Get(position));
-}
 
 class BoxesTest : public PrintFixture {
 protected:
@@ -31,14 +22,6 @@ protected:
         prn->Quit();
     }
 
-    TTestCanvas& StartDirect() {
-        direct = std::make_unique<TTestCanvas>(96, 96, Platform().Log);
-        prn->SetPrinterCanvas(direct.get());
-        prn->Start();
-        Log().clear();
-        return *direct;
-    }
-
     // Starts recording with a recognisable pen width (2) and brush colour (yellow) on the preview, and
     // returns the position the next command will take.
     int StartWithPenAndBrush() {
@@ -47,8 +30,6 @@ protected:
         prn->SetBrushColor(clYellow);
         return Page(1).Count() + 1;
     }
-
-    std::unique_ptr<TTestCanvas> direct;
 };
 
 TEST_F(BoxesTest, DrawBoxRecordsFiveCommandsAndRestoresPenAndBrush) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command line's parsing: good options and what they set, bad ones and what the error names.
 #include "app/cli.h"
+#include "platform/output_file.h"
 
 #include <vantrel/version.h>
 
@@ -205,14 +206,53 @@ TEST(CliPaths, OutputFoldersAreCheckedBeforeAnythingIsWritten) {
 }
 
 TEST(CliCsv, QuotesOnlyFieldsThatNeedItAndEndsRecordsWithCrLf) {
-    const QList<TScheduleRowText> rows = {
+    const QList<QStringList> records = {
+        {"Fecha", "Cuota", "Capital", "Interes", "Saldo"},
         {"31/01/2023", "945,5", "745.5", "200", "0"},
         {"", "say \"hi\"", "a\nb", "1", "2"},
     };
     const QByteArray expected = "Fecha,Cuota,Capital,Interes,Saldo\r\n"
                                 "31/01/2023,\"945,5\",745.5,200,0\r\n"
                                 ",\"say \"\"hi\"\"\",\"a\nb\",1,2\r\n";
-    EXPECT_EQ(ScheduleCsv(rows), expected);
+    EXPECT_EQ(CsvText(records), expected);
+}
+
+// The CSV is data: the row's values, not the texts the report printed in the user's locale (which
+// were "12/31/00" for 9999-12-31 under en_US, the year lost, and "945,5" under Spanish).
+TEST(CliCsv, RowsAreWrittenAsIsoDatesAndNumbersWithAFullStop) {
+    const auto row = [](QDate date, float instalment, float capital, float interest, float balance) {
+        TScheduleRowText text{"12/31/00", "945,5", "x", "x", "x", {}};
+        text.Values = ScheduleRow{1, date, instalment, capital, interest, balance};
+        return text;
+    };
+    const QByteArray expected = "Fecha,Cuota,Capital,Interes,Saldo\r\n"
+                                "9999-12-31,945.5,745.5,200,0\r\n"
+                                "1602-01-05,0.25,1.52587890625E-5,3.00000006012263E20,-1\r\n"
+                                "+10029-12-31,1,1,1,1\r\n";
+    EXPECT_EQ(ScheduleCsv({row(QDate(9999, 12, 31), 945.5f, 745.5f, 200.0f, 0.0f),
+                           row(QDate(1602, 1, 5), 0.25f, 1.52587890625E-5f, 3.00000006012263E20f, -1.0f),
+                           row(QDate(10029, 12, 31), 1, 1, 1, 1)}),
+              expected);
+}
+
+// Standard output is "-" for both; two names that differ past UTF-8 are two files (regression: the
+// arguments were decoded into U+FFFD, so $'a\xfe' and $'a\xff' were refused as the same file).
+TEST(CliOutputs, TellsOutputsApartByTheirBytes) {
+    QTemporaryDir dir;
+    TCliOptions o;
+    o.Pdf = QStringLiteral("-");
+    o.Csv = QStringLiteral("/dev/stdout");
+    EXPECT_TRUE(CheckOutputPaths(o).contains(QStringLiteral("the same file")));
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    o.Pdf = DecodeNativePath(folder + "a\xfe");
+    o.Csv = DecodeNativePath(folder + "a\xff");
+    EXPECT_TRUE(CheckOutputPaths(o).isEmpty()) << CheckOutputPaths(o).toStdString();
+}
+
+TEST(CliText, UsageSaysWhatTheCsvHoldsAndWhereMinusGoes) {
+    const QString usage = UsageText().simplified(); // the parser wraps long descriptions
+    EXPECT_TRUE(usage.contains(QStringLiteral("YYYY-MM-DD and numbers with a full stop")));
+    EXPECT_EQ(usage.count(QStringLiteral("(- for standard output)")), 2) << "--pdf and --csv";
 }
 
 TEST(CliText, UsageNamesEveryOption) {

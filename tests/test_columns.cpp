@@ -6,29 +6,16 @@
 #include <QRegularExpression>
 
 using namespace vantrel;
+using vantrel::testing::At;
 using vantrel::testing::KindNames;
 using vantrel::testing::KindNamesFrom;
 using vantrel::testing::PrintFixture;
+using vantrel::testing::Written;
+using vantrel::testing::WrittenOn;
 
 namespace {
 
 const QString kRangeMessage = QStringLiteral("Column value must be between 1 and 20.");
-
-struct Written {
-    QString Text;
-    float X;
-    float Y;
-};
-
-std::vector<Written> TextsOn(const TKpPageList& page) {
-    std::vector<Written> texts;
-    for (const auto& command : page.Commands())
-        if (command->Command() == commText) {
-            const auto& text = static_cast<const TKpText&>(*command);
-            texts.push_back({text.Text(), text.X(), text.Y()});
-        }
-    return texts;
-}
 
 QStringList TextNames(const std::vector<Written>& texts) {
     QStringList names;
@@ -37,22 +24,8 @@ QStringList TextNames(const std::vector<Written>& texts) {
     return names;
 }
 
-template <class C> const C& At(const TKpPageList& page, int position) {
-    return static_cast<const C&>(*page.Get(position));
-}
-
 class ColumnsTest : public PrintFixture {
 protected:
-    // A direct run on a 96-pixel-per-inch Letter canvas (816 x 1056) that logs what it draws.
-    TTestCanvas& StartDirect(int ppi = 96, float widthInches = 8.5f) {
-        direct = std::make_unique<TTestCanvas>(ppi, ppi, Platform().Log);
-        prn->SetPrinterCanvas(direct.get());
-        prn->Start();
-        prn->SetMargins(0.0f, 11.0f, 0.0f, widthInches);
-        Log().clear();
-        return *direct;
-    }
-
     // The left X at which the canvas drew `text`; -1 when it did not.
     int DrawnX(const QString& text) {
         static const QRegularExpression pattern(QStringLiteral("^TextOut (-?\\d+),(-?\\d+) '(.*)' font="));
@@ -62,8 +35,6 @@ protected:
         }
         return -1;
     }
-
-    std::unique_ptr<TTestCanvas> direct;
 };
 
 TEST_F(ColumnsTest, ColumnNumberOutsideTheTableShowsTheRangeMessageAndStoresNothing) {
@@ -132,7 +103,7 @@ TEST_F(ColumnsTest, LeftColumnTextStartsTheInsetInsideTheColumn) {
     EXPECT_EQ(KindNamesFrom(Page(1), first),
               QStringList({"commMeasure", "commSetY", "commMeasure", "commText"}))
         << "the commands of one line, no tab change";
-    const auto texts = TextsOn(Page(1));
+    const auto texts = WrittenOn(Page(1));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_FLOAT_EQ(texts[0].X, 0.52f);
     EXPECT_FLOAT_EQ(texts[0].Y, 2.0f);
@@ -153,7 +124,7 @@ TEST_F(ColumnsTest, RightColumnTextEndsInsideTheEdgeExceptInPixels) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         prn->Measurement = mtInches;
-        StartDirect();
+        StartDirectOnSheet();
         prn->CreateColumn(1, 1.0f, 2.0f);
         prn->Measurement = row.unit;
         prn->WriteLineColumnRight(1, -2.0f, "abc");
@@ -163,7 +134,7 @@ TEST_F(ColumnsTest, RightColumnTextEndsInsideTheEdgeExceptInPixels) {
 }
 
 TEST_F(ColumnsTest, OnlyTheLeftWriterAddsTheTabAndTheOthersKeepIt) {
-    StartDirect();
+    StartDirectOnSheet();
     prn->CreateColumn(1, 1.0f, 2.0f);
     prn->SetTab(0.25f);
     prn->WriteLineColumn(1, 1.0f, "left");
@@ -202,7 +173,7 @@ TEST_F(ColumnsTest, WrappedColumnTextBreaksWithinTheColumnWithoutInset) {
     // 0.75 inch holds seven 10-pixel characters at 96 pixels per inch.
     prn->CreateColumn(3, 1.0f, 0.75f);
     prn->WriteLineColumnWrap(3, 2.0f, "aaa bbb ccc", false, false);
-    const auto texts = TextsOn(Page(1));
+    const auto texts = WrittenOn(Page(1));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(TextNames(texts), QStringList({"aaa bbb", "ccc"}));
     EXPECT_FLOAT_EQ(texts[0].X, 1.0f);
@@ -232,7 +203,7 @@ TEST_F(ColumnArrayTest, ListsOfDifferentLengthsShowTheMessageAndWriteNothing) {
 
 TEST_F(ColumnArrayTest, RowsFollowTheLongestCellAndEndBelowTheBlock) {
     prn->WriteLineColumnArray(2.0f, {1, 2}, {0, 0}, {kLong, "x"}, false, false);
-    const auto texts = TextsOn(Page(1));
+    const auto texts = WrittenOn(Page(1));
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(TextNames(texts), QStringList({"aaa bbb", "x", "ccc ddd", "eee"}));
     EXPECT_FLOAT_EQ(texts[1].Y, 2.0f) << "the short cell is in the first row";
@@ -249,12 +220,12 @@ TEST_F(ColumnArrayTest, KeepYReturnsToTheFirstRow) {
     const QStringList kinds = KindNamesFrom(Page(1), first);
     EXPECT_EQ(kinds.mid(0, 2), QStringList({"commSetY", "commSaveY"}));
     EXPECT_EQ(kinds.last(), "commRestoreY");
-    EXPECT_EQ(TextsOn(Page(1)).size(), 4u);
+    EXPECT_EQ(WrittenOn(Page(1)).size(), 4u);
 }
 
 TEST_F(ColumnArrayTest, UnknownJustificationWritesNothingButCountsItsRows) {
     prn->WriteLineColumnArray(2.0f, {2, 1}, {0, 3}, {"x", kLong}, false, false);
-    EXPECT_EQ(TextNames(TextsOn(Page(1))), QStringList({"x"}));
+    EXPECT_EQ(TextNames(WrittenOn(Page(1))), QStringList({"x"}));
     EXPECT_FLOAT_EQ(prn->LastY(), 2.75f);
 }
 
@@ -270,8 +241,8 @@ TEST_F(ColumnArrayTest, SamePageMovesTheBlockWholeToANewPage) {
     // At 2.5 two lines are left, fewer than the three rows.
     prn->WriteLineColumnArray(2.5f, {1, 2}, {0, 0}, {kLong, "x"}, false, true);
     EXPECT_EQ(prn->PageCount, 2);
-    EXPECT_TRUE(TextsOn(Page(1)).empty());
-    const auto texts = TextsOn(Page(2));
+    EXPECT_TRUE(WrittenOn(Page(1)).empty());
+    const auto texts = WrittenOn(Page(2));
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_FLOAT_EQ(texts[0].Y, 1.0f) << "the first row lands on the top of the detail area";
     EXPECT_FLOAT_EQ(texts[3].Y, 1.5f);
@@ -281,9 +252,9 @@ TEST_F(ColumnArrayTest, WithoutAutomaticPagingTheRowsStillPageAtTheBottom) {
     prn->SetDetailTopBottom(1.0f, 3.0f);
     prn->WriteLineColumnArray(2.5f, {1, 2}, {0, 0}, {kLong, "x"}, false, false);
     // Rows at 2.5 and 2.75 fit; after the second the next row would end below 3.0.
-    EXPECT_EQ(TextNames(TextsOn(Page(1))), QStringList({"aaa bbb", "x", "ccc ddd"}));
+    EXPECT_EQ(TextNames(WrittenOn(Page(1))), QStringList({"aaa bbb", "x", "ccc ddd"}));
     ASSERT_EQ(prn->PageCount, 2);
-    const auto second = TextsOn(Page(2));
+    const auto second = WrittenOn(Page(2));
     ASSERT_EQ(second.size(), 1u);
     EXPECT_FLOAT_EQ(second[0].Y, 1.0f);
 }
@@ -347,7 +318,7 @@ TEST_F(ColumnsTest, ColumnBoxUsesItsColourUnchanged) {
     const int first = Page(1).Count() + 1;
     prn->TextColumnBox(1.0f, 1.98f, 3.0f, 2.27f, 1, 0x123456, "Head", 4, 0);
     EXPECT_EQ(At<TKpBColor>(Page(1), first + 1).Color(), 0x123456u);
-    EXPECT_EQ(TextNames(TextsOn(Page(1))), QStringList({"Head"}));
+    EXPECT_EQ(TextNames(WrittenOn(Page(1))), QStringList({"Head"}));
 }
 
 TEST_F(ColumnsTest, TextBoxWithoutAColumnDrawsTheBoxAndWritesNoText) {
@@ -359,11 +330,11 @@ TEST_F(ColumnsTest, TextBoxWithoutAColumnDrawsTheBoxAndWritesNoText) {
     // An alignment that writes nothing needs no column.
     prn->DrawTextBox(1.0f, 1.98f, 3.0f, 2.27f, 1, 200, "Head", 99, 5);
     EXPECT_EQ(Platform().Messages.size(), 1);
-    EXPECT_TRUE(TextsOn(Page(1)).empty());
+    EXPECT_TRUE(WrittenOn(Page(1)).empty());
 }
 
 TEST_F(ColumnsTest, ColumnsPerLineCountsTheLetterBAcrossThePrintableWidth) {
-    TTestCanvas& canvas = StartDirect(600, 8.0f);
+    TTestCanvas& canvas = StartDirectOnSheet(600, 8.0f);
     canvas.FixedWidths.insert("B", 50);
     EXPECT_EQ(prn->GetColumnsPerLine(), 96) << "4800 printable pixels over 50";
     canvas.FixedWidths.insert("B", 0);

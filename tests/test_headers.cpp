@@ -6,34 +6,21 @@
 #include <QRegularExpression>
 
 using namespace vantrel;
+using vantrel::testing::At;
 using vantrel::testing::KindNames;
 using vantrel::testing::KindNamesFrom;
 using vantrel::testing::PrintFixture;
 using vantrel::testing::TextsDrawn;
+using vantrel::testing::Written;
+using vantrel::testing::WrittenOn;
 
 namespace {
 
 const QString kFormatMessage = QStringLiteral("Error in page number formatting.");
 
-struct Written {
-    QString Text;
-    float X;
-    float Y;
-};
-
-std::vector<Written> TextsOn(const TKpPageList& page) {
-    std::vector<Written> texts;
-    for (const auto& command : page.Commands())
-        if (command->Command() == commText) {
-            const auto& text = static_cast<const TKpText&>(*command);
-            texts.push_back({text.Text(), text.X(), text.Y()});
-        }
-    return texts;
-}
-
 QStringList TextNames(const TKpPageList& page) {
     QStringList names;
-    for (const Written& w : TextsOn(page))
+    for (const Written& w : WrittenOn(page))
         names << w.Text;
     return names;
 }
@@ -43,10 +30,6 @@ template <class C> const C* Last(const TKpPageList& page, CommandSet kind) {
     for (const auto& command : page.Commands())
         if (command->Command() == kind) found = static_cast<const C*>(command);
     return found;
-}
-
-template <class C> const C& At(const TKpPageList& page, int position) {
-    return static_cast<const C&>(*page.Get(position));
 }
 
 class HeadersTest : public PrintFixture {
@@ -259,7 +242,7 @@ TEST_F(HeadersTest, LinesAlignBetweenTheBoxEdgesInEveryUnit) {
         prn->SetHeaderDim(row.left, 0.0f, row.right, 0.0f, false, 1, 0);
         prn->SetHeaderInformation(1, 0.0f, "title", row.alignment, "Arial", 10, 0);
         prn->WriteHeader();
-        const auto texts = TextsOn(Page(1));
+        const auto texts = WrittenOn(Page(1));
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NEAR(texts[0].X, row.x, 1e-5);
         prn->Abort();
@@ -363,7 +346,7 @@ TEST_F(HeadersTest, LeftPageNumberStartsAtTheLeftMargin) {
     prn->SetMargins(0.5f, 10.0f, 0.75f, 7.5f);
     prn->SetPageNumberInformation(10.5f, "Page %d", 0, false, "Arial", 8, 0);
     prn->WritePageNumber();
-    const auto texts = TextsOn(Page(1));
+    const auto texts = WrittenOn(Page(1));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Text, "Page 1");
     EXPECT_FLOAT_EQ(texts[0].X, 0.75f);

@@ -30,24 +30,12 @@ const QString kColumnRange = QStringLiteral("Column value must be between 1 and 
 
 class LimitsTest : public PrintFixture {
 protected:
-    // A direct run on a 96-pixel-per-inch canvas of 8.5 x 11 inches that logs what it draws.
-    TTestCanvas& StartDirect() {
-        direct = std::make_unique<TTestCanvas>(96, 96, Platform().Log);
-        prn->SetPrinterCanvas(direct.get());
-        prn->Start();
-        prn->SetMargins(0.0f, 11.0f, 0.0f, 8.5f);
-        Log().clear();
-        return *direct;
-    }
-
     QStringList Drawn(const QString& call) {
         QStringList found;
         for (const QString& line : Log())
             if (line.startsWith(call + QLatin1Char(' '))) found << line;
         return found;
     }
-
-    std::unique_ptr<TTestCanvas> direct;
 };
 
 // ---- Column numbers: 1 to 20 ----
@@ -159,7 +147,7 @@ TEST_F(LimitsTest, PolyShapeValueCounts) {
         if (row.recording)
             StartRecording();
         else
-            StartDirect();
+            StartDirectOnSheet();
         const std::vector<float> values(std::size_t(row.values), 1.0f);
         const int count = row.recording ? Page(1).Count() : 0;
         Log().clear();
@@ -269,7 +257,7 @@ TEST_F(LimitsTest, TextPositionsBeyondTheIntRangeSaturate) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        StartDirect();
+        StartDirectOnSheet();
         prn->WriteLine(row.x, row.y, "x");
         const QStringList drawn = Drawn("TextOut");
         ASSERT_EQ(drawn.size(), 1);
@@ -308,7 +296,7 @@ TEST_F(LimitsTest, ShapesWhoseDevicePixelsDoNotFitAnIntAreRefusedWithNothingReco
         EXPECT_EQ(Page(1).Count(), count);
         prn->Abort();
     }
-    StartDirect();
+    StartDirectOnSheet();
     prn->MoveTo(-1e30f, -kInf);
     EXPECT_EQ(Drawn("MoveTo"), QStringList({QStringLiteral("MoveTo %1,%1").arg(INT_MIN)}));
 }
@@ -331,14 +319,14 @@ TEST_F(LimitsTest, BoxesBeyondTheIntRangeFailButGiveThePenAndBrushBack) {
 }
 
 TEST_F(LimitsTest, LinesBeyondTheIntRangeAreClippedToIt) {
-    StartDirect();
+    StartDirectOnSheet();
     prn->DrawLine(0.0f, 0.0f, 1e30f, -1e30f, 1);
     EXPECT_EQ(Drawn("LineTo").size(), 1);
     EXPECT_TRUE(Drawn("LineTo")[0].startsWith(QStringLiteral("LineTo %1,%2 ").arg(INT_MAX).arg(INT_MIN)));
 }
 
 TEST_F(LimitsTest, PicturesBeyondTheIntRangeAreRefused) {
-    StartDirect();
+    StartDirectOnSheet();
     const TImage picture = TImage::FromGraphic(std::make_unique<TTestGraphic>(TGraphicKind::Bitmap, 200, 40));
     EXPECT_THROW(prn->PrintGraphic(1e30f, 1.0f, 1.0f, 1.0f, picture), std::out_of_range);
     TImage huge = picture;
@@ -393,7 +381,7 @@ TEST_F(LimitsTest, ExtremeButValidScalesKeepEveryPixelValueInRange) {
     // past the int range. Both saturate instead of overflowing.
     for (const float scale : {std::numeric_limits<float>::denorm_min(), FLT_MIN, FLT_MAX}) {
         SCOPED_TRACE(scale);
-        StartDirect();
+        StartDirectOnSheet();
         prn->SetScale(scale);
         prn->WriteLine(1.0f, 1.0f, "x");
         prn->WriteLineCenter(2.0f, "centre");

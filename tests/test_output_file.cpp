@@ -2,17 +2,22 @@
 // Output files: a failed write never costs the old content, devices and FIFOs are written in place, and
 // two names of one file are told apart from two files. The command line's own cases (a full disk, a pipe
 // into a PDF checker, the sample PDF) are in tests/scripts/app_outputs.sh.
-#include "app/output_file.h"
+#include "platform/output_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vantrel;
@@ -249,5 +254,293 @@ INSTANTIATE_TEST_SUITE_P(
                       SameCase{"TwoFiles", "x.pdf", "other.csv", false},
                       SameCase{"TwoNewNames", "a.pdf", "b.csv", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// ---- Descriptors of the process: written as they are open ----------------------------------------------
+
+// How a path can name a descriptor of this process.
+struct DescriptorCase {
+    const char* name;
+    const char* pattern; // %1: the descriptor
+    TOutputFile::TFill fill;
+};
+
+void PrintTo(const DescriptorCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class DescriptorOutputTest : public ::testing::TestWithParam<DescriptorCase> {
+protected:
+    QString PathOf(int fd) const { return QString::fromLatin1(GetParam().pattern).arg(fd); }
+    // Fills the output as the row says: by its writes, or as the printer does, by the path it is given.
+    static bool Fill(TOutputFile& out, const QByteArray& bytes) {
+        if (!out.Open(GetParam().fill)) return false;
+        if (GetParam().fill == TOutputFile::TFill::ByWrite) return out.Write(bytes);
+        QFile file(out.WritePath());
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+    QTemporaryDir dir;
+};
+
+// Regression: `--csv /dev/stdout >> log` reopened the path with O_TRUNC and the lines already in log
+// were lost; in `{ echo HEAD; ... --csv /dev/stdout; echo FOOT; } > f` HEAD was lost and FOOT landed
+// inside the CSV.
+TEST_P(DescriptorOutputTest, AnAppendingDescriptorIsAppendedTo) {
+    const QString log = dir.filePath("log");
+    ASSERT_TRUE(WriteAll(log, "earlier line\n"));
+    const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    TOutputFile out(PathOf(fd));
+    EXPECT_TRUE(out.Direct());
+    ASSERT_TRUE(Fill(out, "rows\n")) << out.Error().toStdString();
+    ASSERT_TRUE(out.Commit()) << out.Error().toStdString();
+    EXPECT_GE(fcntl(fd, F_GETFD), 0) << "the descriptor stays open: it is the process's, not ours";
+    ::close(fd);
+    EXPECT_EQ(ReadAll(log), "earlier line\nrows\n");
+}
+
+TEST_P(DescriptorOutputTest, WhatTheShellWroteBeforeAndAfterStaysInPlace) {
+    const QString file = dir.filePath("f");
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "HEAD\n", 5), 5);
+    {
+        TOutputFile out(PathOf(fd));
+        ASSERT_TRUE(Fill(out, "rows\n")) << out.Error().toStdString();
+        ASSERT_TRUE(out.Commit()) << out.Error().toStdString();
+    }
+    ASSERT_EQ(::write(fd, "FOOT\n", 5), 5);
+    ::close(fd);
+    EXPECT_EQ(ReadAll(file), "HEAD\nrows\nFOOT\n");
+    EXPECT_EQ(Entries(dir), QStringList{"f"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DescriptorOutputTest,
+    ::testing::Values(DescriptorCase{"DevFd", "/dev/fd/%1", TOutputFile::TFill::ByWrite},
+                      DescriptorCase{"ProcSelfFd", "/proc/self/fd/%1", TOutputFile::TFill::ByWrite},
+                      DescriptorCase{"DevFdFilledByThePrinter", "/dev/fd/%1", TOutputFile::TFill::ByPath},
+                      DescriptorCase{"ProcSelfFdFilledByThePrinter", "/proc/self/fd/%1",
+                                     TOutputFile::TFill::ByPath}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputFileDevice, ADescriptorThatIsNotOpenForWritingIsRefused) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    TOutputFile out(QStringLiteral("/dev/fd/%1").arg(fd));
+    EXPECT_FALSE(out.Open());
+    EXPECT_EQ(out.ErrorNumber(), EBADF) << out.Error().toStdString();
+    ::close(fd);
+}
+
+// ---- Names as bytes --------------------------------------------------------------------------------------
+
+struct NameCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+void PrintTo(const NameCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OutputNameTest : public ::testing::TestWithParam<NameCase> {};
+
+// Regression: the temporary file's name was the target's cut to 200 characters, so a name of 254
+// bytes of "é" (127 characters) failed with "File name too long"; and a name that is not UTF-8
+// (r\xff.csv) was written to another file (r\uFFFD.csv).
+TEST_P(OutputNameTest, TheFileGetsExactlyTheNameGiven) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString path = DecodeNativePath(folder + '/' + GetParam().bytes);
+    EXPECT_EQ(NativePath(path), folder + '/' + GetParam().bytes) << "decoding keeps every byte";
+    TOutputFile out(path);
+    ASSERT_TRUE(out.Open()) << out.Error().toStdString();
+    // The printer opens the temporary file through Qt, which takes names as text.
+    QFile file(out.WritePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << out.WritePath().toStdString();
+    ASSERT_EQ(file.write("data"), 4);
+    file.close();
+    ASSERT_TRUE(out.Commit()) << out.Error().toStdString();
+    const QByteArray made = folder + '/' + GetParam().bytes;
+    struct stat st {};
+    EXPECT_EQ(::stat(made.constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 4);
+    // Listed by bytes: Qt lists a name that is not UTF-8 as another one.
+    QList<QByteArray> names;
+    if (DIR* listing = opendir(folder.constData())) {
+        while (const dirent* entry = readdir(listing))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        closedir(listing);
+    }
+    EXPECT_EQ(names, QList<QByteArray>{GetParam().bytes}) << "no temporary file, no file of another name";
+    ::unlink(made.constData()); // QTemporaryDir cannot remove it
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OutputNameTest,
+                         ::testing::Values(NameCase{"Ascii255Bytes", QByteArray(255, 'a')},
+                                           NameCase{"EAcute254Bytes", QString(127, QChar(0x00E9)).toUtf8()},
+                                           NameCase{"Han253Bytes", QString(84, QChar(0x8868)).toUtf8() + 'x'},
+                                           NameCase{"NotUtf8", QByteArray("r\xff.csv")},
+                                           NameCase{"OverlongSlash", QByteArray("a\xc0\xaf")},
+                                           NameCase{"EncodedSurrogate", QByteArray("a\xed\xa0\x80.pdf")},
+                                           NameCase{"LongNotUtf8", QByteArray(250, '\xfe')}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputName, TwoNamesThatDifferInABytePastUtf8AreTwoFiles) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    EXPECT_FALSE(SameOutput(ResolveOutput(DecodeNativePath(folder + "a\xfe")),
+                            ResolveOutput(DecodeNativePath(folder + "a\xff"))));
+    EXPECT_TRUE(SameOutput(ResolveOutput(DecodeNativePath(folder + "a\xff")),
+                           ResolveOutput(DecodeNativePath(folder + "a\xff"))));
+}
+
+TEST(OutputName, DecodingIsUtf8WhereTheNameIsUtf8) {
+    const QByteArray utf8 = "Pr\xc3\xa9stamo \xe8\xa1\xa8 \xf0\x9f\x93\x84.pdf";
+    EXPECT_EQ(DecodeNativePath(utf8), QString::fromUtf8(utf8));
+    EXPECT_EQ(NativePath(QString::fromUtf8(utf8)), utf8);
+    EXPECT_EQ(ShownPath(DecodeNativePath("r\xff.csv")), QStringLiteral("r\uFFFD.csv"));
+}
+
+// ---- Refusals --------------------------------------------------------------------------------------------
+
+// Regression: l1 -> l2 -> l1 was followed 40 times and then replaced by a regular file, with success.
+TEST_F(OutputFileTest, ASymlinkLoopIsRefusedAndStaysALink) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("l2"), Path("l1")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("l1"), Path("l2")));
+    TOutputFile out(Path("l1"));
+    EXPECT_FALSE(out.Open());
+    EXPECT_EQ(out.ErrorNumber(), ELOOP);
+    EXPECT_EQ(out.Error(),
+              QStringLiteral("cannot write %1: Too many levels of symbolic links").arg(Path("l1")));
+    EXPECT_TRUE(QFileInfo(Path("l1")).isSymLink());
+    EXPECT_EQ(Entries(dir), QStringList({"l1", "l2"}));
+}
+
+// ---- Permissions -----------------------------------------------------------------------------------------
+
+class TUmaskScope {
+public:
+    explicit TUmaskScope(mode_t mask) : saved_(::umask(mask)) {}
+    ~TUmaskScope() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+}
+
+// Regression: the temporary file was made 0666 less the umask, so a run killed while it wrote left a
+// copy of a 0600 file that anyone could read.
+TEST_F(OutputFileTest, TheTemporaryFileIsPrivateUntilItIsFinished) {
+    const TUmaskScope umask(022);
+    const QString secret = Path("secret.csv");
+    ASSERT_TRUE(WriteAll(secret, oldContent));
+    ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    TOutputFile out(secret);
+    ASSERT_TRUE(out.Open());
+    ASSERT_TRUE(out.Write("rows"));
+    EXPECT_EQ(ModeOf(out.WritePath()), 0600u);
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ModeOf(secret), 0600u);
+
+    // A new file gets a new file's permissions, 0666 less the umask, once it is complete.
+    const TUmaskScope other(027);
+    TOutputFile fresh(Path("new.csv"));
+    ASSERT_TRUE(fresh.Open());
+    EXPECT_EQ(ModeOf(fresh.WritePath()), 0600u);
+    ASSERT_TRUE(fresh.Commit());
+    EXPECT_EQ(ModeOf(Path("new.csv")), 0640u);
+}
+
+// ---- Temporary files left by a run that was ended ---------------------------------------------------------
+
+// Runs `body` in a child process and returns how it ended (waitpid's status).
+int InChild(const std::function<void()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+class SignalledRunTest : public ::testing::TestWithParam<int> {};
+
+// Regression: SIGTERM, SIGHUP and SIGINT left the .NAME.XXXXXXXX temporary files behind.
+TEST_P(SignalledRunTest, TheTemporaryFilesGoWithTheProcess) {
+    QTemporaryDir dir;
+    const int signal = GetParam();
+    const int status = InChild([&] {
+        TOutputFile csv(dir.filePath("rows.csv"));
+        TOutputFile pdf(dir.filePath("report.pdf"));
+        if (!csv.Open() || !pdf.Open(TOutputFile::TFill::ByPath) || !csv.Write("rows")) _exit(2);
+        raise(signal);
+        _exit(3);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal) << "the process still ends by its signal";
+    EXPECT_TRUE(Entries(dir).isEmpty()) << Entries(dir).join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledRunTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& info) { return std::string(strsignal(info.param)); });
+
+// A run killed outright (SIGKILL, a power cut) leaves its temporary file: the next run into the folder
+// removes it when it is ours and its process is gone, and leaves every other file alone.
+TEST_F(OutputFileTest, ALaterRunRemovesTheTemporaryFilesOfAKilledOne) {
+    InChild([&] {
+        TOutputFile out(Path("killed.csv"));
+        _exit(out.Open() && out.Write("half") ? 0 : 1); // as if killed: nothing removed
+    });
+    const QStringList killed = Entries(dir);
+    ASSERT_EQ(killed.size(), 1);
+    // Its name says which machine and which process made it; the others are made after it.
+    static const QRegularExpression made(
+        QStringLiteral("^\\.killed\\.csv\\.vantrel-([0-9a-f]{8})-([0-9]+)-(.+)$"));
+    const QRegularExpressionMatch parts = made.match(killed.front());
+    ASSERT_TRUE(parts.hasMatch()) << killed.front().toStdString();
+    const auto leave = [&](const char* name, const QString& host, qint64 pid) {
+        const QString path = Path(QStringLiteral(".%1.vantrel-%2-%3-%4")
+                                      .arg(QLatin1String(name), host)
+                                      .arg(pid)
+                                      .arg(parts.captured(3))
+                                      .toUtf8()
+                                      .constData());
+        EXPECT_TRUE(WriteAll(path, "half"));
+        return path;
+    };
+    const qint64 gone = parts.captured(2).toLongLong();
+    // Another machine's, on a shared folder: its process number means nothing here.
+    leave("elsewhere.csv", QStringLiteral("00000000"), gone);
+    // A run that still goes on (the process that started this test).
+    leave("running.csv", parts.captured(1), qint64(getppid()));
+    // Another user's.
+    const QString theirs = leave("theirs.csv", parts.captured(1), gone);
+    const bool otherUser = geteuid() == 0 && lchown(QFile::encodeName(theirs).constData(), 54321, 54321) == 0;
+
+    TOutputFile out(Path("new.csv"));
+    ASSERT_TRUE(out.Open());
+    ASSERT_TRUE(out.Commit());
+    const QStringList left = Entries(dir);
+    EXPECT_TRUE(left.filter(QStringLiteral("killed")).isEmpty()) << left.join(u' ').toStdString();
+    EXPECT_EQ(left.filter(QStringLiteral("running")).size(), 1) << "a live run's file is its own";
+    EXPECT_EQ(left.filter(QStringLiteral("elsewhere")).size(), 1);
+    if (otherUser) {
+        EXPECT_EQ(left.filter(QStringLiteral("theirs")).size(), 1);
+    }
+    EXPECT_TRUE(left.contains(QStringLiteral("new.csv")));
+}
 
 } // namespace

@@ -6,16 +6,10 @@
 #include <stdexcept>
 
 using namespace vantrel;
+using vantrel::testing::Calls;
 using vantrel::testing::PrintFixture;
 
 namespace {
-
-QStringList Calls(const QStringList& log, const QString& name) {
-    QStringList found;
-    for (const QString& line : log)
-        if (line.startsWith(name + QLatin1Char(' '))) found << line;
-    return found;
-}
 
 TImage Picture(TGraphicKind kind, int width, int height) {
     return TImage::FromGraphic(std::make_unique<TTestGraphic>(kind, width, height));
@@ -30,14 +24,6 @@ protected:
         prn->Quit();
     }
 
-    TTestCanvas& StartDirect(int ppi = 96) {
-        direct = std::make_unique<TTestCanvas>(ppi, ppi, Platform().Log);
-        prn->SetPrinterCanvas(direct.get());
-        prn->Start();
-        Log().clear();
-        return *direct;
-    }
-
     // A 300 ppi printer with a page 2550 pixels wide and 50-pixel gutters.
     void Use300PpiPrinter() { Platform().TestPrinter.Configure(300, 2550, 3300, 50, 50, 2450, 3200); }
 
@@ -46,8 +32,6 @@ protected:
         EXPECT_EQ(command.Command(), commGraphic);
         return static_cast<const TKpGraphic&>(command);
     }
-
-    std::unique_ptr<TTestCanvas> direct;
 };
 
 TEST_F(PicturesTest, RecordingStoresInchesWidthThirdAndHeightFourth) {
@@ -142,6 +126,35 @@ TEST_F(PicturesTest, ThePreviewZoomScalesNaturalSizeAndCentring) {
     // The scale as a single lies a hair under 0.52: 200 x 0.52 = 103.99... truncates to 103, 40 x 0.52 to 20.
     // The 816-pixel page at 0.52 is 424.32 wide: trunc(424.32 - 103) div 2 = 160. Y: 96 x 0.52 = 49.92.
     EXPECT_EQ(Calls(Log(), "StretchDraw"), QStringList({"StretchDraw 160,49,263,69 bitmap 200x40"}));
+}
+
+TEST_F(PicturesTest, ACentredPictureStaysCentredAtEveryZoom) {
+    // 500 x 300 pixels on the 816 x 1056 page: at 200 % wider and taller than the unscaled page, and
+    // still centred on the page as it is drawn.
+    StartRecording();
+    prn->PrintGraphic(-1.0f, -1.0f, -1.0f, -1.0f, Picture(TGraphicKind::Bitmap, 500, 600));
+    struct Zoom {
+        float scale;
+        const char* drawn;
+    } const zooms[] = {
+        // 500 x 0.52 truncates to 259, 600 x 0.52 to 311: (424.32 - 259) div 2, (549.12 - 311) div 2.
+        {0.52f, "StretchDraw 82,119,341,430 bitmap 500x600"},
+        {1.0f, "StretchDraw 158,228,658,828 bitmap 500x600"},
+        // The width goes through inches and back: 624 of the 625 pixels drawn count, (1020 - 624) div 2.
+        {1.25f, "StretchDraw 198,285,823,1035 bitmap 500x600"},
+        {2.0f, "StretchDraw 316,456,1316,1656 bitmap 500x600"},
+    };
+    prn->Preview = true;
+    Platform().OnShowPreview = [&](TTestPreviewWindow& window) {
+        window.Page().Logging = true;
+        for (const Zoom& zoom : zooms) {
+            Log().clear();
+            prn->SetScale(zoom.scale);
+            prn->PrintPage(*prn->ReportPages()->Get(1), 1);
+            EXPECT_EQ(Calls(Log(), "StretchDraw"), QStringList({zoom.drawn})) << "at " << zoom.scale;
+        }
+    };
+    prn->Quit();
 }
 
 TEST_F(PicturesTest, APictureOfAnotherKindIsRecordedEmptyAndFailsAtEveryReplay) {

@@ -7,6 +7,7 @@
 #include "preview/thumbnails.h"
 #include "support/pdf_tools.h"
 #include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/platform/translation.h>
 #include <vantrel/preview/preview_window.h>
 #include <vantrel/preview/progress_window.h>
 #include <vantrel/print/print_object.h>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +35,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vantrel;
 
@@ -874,12 +879,67 @@ TEST_F(PreviewWindowTest, ThePageCountStandsBesideThePageButtons) {
         EXPECT_EQ(form.PageCountLabel()->text(), "of 7");
         EXPECT_GE(form.PageCountLabel()->x(), form.LastPageButton()->geometry().right());
         EXPECT_GT(form.SaveButton()->x(), form.PageCountLabel()->geometry().right());
-        // The toolbar of the five steps is where it was.
-        EXPECT_EQ(form.ZoomList()->geometry(), QRect(300, 3, 64, 21));
+        // The toolbar of the five steps is where it was, but for the zoom list, which reaches further
+        // left to show its longer entries whole.
+        EXPECT_EQ(form.ZoomList()->geometry().right(), 363);
+        EXPECT_LE(form.ZoomList()->x(), 300);
+        EXPECT_EQ(form.ZoomList()->height(), 21);
         EXPECT_EQ(form.PageBox()->geometry(), QRect(412, 5, 35, 19));
         EXPECT_EQ(form.LastPageButton()->geometry(), QRect(467, 5, 21, 18));
         EXPECT_FALSE(form.Thumbnails()->isVisible()) << "the miniatures are off until asked for";
     });
+}
+
+// The texts of the toolbar read whole in English and in Spanish: each zoom entry fits the list's field
+// (the list shows the chosen one there), and Save PDF and Pages fit their buttons wherever they show
+// their texts.
+TEST_F(PreviewWindowTest, EveryToolbarTextReadsWholeInEveryLanguage) {
+    for (const QLocale& language : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        const bool translated = InstallLibraryTranslator(language);
+        ASSERT_EQ(translated, language.language() == QLocale::Spanish);
+        RunPreview(7, [&](TPreviewForm& form) {
+            const QString where = language.name() + QStringLiteral(" at ");
+            for (const int width : {form.width(), 1024, 1600}) {
+                form.resize(width, 700);
+                QApplication::processEvents();
+                const QString at = where + QString::number(form.width());
+                QComboBox& list = *form.ZoomList();
+                QStyleOptionComboBox option;
+                option.initFrom(&list);
+                const int field =
+                    list.style()
+                        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
+                        .width();
+                for (int i = 0; i < list.count(); ++i)
+                    EXPECT_LE(list.fontMetrics().horizontalAdvance(list.itemText(i)) + 2, field)
+                        << at.toStdString() << ": " << list.itemText(i).toStdString();
+                QPushButton& save = *form.SaveButton();
+                if (!save.text().isEmpty()) {
+                    QStyleOptionButton button;
+                    button.initFrom(&save);
+                    const int room =
+                        save.style()->subElementRect(QStyle::SE_PushButtonContents, &button, &save).width();
+                    QString shown = save.text();
+                    shown.remove(shown.indexOf(u'&'), 1);
+                    EXPECT_LE(save.fontMetrics().horizontalAdvance(shown) + save.iconSize().width() + 4, room)
+                        << at.toStdString() << ": " << shown.toStdString();
+                }
+                QToolButton& pages = *form.ThumbnailsButton();
+                if (pages.toolButtonStyle() == Qt::ToolButtonTextOnly)
+                    EXPECT_LE(pages.fontMetrics().horizontalAdvance(pages.text()),
+                              pages.width() - 2 * pages.style()->pixelMetric(QStyle::PM_DefaultFrameWidth))
+                        << at.toStdString() << ": " << pages.text().toStdString();
+                EXPECT_LE(form.ThumbnailsButton()->geometry().right(), form.width()) << at.toStdString();
+            }
+            EXPECT_FALSE(form.SaveButton()->text().isEmpty()) << "at 1600 pixels Save PDF shows its text";
+        });
+        if (translated) InstallLibraryTranslator(QLocale::c());
+        prn = std::make_unique<TKpPrintObject>(&platform);
+        prn->ShowProgress = false;
+        prn->ShowPrintDialog = false;
+        prn->Preview = true;
+        prn->StartPercent = P6_Full;
+    }
 }
 
 TEST_F(PreviewWindowTest, SavePdfAndPagesStayInsideTheWindowAtEveryWidth) {
@@ -888,8 +948,8 @@ TEST_F(PreviewWindowTest, SavePdfAndPagesStayInsideTheWindowAtEveryWidth) {
             EXPECT_LE(form.ThumbnailsButton()->geometry().right(), form.width()) << "at " << form.width();
             EXPECT_GT(form.ThumbnailsButton()->x(), form.SaveButton()->geometry().right());
         };
-        // At the width the window opens with, the two buttons show their glyphs alone and keep
-        // their keys; wider, their texts.
+        // At the design's width, the two buttons show their glyphs alone and keep their keys; wider,
+        // their texts.
         form.resize(620, 460);
         inside();
         EXPECT_TRUE(form.SaveButton()->text().isEmpty());
@@ -1071,6 +1131,41 @@ TEST_F(PreviewSaveTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     EXPECT_TRUE(FilesIn(dir).isEmpty());
 }
 
+// Regression: Save PDF followed a symlink another user planted in a shared sticky folder (as in /tmp)
+// and replaced the file it led to, which the command line refused.
+TEST_F(PreviewSaveTest, ALinkAnotherUserPlantedInASharedFolderIsRefused) {
+    const QString shared = dir.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = dir.filePath("victim");
+    {
+        QFile old(victim);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QString link = QDir(shared).filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    if (lchown(QFile::encodeName(link).constData(), 54321, 54321) != 0)
+        GTEST_SKIP() << "giving the link to another user needs root";
+    RunPreview(1, [&](TPreviewForm& form) { EXPECT_FALSE(form.SavePdf(link)); });
+    ASSERT_EQ(platform.Messages.size(), 1);
+    EXPECT_TRUE(platform.Messages[0].contains(QStringLiteral("another user")))
+        << platform.Messages[0].toStdString();
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+}
+
+// Regression: the work file was named ".NAME.XXXXXXXX.part" in full, so any name over 240 bytes failed
+// with "File name too long".
+TEST_F(PreviewSaveTest, ANameOfTheLongestLengthIsSaved) {
+    const QString file = dir.filePath(QString(125, QChar(0x00E9)) + QStringLiteral(".pdf")); // 254 bytes
+    RunPreview(1, [&](TPreviewForm& form) { EXPECT_TRUE(form.SavePdf(file)); });
+    EXPECT_EQ(platform.Messages,
+              QStringList{QStringLiteral("The report was saved in the file \"%1\".").arg(file)});
+    EXPECT_EQ(FilesIn(dir), QStringList{QFileInfo(file).fileName()});
+}
+
 TEST_F(PreviewSaveTest, ALinkIsFollowedAndTheFileItLeadsToReplaced) {
     const QString real = dir.filePath("real.pdf");
     const QString link = dir.filePath("link.pdf");
@@ -1180,6 +1275,9 @@ TEST_F(PreviewWindowTest, OnAHighResolutionScreenTheLargerZoomsAreSharpToo) {
 
 TEST(PreviewWindowInstall, TheQtPlatformMakesThisWindowOnceInstalled) {
     TQtPlatform platform;
+    // Interactive, the linked preview library makes it already (test_preview_widget.cpp); headless, only
+    // an installed factory does.
+    platform.SetInteractive(false);
     EXPECT_EQ(dynamic_cast<TPreviewForm*>(platform.CreatePreviewWindow().get()), nullptr);
     InstallQtPreviewWindow(platform);
     const std::unique_ptr<TKpPreviewWindow> window = platform.CreatePreviewWindow();

@@ -23,8 +23,10 @@
 #include <QTimer>
 #include <QtEndian>
 #include <array>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <tuple>
 #include <vector>
 
@@ -558,6 +560,131 @@ TEST(QtPrinter, DefaultPdfFileIsNamedAfterTheTitleWithoutPathCharacters) {
     printer.Title.clear();
     EXPECT_EQ(QFileInfo(printer.PdfFile()).fileName(), QStringLiteral("report.pdf"));
 }
+
+// The name offered for a job's file: what the title says, read as it is written and cut between the
+// characters a reader sees.
+struct OfferedNameRow {
+    const char* name;
+    QString title;
+    QString offered; // without ".pdf"
+};
+
+void PrintTo(const OfferedNameRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OfferedName : public ::testing::TestWithParam<OfferedNameRow> {};
+
+TEST_P(OfferedName, IsMadeFromTheTitle) {
+    TQtPrinter printer;
+    printer.SelectPdfOutput();
+    const QString offered = QFileInfo(printer.OutputFileFor(GetParam().title)).fileName();
+    EXPECT_EQ(offered, GetParam().offered + QStringLiteral(".pdf"));
+    EXPECT_FALSE(offered.contains(QChar::ReplacementCharacter));
+    EXPECT_LE(offered.toUtf8().size(), 255) << "a name the system takes";
+}
+
+// 119 letters then a pair of surrogates (a character past U+FFFF): the limit of 120 falls inside it.
+const QString kPairAtTheLimit =
+    QString(119, u'a') + QString::fromUcs4(U"\U0001F4C4") + QStringLiteral("tail");
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, OfferedName,
+    ::testing::Values(
+        // Regression: the pair was cut in two and its half became U+FFFD.
+        OfferedNameRow{"SurrogatePairAtTheLimitGoesWhole", kPairAtTheLimit, QString(119, u'a')},
+        // Regression: U+202E showed "report.pdf" as "fdp.troper".
+        OfferedNameRow{"BidirectionalControlsGo", QStringLiteral("Loan\u202Efdp.exe\u2066 x\u2069\u200F"),
+                       QStringLiteral("Loanfdp.exe x")},
+        // Regression: "Loan. . ." offered "Loan. . ..pdf".
+        OfferedNameRow{"TrailingBlanksAndDotsGo", QStringLiteral("Loan. . .  "), QStringLiteral("Loan")},
+        OfferedNameRow{"BlanksLeftAtTheCutGo", QString(119, u'a') + QStringLiteral(" bcd"),
+                       QString(119, u'a')},
+        // 3 bytes each: 83 of them and ".pdf" are 253 bytes, within the 255 a name may have.
+        OfferedNameRow{"CutByBytesToo", QString(100, QChar(0x8868)), QString(83, QChar(0x8868))},
+        // An accent after its letter stays with it.
+        OfferedNameRow{"AccentStaysWithItsLetter", QString(119, u'a') + QStringLiteral("e\u0301z"),
+                       QString(119, u'a')},
+        OfferedNameRow{"OnlyDotsGiveTheDefault", QStringLiteral(" . . "), QStringLiteral("report")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A job into a file writes beside it and puts it in place only at its end. Regression: the file was
+// opened with O_TRUNC, so a job that failed (here past a file-size limit, as on a full disk) or was
+// aborted destroyed the old file, and an aborted Qt-engine job left nothing at all.
+struct FailedJobRow {
+    const char* name;
+    TQtPrinter::TPdfWriter writer;
+    bool abort; // else the job fails past a file-size limit
+};
+
+void PrintTo(const FailedJobRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class FailedPdfJob : public ::testing::TestWithParam<FailedJobRow> {};
+
+TEST_P(FailedPdfJob, LeavesTheOldFileAsItWas) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    const QByteArray old = QByteArray("the report of last month\n").repeated(20);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    auto printer = PdfPrinter(file);
+    printer->SetPdfWriter(GetParam().writer);
+    ASSERT_TRUE(printer->BeginDoc()) << printer->LastError().toStdString();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old) << "untouched while the job runs";
+    }
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0) printer->NewPage();
+        printer->Canvas().Font = TFont{QStringLiteral("Arial"), 12, 0, clBlack};
+        printer->Canvas().TextOut(100, 100, QStringLiteral("page text that fills the file"));
+    }
+    if (GetParam().abort) {
+        printer->Abort();
+        EXPECT_EQ(printer->AbortedJobs(), 1);
+    } else {
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 600;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ended = printer->EndDoc();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(ended);
+        EXPECT_TRUE(printer->LastError().contains(QStringLiteral("report.pdf")))
+            << printer->LastError().toStdString();
+        EXPECT_EQ(printer->EndedJobs(), 0);
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"report.pdf"})
+        << "nothing left beside it";
+
+    // The next job that ends well replaces it.
+    ASSERT_TRUE(printer->BeginDoc());
+    ASSERT_TRUE(printer->EndDoc()) << printer->LastError().toStdString();
+    ASSERT_TRUE(f.seek(0) || f.reset());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, FailedPdfJob,
+    ::testing::Values(FailedJobRow{"OwnWriterPastAFileSizeLimit", TQtPrinter::TPdfWriter::Own, false},
+                      FailedJobRow{"OwnWriterAborted", TQtPrinter::TPdfWriter::Own, true},
+                      FailedJobRow{"QtEngineAborted", TQtPrinter::TPdfWriter::Qt, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DevModeRow {
     const char* name;

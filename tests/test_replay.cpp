@@ -6,12 +6,14 @@
 #include <vantrel/platform/qt/qt_graphic.h>
 #include <vantrel/platform/qt/qt_platform.h>
 
+#include <QMap>
 #include <QRegularExpression>
 #include <functional>
 #include <set>
 #include <stdexcept>
 
 using namespace vantrel;
+using vantrel::testing::JobLog;
 using vantrel::testing::KindNames;
 using vantrel::testing::PrintFixture;
 using vantrel::testing::TextsDrawn;
@@ -23,12 +25,6 @@ QStringList LinesStartingWith(const QStringList& log, const QString& prefix) {
     for (const QString& line : log)
         if (line.startsWith(prefix)) lines << line;
     return lines;
-}
-
-// The print job's own steps in a log: begin, new pages, end, abort (not the settings changes).
-QStringList JobLog(const QStringList& log) {
-    static const QRegularExpression job(QStringLiteral("^Printer\\.(BeginDoc|NewPage|EndDoc|Abort)"));
-    return log.filter(job);
 }
 
 // One call of every operation that records, so that every kind a page can hold is on the page. The
@@ -226,6 +222,41 @@ TEST(ReplayPixels, RecordThenReplayPaintsThePixelsDirectDrawingPaints) {
     ASSERT_NE(direct.Image(), blank) << "something was drawn";
     EXPECT_EQ(replayed.Image(), direct.Image());
     EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join("; ").toStdString();
+}
+
+// Every zoom draws the same page, only scaled: texts low on the page (a footer line, the page number)
+// stay where the scale puts them, and one below the sheet is held at the scaled sheet's bottom edge.
+TEST_F(ReplayTest, TextsLowOnThePageKeepTheirPlaceAtEveryZoom) {
+    const TFont small{QStringLiteral("Arial"), 8, 0, clBlack};
+    TTestCanvas canvas(96, 96);
+    QMap<QString, QList<int>> drawnAt; // each text's Y at each zoom
+    const float scales[] = {0.52f, 1.0f, 1.25f, 2.0f};
+    prn->Preview = true;
+    prn->PrintPageNumbers = true;
+    Platform().OnShowPreview = [&](TTestPreviewWindow&) {
+        static const QRegularExpression textOut(QStringLiteral("^TextOut -?\\d+,(-?\\d+) '(.*)' font="));
+        for (const float scale : scales) {
+            canvas.Log->Clear();
+            prn->SetPrnPrinter(&canvas);
+            prn->SetScale(scale);
+            prn->PrintPage(*prn->ReportPages()->Get(1), 1);
+            for (const QString& line : canvas.Log->Lines)
+                if (const auto match = textOut.match(line); match.hasMatch())
+                    drawnAt[match.captured(2)] << match.captured(1).toInt();
+        }
+    };
+    StartRecording();
+    prn->SetFooterDimensions(0.5f, 10.0f, 8.0f, 10.5f, true, 1, 0);
+    prn->SetFooterInfo(1, 10.25f, QStringLiteral("Footer line"), 1, small);
+    prn->SetPageNumberInfo(10.5f, QStringLiteral("Page %d"), 1, true, small);
+    prn->WriteLine(1.0f, 12.0f, QStringLiteral("below the sheet"));
+    prn->Quit();
+
+    // 10.25 and 10.5 inches at 96 pixels per inch, times the scale (0.52 as a single lies a hair under);
+    // the sheet is 1056 pixels high.
+    EXPECT_EQ(drawnAt.value("Footer line"), QList<int>({511, 984, 1230, 1968}));
+    EXPECT_EQ(drawnAt.value("Page 1 of 1"), QList<int>({524, 1008, 1260, 2016}));
+    EXPECT_EQ(drawnAt.value("below the sheet"), QList<int>({549, 1056, 1320, 2112}));
 }
 
 struct PageNumberRow {
@@ -489,6 +520,31 @@ TEST_F(ReplayTest, CancelAfterPageTwoOfFiveEndsTheJobWithThePagesSent) {
     EXPECT_EQ(events, QStringList({"BeforePrint", "OnFirstPage", "OnLastPage", "AfterPrint"}))
         << "OnCancel does not fire while recorded pages print";
     EXPECT_EQ(Platform().BarHistory.last(), 100);
+}
+
+// Regression: a print into a file that was stopped ended like one on paper, and its first pages took
+// the old file's place as if they were the report. Abandoned, the file keeps what it held.
+TEST_F(ReplayTest, CancelOfAPrintIntoAFileAbandonsTheJob) {
+    prn->ShowProgress = true;
+    Platform().TestPrinter.OutputFile = QStringLiteral("/somewhere/report.pdf");
+    QStringList events;
+    prn->OnLastPage = [&](TKpPrintObject*) { events << "OnLastPage"; };
+    prn->AfterPrint = [&](TKpPrintObject*) { events << "AfterPrint"; };
+    bool cancelled = false;
+    Platform().OnPump = [&] {
+        if (cancelled || !BodiesPrinted().contains("body 2")) return;
+        cancelled = true;
+        Platform().ConfirmAnswers = {true};
+        ActivePrintObject->OnCancelPrint();
+    };
+    RecordThenPrint(5);
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(JobLog(Log()),
+              QStringList({"Printer.BeginDoc 'Replay test'", "Printer.NewPage 2", "Printer.Abort"}));
+    EXPECT_EQ(Platform().TestPrinter.EndedJobs(), 0);
+    EXPECT_EQ(Platform().TestPrinter.AbortedJobs(), 1) << "the preview tells that the print was stopped";
+    EXPECT_EQ(events, QStringList({"OnLastPage"})) << "AfterPrint does not fire for an aborted job";
 }
 
 TEST_F(ReplayTest, WithoutThePrintDialogAllPagesPrint) {

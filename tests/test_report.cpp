@@ -26,15 +26,9 @@ using namespace vantrel;
 using vantrel::testing::KindNames;
 using vantrel::testing::PrintFixture;
 using vantrel::testing::ReportRunFixture;
+using vantrel::testing::TextsOn;
 
 namespace {
-
-QStringList TextsOn(const TKpPageList& page) {
-    QStringList texts;
-    for (const auto& command : page.Commands())
-        if (command->Command() == commText) texts << static_cast<const TKpText&>(*command).Text();
-    return texts;
-}
 
 template <class T> std::vector<const T*> CommandsOf(const TKpPageList& page, CommandSet kind) {
     std::vector<const T*> found;

@@ -7,18 +7,11 @@
 using namespace vantrel;
 using vantrel::testing::KindNames;
 using vantrel::testing::PrintFixture;
+using vantrel::testing::TextsOn;
 
 namespace {
 
 class RunTest : public PrintFixture {};
-
-// Texts written on a page, in order, from its recorded text commands.
-QStringList TextsOn(const TKpPageList& page) {
-    QStringList texts;
-    for (const auto& command : page.Commands())
-        if (command->Command() == commText) texts << static_cast<const TKpText&>(*command).Text();
-    return texts;
-}
 
 } // namespace
 

@@ -8,19 +8,12 @@
 #include <vector>
 
 using namespace vantrel;
+using vantrel::testing::Calls;
 using vantrel::testing::KindNames;
 using vantrel::testing::KindNamesFrom;
 using vantrel::testing::PrintFixture;
 
 namespace {
-
-// Log lines that begin with a draw call's name, in order.
-QStringList Calls(const QStringList& log, const QString& name) {
-    QStringList found;
-    for (const QString& line : log)
-        if (line.startsWith(name + QLatin1Char(' '))) found << line;
-    return found;
-}
 
 template <class C> const C& LastCommand(const TKpPageList& page) {
     return static_cast<const C&>(*page.Commands().back());
@@ -47,17 +40,6 @@ protected:
         };
         prn->Quit();
     }
-
-    // A direct run on a caller's canvas of the given resolution that logs into Log().
-    TTestCanvas& StartDirect(int ppi = 96) {
-        direct = std::make_unique<TTestCanvas>(ppi, ppi, Platform().Log);
-        prn->SetPrinterCanvas(direct.get());
-        prn->Start();
-        Log().clear();
-        return *direct;
-    }
-
-    std::unique_ptr<TTestCanvas> direct;
 };
 
 TEST_F(ShapesTest, MoveToRecordsScreenPixelsAndMovesThePreviewPenAtOnce) {

@@ -4,7 +4,7 @@
 <context>
     <name>vantrel::TCli</name>
     <message>
-        <location filename="../src/app/cli.cpp" line="+61"/>
+        <location filename="../src/app/cli.cpp" line="+66"/>
         <source>YYYY-MM-DD</source>
         <translation>AAAA-MM-DD</translation>
     </message>
@@ -25,12 +25,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+20"/>
+        <location line="+21"/>
         <source>NAME</source>
         <translation>NOMBRE</translation>
     </message>
     <message>
-        <location line="-19"/>
+        <location line="-20"/>
         <source>Loan: Diario, Semanal, Quincenal, Mensual or Anual (any case), or 0 to 4.</source>
         <translation>Préstamo: Diario, Semanal, Quincenal, Mensual o Anual (en mayúsculas o minúsculas), o de 0 a 4.</translation>
     </message>
@@ -61,12 +61,7 @@
         <translation>ARCHIVO</translation>
     </message>
     <message>
-        <location line="-6"/>
-        <source>Output: print the report into a PDF file.</source>
-        <translation>Salida: imprime el informe en un archivo PDF.</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-5"/>
         <source>DIR</source>
         <translation>CARPETA</translation>
     </message>
@@ -86,12 +81,17 @@
         <translation>Zoom de --png: 60 (por omisión), 70, 80, 90 o 100.</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source>Output: write the schedule rows as CSV: date, instalment, capital, interest, balance.</source>
-        <translation>Salida: escribe las filas de la tabla como CSV: fecha, cuota, capital, interés, saldo.</translation>
+        <location line="-5"/>
+        <source>Output: print the report into a PDF file (- for standard output).</source>
+        <translation>Salida: imprime el informe en un archivo PDF (- para la salida estándar).</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+7"/>
+        <source>Output: write the schedule rows as CSV (- for standard output): date, instalment, capital, interest, balance; dates as YYYY-MM-DD and numbers with a full stop, whatever the language.</source>
+        <translation>Salida: escribe las filas de la tabla como CSV (- para la salida estándar): fecha, cuota, capital, interés, saldo; las fechas como AAAA-MM-DD y los números con punto decimal, sea cual sea el idioma.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Output: print the report on the named printer queue.</source>
         <translation>Salida: imprime el informe en la cola de impresión indicada.</translation>
     </message>
@@ -111,7 +111,7 @@
         <translation>Muestra la versión.</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+44"/>
         <source>--date: %1 is not accepted; it takes a date YYYY-MM-DD from 1601-01-01 to 9999-12-31</source>
         <translation>--date: no se acepta %1; admite una fecha AAAA-MM-DD de 1601-01-01 a 9999-12-31</translation>
     </message>
@@ -187,21 +187,50 @@
     </message>
     <message>
         <location line="+27"/>
-        <source>cannot write to standard output: %1</source>
-        <translation>no se puede escribir en la salida estándar: %1</translation>
+        <location line="+84"/>
+        <source>standard output</source>
+        <translation>la salida estándar</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+55"/>
+        <source>--png: cannot make the folder %1: %2</source>
+        <translation>--png: no se puede crear la carpeta %1: %2</translation>
+    </message>
+    <message>
+        <location line="+306"/>
+        <source>The amortization report needs --amount, --interest and --period when it runs at once.
+Outputs are put in place only when the whole run succeeds: a failed run leaves every file
+as it was. Devices and FIFOs are written into as they stand; standard output (- or
+/dev/stdout) and other open descriptors (/dev/fd/N) as they are open, so &gt;&gt; appends.
+Without a display and without an output option, a sample schedule is written to a PDF
+file and its path is printed. --dump prints the recorded commands, page by page, to
+standard output.
+
+Exit codes: 0 done; 1 the report or an output failed, or the reader of standard output
+stopped early (told by nothing else); 2 a bad option, nothing written; 3 no display for
+what was asked.
+</source>
+        <translation>La tabla de amortización necesita --amount, --interest y --period cuando se hace enseguida.
+Las salidas se colocan solo cuando todo termina bien: si algo falla, cada archivo queda
+como estaba. En los dispositivos y FIFO se escribe directamente; en la salida estándar (- o
+/dev/stdout) y en otros descriptores abiertos (/dev/fd/N) tal como están abiertos, así que &gt;&gt;
+añade al final.
+Sin pantalla y sin opción de salida, se escribe una tabla de ejemplo en un archivo PDF
+y se muestra su ruta. --dump muestra las órdenes registradas, página a página, en la
+salida estándar.
+
+Códigos de salida: 0 hecho; 1 falló el informe o una salida, o quien leía la salida estándar
+dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se escribió nada;
+3 no hay pantalla para lo pedido.
+</translation>
+    </message>
+    <message>
+        <location line="-435"/>
         <source>try &apos;%1 --help&apos;</source>
         <translation>pruebe &apos;%1 --help&apos;</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <source>%1: the value is longer than the field holds (%2 characters)</source>
-        <translation>%1: el valor es más largo de lo que admite el campo (%2 caracteres)</translation>
-    </message>
-    <message>
-        <location line="+44"/>
+        <location line="+90"/>
         <source>--printer: there is no printer queue named %1 (%2)</source>
         <translation>--printer: no hay ninguna cola de impresión llamada %1 (%2)</translation>
     </message>
@@ -216,12 +245,7 @@
         <translation>colas: %1</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <source>--png: cannot make the folder %1</source>
-        <translation>--png: no se puede crear la carpeta %1</translation>
-    </message>
-    <message>
-        <location line="+28"/>
+        <location line="+65"/>
         <source>the report did not run: a field is empty</source>
         <translation>el informe no se hizo: hay un campo vacío</translation>
     </message>
@@ -236,7 +260,7 @@
         <translation>--pdf: no se escribió %1</translation>
     </message>
     <message>
-        <location line="+97"/>
+        <location line="+89"/>
         <source>unknown option %1: options start with --</source>
         <translation>opción desconocida %1: las opciones empiezan por --</translation>
     </message>
@@ -266,7 +290,7 @@
         <translation>la tabla de amortización necesita --amount, --interest y --period; falta: %1</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+12"/>
         <source>%1: %2 is a folder; it takes a file name</source>
         <translation>%1: %2 es una carpeta; admite un nombre de archivo</translation>
     </message>
@@ -276,52 +300,29 @@
         <translation>%1: la carpeta de %2 no existe</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>--pdf and --csv name the same file</source>
         <translation>--pdf y --csv indican el mismo archivo</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>--png: %1 is a file; it takes a folder</source>
         <translation>--png: %1 es un archivo; admite una carpeta</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+8"/>
         <source>%1: %2 is one of the page images of --png</source>
         <translation>%1: %2 es una de las imágenes de página de --png</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+72"/>
         <source>Opens the loan amortization form, filled with the values given. With an output option
 the report is made at once, with no display and no dialog.</source>
         <translation>Abre el formulario de amortización del préstamo, con los valores indicados. Con una opción
 de salida el informe se hace enseguida, sin pantalla y sin diálogos.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>The amortization report needs --amount, --interest and --period when it runs at once.
-Outputs are put in place only when the whole run succeeds: a failed run leaves every file
-as it was. Devices, FIFOs and /dev/stdout are written into as they stand.
-Without a display and without an output option, a sample schedule is written to a PDF
-file and its path is printed. --dump prints the recorded commands, page by page, to
-standard output.
-
-Exit codes: 0 done; 1 the report or an output failed; 2 a bad option, nothing written;
-3 no display for what was asked.
-</source>
-        <translation>La tabla de amortización necesita --amount, --interest y --period cuando se hace enseguida.
-Las salidas se colocan solo cuando todo termina bien: si algo falla, cada archivo queda
-como estaba. En los dispositivos, FIFO y /dev/stdout se escribe directamente.
-Sin pantalla y sin opción de salida, se escribe una tabla de ejemplo en un archivo PDF
-y se muestra su ruta. --dump muestra las órdenes registradas, página a página, en la
-salida estándar.
-
-Códigos de salida: 0 hecho; 1 falló el informe o una salida; 2 una opción incorrecta, no
-se escribió nada; 3 no hay pantalla para lo pedido.
-</translation>
-    </message>
-    <message>
-        <location line="+47"/>
+        <location line="+52"/>
         <source>--preview opens a window, and no display was found (set DISPLAY); --pdf, --png, --csv and --printer need none</source>
         <translation>--preview abre una ventana y no se encontró ninguna pantalla (asigne DISPLAY); --pdf, --png, --csv y --printer no necesitan ninguna</translation>
     </message>
@@ -331,12 +332,17 @@ se escribió nada; 3 no hay pantalla para lo pedido.
         <translation>no se encontró ninguna pantalla (asigne DISPLAY) y el complemento de plataforma offscreen de Qt no está instalado, así que no se puede dibujar nada</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+67"/>
         <source>no display was found (set DISPLAY), and no folder takes the sample schedule: neither the current one nor %1</source>
         <translation>no se encontró ninguna pantalla (asigne DISPLAY) y ninguna carpeta admite la tabla de ejemplo: ni la actual ni %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+2"/>
+        <source> nor </source>
+        <translation> ni </translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>no display found, so the form cannot open; wrote a sample schedule to</source>
         <translation>no se encontró ninguna pantalla, así que el formulario no puede abrirse; se escribió una tabla de ejemplo en</translation>
     </message>
@@ -344,7 +350,7 @@ se escribió nada; 3 no hay pantalla para lo pedido.
 <context>
     <name>vantrel::TMainForm</name>
     <message>
-        <location filename="../src/app/demos.cpp" line="+111"/>
+        <location filename="../src/app/demos.cpp" line="+97"/>
         <source>The BeforePrint event executes just before outputting to the printer.</source>
         <translation>El evento BeforePrint se ejecuta justo antes de enviar a la impresora.</translation>
     </message>
@@ -356,7 +362,7 @@ It does not execute if a print job is aborted.</source>
 No se ejecuta si se interrumpe un trabajo de impresión.</translation>
     </message>
     <message>
-        <location filename="../src/app/main_form.cpp" line="+79"/>
+        <location filename="../src/app/main_form.cpp" line="+57"/>
         <source>Print Preview Amortizacion</source>
         <translation>Vista preliminar de amortización</translation>
     </message>
@@ -416,6 +422,200 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>Prueba especial</translation>
     </message>
     <message>
+        <location line="+29"/>
+        <source>A loan&apos;s fields and the button that shows its amortization schedule</source>
+        <translation>Los datos de un préstamo y el botón que muestra su cuadro de amortización</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The program&apos;s title</source>
+        <translation>El título del programa</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Schedule preview</source>
+        <translation>Vista preliminar del cuadro</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the amortization schedule of the loan below in a preview window</source>
+        <translation>Muestra el cuadro de amortización del préstamo de abajo en una vista preliminar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loan</source>
+        <translation>Préstamo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The loan&apos;s fields</source>
+        <translation>Los datos del préstamo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the disbursement date</source>
+        <translation>La etiqueta de la fecha del desembolso</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disbursement date</source>
+        <translation>Fecha del desembolso</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The day the loan is paid out; the first period begins then</source>
+        <translation>El día en que se entrega el préstamo; el primer periodo empieza entonces</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Previous month</source>
+        <translation>Mes anterior</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Shows the month before in the calendar</source>
+        <translation>Muestra el mes anterior en el calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Next month</source>
+        <translation>Mes siguiente</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Shows the month after in the calendar</source>
+        <translation>Muestra el mes siguiente en el calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Month</source>
+        <translation>Mes</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Chooses the calendar&apos;s month</source>
+        <translation>Elige el mes del calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+2"/>
+        <source>Year</source>
+        <translation>Año</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <location line="+2"/>
+        <source>Chooses the calendar&apos;s year</source>
+        <translation>Elige el año del calendario</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Days of the month</source>
+        <translation>Días del mes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The disbursement date is the day chosen here</source>
+        <translation>La fecha del desembolso es el día elegido aquí</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the loan&apos;s amount</source>
+        <translation>La etiqueta del importe del préstamo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Loan amount</source>
+        <translation>Importe del préstamo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The amount lent, in digits</source>
+        <translation>El importe prestado, en cifras</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the interest</source>
+        <translation>La etiqueta del interés</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Interest</source>
+        <translation>Interés</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The interest per period in per cent, in digits</source>
+        <translation>El interés por periodo en tanto por ciento, en cifras</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of the period</source>
+        <translation>La etiqueta del periodo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Period</source>
+        <translation>Periodo</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>How often a payment falls due: daily, weekly, fortnightly, monthly or yearly</source>
+        <translation>Cada cuánto vence un pago: diario, semanal, quincenal, mensual o anual</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The label of the term</source>
+        <translation>La etiqueta del plazo</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <source>Term</source>
+        <translation>Plazo</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+1"/>
+        <source>The number of payments, 1 to 30</source>
+        <translation>El número de pagos, de 1 a 30</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the automatic paging demonstration report</source>
+        <translation>Muestra el informe de demostración de paginación automática</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the manual paging demonstration report</source>
+        <translation>Muestra el informe de demostración de paginación manual</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The reports are printed across the sheet</source>
+        <translation>Los informes se imprimen a lo ancho de la hoja</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The reports are printed on legal size paper</source>
+        <translation>Los informes se imprimen en papel de tamaño legal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the report measured in millimetres</source>
+        <translation>Muestra el informe medido en milímetros</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Logo</source>
+        <translation>Logotipo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The picture the demonstration reports print</source>
+        <translation>La imagen que imprimen los informes de demostración</translation>
+    </message>
+    <message>
         <location filename="../src/app/number_text.cpp" line="+127"/>
         <source>%1 is empty: enter a whole number.</source>
         <translation>%1 está vacío: escriba un número entero.</translation>
@@ -431,12 +631,12 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>%1 %2 es demasiado grande: se aceptan valores hasta unos %3.</translation>
     </message>
     <message>
-        <location filename="../src/app/report.cpp" line="+76"/>
+        <location filename="../src/app/report.cpp" line="+65"/>
         <source>Plazo &quot;%1&quot; is not a number of payments: enter a whole number from 1 to 30.</source>
         <translation>Plazo «%1» no es un número de pagos: escriba un número entero de 1 a 30.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location filename="../src/app/report_run.cpp" line="+30"/>
         <location line="+2"/>
         <source>an unexpected error occurred</source>
         <translation>se produjo un error inesperado</translation>
@@ -449,7 +649,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 %1</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location filename="../src/app/report.cpp" line="+137"/>
         <source>Importe del Prestamo</source>
         <translation>Importe del Prestamo</translation>
     </message>
@@ -464,7 +664,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
         <translation>Importe del Prestamo «%1» con Interes «%2» da importes demasiado grandes para calcularlos: escriba un importe o un interés menor.</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+31"/>
         <source>The logo %1 could not be read: %2</source>
         <translation>No se pudo leer el logotipo %1: %2</translation>
     </message>
@@ -472,35 +672,12 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 <context>
     <name>vantrel::TOutputFile</name>
     <message>
-        <location filename="../src/app/output_file.cpp" line="+69"/>
-        <source>%1 is a symlink another user placed in a shared folder</source>
-        <translation>%1 es un enlace simbólico que otro usuario puso en una carpeta compartida</translation>
-    </message>
-    <message>
-        <location line="+37"/>
-        <location filename="../src/app/page_export.cpp" line="+123"/>
+        <location filename="../src/app/page_export.cpp" line="+124"/>
         <source>cannot write %1: %2</source>
         <translation>no se puede escribir %1: %2</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <source>no free temporary file name beside it</source>
-        <translation>no queda ningún nombre de archivo temporal libre a su lado</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <location line="+34"/>
-        <source>the file is not open</source>
-        <translation>el archivo no está abierto</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location line="+22"/>
-        <source>its temporary file %1 was removed or replaced</source>
-        <translation>su archivo temporal %1 se borró o se sustituyó</translation>
-    </message>
-    <message>
-        <location filename="../src/app/page_export.cpp" line="+25"/>
+        <location line="+25"/>
         <source>the report could not be printed</source>
         <translation>no se pudo imprimir el informe</translation>
     </message>

@@ -319,7 +319,7 @@
         <translation>Error al mostrar o imprimir el informe final.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+15"/>
         <source>Error cleaning up report pages.</source>
         <translation>Error al liberar las páginas del informe.</translation>
     </message>
@@ -335,27 +335,44 @@
     </message>
 </context>
 <context>
-    <name>vantrel::TFileReplacement</name>
+    <name>vantrel::TOutputFile</name>
     <message>
-        <location filename="../src/preview/file_replacement.cpp" line="+30"/>
+        <location filename="../src/platform/output_file.cpp" line="+516"/>
+        <source>%1 is a symlink another user placed in a shared folder</source>
+        <translation>%1 es un enlace simbólico que otro usuario puso en una carpeta compartida</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>cannot write %1: %2</source>
+        <translation>no se puede escribir %1: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>it is a folder</source>
         <translation>es una carpeta</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <source>no free name for a new file in &quot;%1&quot;</source>
-        <translation>no hay un nombre libre para un archivo nuevo en &quot;%1&quot;</translation>
+        <location line="+58"/>
+        <source>no free temporary file name beside it</source>
+        <translation>no queda ningún nombre de archivo temporal libre a su lado</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>nothing was written</source>
-        <translation>no se escribió nada</translation>
+        <location line="+18"/>
+        <location line="+29"/>
+        <source>the file is not open</source>
+        <translation>el archivo no está abierto</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+54"/>
+        <source>its temporary file %1 was removed or replaced</source>
+        <translation>su archivo temporal %1 se borró o se sustituyó</translation>
     </message>
 </context>
 <context>
     <name>vantrel::TPreviewForm</name>
     <message>
-        <location filename="../src/preview/preview_window.cpp" line="+193"/>
+        <location filename="../src/preview/preview_widget.cpp" line="+331"/>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
     </message>
@@ -365,7 +382,7 @@
         <translation>cerrar la vista preliminar</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+3"/>
         <source>&amp;Print</source>
         <translation>&amp;Imprimir</translation>
     </message>
@@ -390,7 +407,7 @@
         <translation>Página completa</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>first page</source>
         <translation>primera página</translation>
     </message>
@@ -411,39 +428,158 @@
         <translation>última página</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+129"/>
+        <location line="+7"/>
+        <location line="+312"/>
+        <location line="+52"/>
         <source>&amp;Save PDF</source>
         <translation>&amp;Guardar PDF</translation>
     </message>
     <message>
-        <location line="-128"/>
+        <location line="-363"/>
         <source>save the report as a PDF file</source>
         <translation>guardar el informe como archivo PDF</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+125"/>
+        <location line="+313"/>
+        <location line="+55"/>
         <source>Pages</source>
         <translation>Páginas</translation>
     </message>
     <message>
-        <location line="-123"/>
+        <location line="-366"/>
         <source>show or hide the page miniatures</source>
         <translation>mostrar u ocultar las miniaturas de las páginas</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+6"/>
+        <source>Closes the preview (Esc)</source>
+        <translation>Cierra la vista preliminar (Esc)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prints the report (Ctrl+P)</source>
+        <translation>Imprime el informe (Ctrl+P)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The zoom list&apos;s label</source>
+        <translation>La etiqueta de la lista de zoom</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The scale the page is shown at (+ and - step through it)</source>
+        <translation>La escala a la que se muestra la página (+ y - la cambian paso a paso)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>First page</source>
+        <translation>Primera página</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the first page (Home)</source>
+        <translation>Muestra la primera página (Inicio)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Previous page</source>
+        <translation>Página anterior</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the previous page (Page Down)</source>
+        <translation>Muestra la página anterior (Av Pág)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Page number</source>
+        <translation>Número de página</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The page shown: type a page number and press Enter to show it</source>
+        <translation>La página mostrada: escriba un número de página y pulse Intro para verla</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Next page</source>
+        <translation>Página siguiente</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the next page (Page Up)</source>
+        <translation>Muestra la página siguiente (Re Pág)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Last page</source>
+        <translation>Última página</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Shows the last page (End)</source>
+        <translation>Muestra la última página (Fin)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Saves the report as a PDF file (Ctrl+S)</source>
+        <translation>Guarda el informe como archivo PDF (Ctrl+S)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+18"/>
+        <source>Page miniatures</source>
+        <translation>Miniaturas de las páginas</translation>
+    </message>
+    <message>
+        <location line="-17"/>
+        <source>Shows or hides a miniature of every page beside the page</source>
+        <translation>Muestra u oculta una miniatura de cada página junto a la página</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>A miniature of every page: click one to show its page</source>
+        <translation>Una miniatura de cada página: pulse una para ver su página</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>There is not enough memory for the page image.</source>
+        <translation>No hay memoria suficiente para la imagen de la página.</translation>
+    </message>
+    <message>
+        <location line="+171"/>
         <source>of %1</source>
         <translation>de %1</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+1"/>
+        <source>Page count: %1</source>
+        <translation>Número de páginas: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+7"/>
+        <source>The number of pages of the report</source>
+        <translation>El número de páginas del informe</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <source>Page count</source>
+        <translation>Número de páginas</translation>
+    </message>
+    <message>
+        <location line="+122"/>
         <source>The page could not be shown at this zoom.</source>
         <translation>No se pudo mostrar la página con este zoom.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>There is not enough memory to show the page at this zoom.</source>
         <translation>No hay memoria suficiente para mostrar la página con este zoom.</translation>
     </message>
@@ -453,7 +589,7 @@
         <translation>El paso de zoom está fuera de rango.</translation>
     </message>
     <message>
-        <location line="+49"/>
+        <location line="+52"/>
         <source>There are no recorded pages.</source>
         <translation>No hay páginas registradas.</translation>
     </message>
@@ -463,7 +599,7 @@
         <translation>La página %1 no se registró.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>There was an error displaying the page.</source>
         <translation>Se produjo un error al mostrar la página.</translation>
     </message>
@@ -474,38 +610,84 @@
         <translation>Error en el número de página.</translation>
     </message>
     <message>
-        <location line="+66"/>
+        <location line="+64"/>
+        <source>Page %1 of %2</source>
+        <translation>Página %1 de %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The page shown at %1: Page Up shows the next page, Page Down the previous one, + and - zoom, the arrow keys scroll</source>
+        <translation>La página mostrada al %1: Re Pág muestra la página siguiente, Av Pág la anterior, + y - cambian el zoom, las flechas desplazan</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No report shown</source>
+        <translation>Ningún informe mostrado</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The page of a report appears here once the report is complete</source>
+        <translation>La página de un informe aparece aquí cuando el informe está completo</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>The file &quot;%1&quot; already exists. Replace it?</source>
         <translation>El archivo &quot;%1&quot; ya existe. ¿Desea reemplazarlo?</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+18"/>
         <source>The report could not be printed.</source>
         <translation>No se pudo imprimir el informe.</translation>
     </message>
     <message>
-        <location line="+16"/>
-        <location line="+379"/>
+        <location line="+19"/>
+        <location line="+383"/>
         <source>The report was saved in the file &quot;%1&quot;.</source>
         <translation>El informe se guardó en el archivo &quot;%1&quot;.</translation>
     </message>
     <message>
-        <location line="-112"/>
+        <location line="-376"/>
+        <source>The print was stopped; the file &quot;%1&quot; was left as it was.</source>
+        <translation>Se detuvo la impresión; el archivo &quot;%1&quot; quedó como estaba.</translation>
+    </message>
+    <message>
+        <location line="+258"/>
         <source>Stop saving the PDF file?</source>
         <translation>¿Detener el guardado del archivo PDF?</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="-965"/>
+        <location line="+982"/>
         <source>Save PDF</source>
         <translation>Guardar PDF</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-1085"/>
+        <source>Print preview</source>
+        <translation>Vista preliminar</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The report&apos;s pages, one at a time, with a toolbar above them</source>
+        <translation>Las páginas del informe, una a una, con una barra de herramientas encima</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Toolbar</source>
+        <translation>Barra de herramientas</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Printing, saving, zoom and the page buttons</source>
+        <translation>Imprimir, guardar, zoom y los botones de página</translation>
+    </message>
+    <message>
+        <location line="+1075"/>
         <source>PDF files (*.pdf)</source>
         <translation>Archivos PDF (*.pdf)</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>The PDF file &quot;%1&quot; could not be written: %2</source>
         <translation>No se pudo escribir el archivo PDF &quot;%1&quot;: %2</translation>
     </message>
@@ -515,9 +697,19 @@
         <translation>Guardando PDF.......</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+28"/>
         <source>the report could not be replayed</source>
         <translation>el informe no se pudo reproducir</translation>
+    </message>
+    <message>
+        <location filename="../src/preview/preview_window.cpp" line="+39"/>
+        <source>The report&apos;s pages before they are printed</source>
+        <translation>Las páginas del informe antes de imprimirlas</translation>
+    </message>
+    <message>
+        <location filename="../src/preview/thumbnails.cpp" line="+36"/>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
     </message>
 </context>
 <context>
@@ -580,7 +772,7 @@
 <context>
     <name>vantrel::TQtPlatform</name>
     <message>
-        <location filename="../src/platform/qt/qt_platform.cpp" line="+91"/>
+        <location filename="../src/platform/qt/qt_platform.cpp" line="+94"/>
         <source>%1 No</source>
         <translation>%1 No</translation>
     </message>
@@ -588,22 +780,23 @@
 <context>
     <name>vantrel::TQtPrinter</name>
     <message>
-        <location filename="../src/platform/qt/qt_printer.cpp" line="+69"/>
+        <location filename="../src/platform/qt/qt_printer.cpp" line="+104"/>
         <source>the job was refused</source>
         <translation>el trabajo fue rechazado</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+103"/>
         <source>A print job is already running.</source>
         <translation>Ya hay un trabajo de impresión en curso.</translation>
     </message>
     <message>
+        <location line="+16"/>
         <location line="+15"/>
         <source>Cannot write the PDF file &quot;%1&quot; (%2).</source>
         <translation>No se puede escribir el archivo PDF «%1» (%2).</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Cannot write the PDF file &quot;%1&quot;.</source>
         <translation>No se puede escribir el archivo PDF «%1».</translation>
     </message>
@@ -613,17 +806,18 @@
         <translation>No se puede iniciar un trabajo de impresión en «%1».</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
+        <location line="+32"/>
         <source>The PDF file &quot;%1&quot; could not be written (%2).</source>
         <translation>No se pudo escribir el archivo PDF «%1» (%2).</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="-17"/>
         <source>The printing system did not take the job (%1).</source>
         <translation>El sistema de impresión no aceptó el trabajo (%1).</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>The print job could not be finished.</source>
         <translation>No se pudo terminar el trabajo de impresión.</translation>
     </message>

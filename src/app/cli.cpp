@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The command line: options checked before anything is written, then the main form's own report buttons
-// run with the preview replaced by file outputs where no one watches.
+// The command line: options checked before anything is written, then the report run through the
+// application's core, into the main form's preview or, where no one watches, into file outputs.
 #include "app/cli.h"
 
 #include "app/main_form.h"
 #include "app/number_text.h"
-#include "app/output_file.h"
 #include "app/page_export.h"
 #include "app/schedule.h"
 #include "app/translators.h"
 #include "app/widget_texts.h"
+#include "platform/output_file.h"
 #include <vantrel/platform/qt/qt_platform.h>
 #include <vantrel/preview/preview_window.h>
 #include <vantrel/preview/progress_window.h>
@@ -32,7 +32,12 @@
 #include <QTextStream>
 #include <QTimer>
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <tuple>
@@ -74,16 +79,17 @@ constexpr std::array<TOptionInfo, 15> kOptions = {{
      QT_TRANSLATE_NOOP("vantrel::TCli",
                        "Run the report at once and open its preview window (needs a display).")},
     {"pdf", QT_TRANSLATE_NOOP("vantrel::TCli", "FILE"),
-     QT_TRANSLATE_NOOP("vantrel::TCli", "Output: print the report into a PDF file.")},
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Output: print the report into a PDF file (- for standard output).")},
     {"png", QT_TRANSLATE_NOOP("vantrel::TCli", "DIR"),
      QT_TRANSLATE_NOOP("vantrel::TCli",
                        "Output: write each page as the preview draws it: DIR/page-1.png, ...")},
     {"zoom", QT_TRANSLATE_NOOP("vantrel::TCli", "PERCENT"),
      QT_TRANSLATE_NOOP("vantrel::TCli", "Zoom of --png: 60 (default), 70, 80, 90 or 100.")},
     {"csv", QT_TRANSLATE_NOOP("vantrel::TCli", "FILE"),
-     QT_TRANSLATE_NOOP(
-         "vantrel::TCli",
-         "Output: write the schedule rows as CSV: date, instalment, capital, interest, balance.")},
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Output: write the schedule rows as CSV (- for standard output): date, instalment, "
+                       "capital, interest, balance; dates as YYYY-MM-DD and numbers with a full stop, "
+                       "whatever the language.")},
     {"printer", QT_TRANSLATE_NOOP("vantrel::TCli", "NAME"),
      QT_TRANSLATE_NOOP("vantrel::TCli", "Output: print the report on the named printer queue.")},
     {"dump", nullptr,
@@ -114,7 +120,9 @@ void AddOptions(QCommandLineParser& parser) {
 
 // A value as it appears in a message: quoted, shortened, control characters shown as '?'.
 QString Shown(const QString& value) {
-    QString text = value.left(60);
+    // A file name's bytes that are not UTF-8 show as U+FFFD.
+    QString text = ShownPath(value).left(60);
+    if (text.size() == 60 && text.back().isHighSurrogate()) text.chop(1);
     for (QChar& c : text)
         if (c.category() == QChar::Other_Control) c = u'?';
     if (value.size() > 60) text += QStringLiteral("...");
@@ -141,8 +149,8 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
     } else if (name == u"--amount" || name == u"--interest") {
         const ParsedNumber parsed = ParseFieldNumber(value, name);
         if (!parsed.ok()) return parsed.error;
-        // Leading zeros go before the value reaches the form's field, which holds 32767 characters and
-        // would cut 40000 zeros and a 2 down to zeros: the report then computes with the number given.
+        // Leading zeros go before the value reaches the report, which prints it as given, or the form's
+        // field, which holds 32767 characters and would cut 40000 zeros and a 2 down to zeros.
         QString digits = value;
         while (digits.size() > 1 && digits.front() == u'0')
             digits.remove(0, 1);
@@ -283,11 +291,13 @@ void Out(const QString& text) {
     out << text << Qt::endl;
 }
 
-// Writes all of data to standard output; a write that fails (a full disk, a closed pipe) is told.
+// Writes all of data to standard output; a write that fails (a full disk) is told. A reader that
+// stopped reading (`--dump | head`) is not: it has what it wanted, and the run ends quietly.
 bool WriteStandardOutput(const QByteArray& data) {
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()) {
-        Err(TCli::tr("cannot write to standard output: %1").arg(out.errorString()));
+    std::fflush(stdout);
+    TOutputFile out(DescriptorOutput(STDOUT_FILENO, TCli::tr("standard output")));
+    if (!out.Open() || !out.Write(data) || !out.Commit()) {
+        if (out.ErrorNumber() != EPIPE) Err(out.Error());
         return false;
     }
     return true;
@@ -317,47 +327,60 @@ public:
     QString TemporaryPdf, ShownPdf;
 };
 
-// The form filled with the values given; an error when a field does not hold its value whole (a field
-// cuts what exceeds its length), so that no report computes with a cut number.
-QString FillForm(TMainForm& form, const TCliOptions& o) {
-    if (o.Date) form.MonthCalendar1->setSelectedDate(*o.Date);
-    if (o.Amount) form.LabeledEdit1->setText(*o.Amount);
-    if (o.Interest) form.LabeledEdit2->setText(*o.Interest);
-    if (o.Period) form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(*o.Period));
-    if (o.Term) form.UpDown1->setValue(*o.Term);
-    for (const auto& [option, value, field] : {std::tuple{"--amount", o.Amount, form.LabeledEdit1},
-                                               std::tuple{"--interest", o.Interest, form.LabeledEdit2}}) {
-        if (value && field->text() != *value)
-            return TCli::tr("%1: the value is longer than the field holds (%2 characters)")
-                .arg(QLatin1String(option))
-                .arg(field->maxLength());
-    }
-    return {};
-}
-
-TRunOutcome Click(TMainForm& form, TReportChoice report) {
-    switch (report) {
-    case TReportChoice::Amortization:
-        return form.SpeedButton1Click();
-    case TReportChoice::AutoPaging:
-        return form.Demo1Click();
-    case TReportChoice::Millimetre:
-        return form.SpecialBtnClick();
-    }
-    return TRunOutcome::NotRun;
-}
-
 // Page images a run left that this run did not write: page-N.png above the run's page count. A folder
 // holding pages of two runs would pass the old ones off as this run's.
 void RemoveOlderPages(const QString& folder, int pageCount) {
     static const QRegularExpression page(QStringLiteral("^page-([1-9][0-9]{0,8})\\.png$"));
-    QDir dir(folder);
-    for (const QFileInfo& info :
-         dir.entryInfoList({QStringLiteral("page-*.png")}, QDir::Files | QDir::System)) {
-        const QRegularExpressionMatch match = page.match(info.fileName());
-        if (match.hasMatch() && match.captured(1).toInt() > pageCount && (info.isFile() || info.isSymLink()))
-            dir.remove(info.fileName());
+    DIR* dir = opendir(NativePath(folder).constData());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const QRegularExpressionMatch match = page.match(QString::fromLatin1(entry->d_name));
+        struct stat st {};
+        if (match.hasMatch() && match.captured(1).toInt() > pageCount &&
+            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            unlinkat(dirfd(dir), entry->d_name, 0);
     }
+    closedir(dir);
+}
+
+// Makes the folder and every missing one above it; `made` lists those made here, outermost first, for
+// a failed run to remove again. False with the system's error.
+bool MakeFolders(const QByteArray& path, QList<QByteArray>& made, int& error) {
+    QByteArray current = path;
+    while (current.size() > 1 && current.endsWith('/'))
+        current.chop(1);
+    QList<QByteArray> missing;
+    struct stat st {};
+    while (stat(current.constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            error = errno;
+            return false;
+        }
+        missing.prepend(current);
+        const qsizetype slash = current.lastIndexOf('/');
+        if (slash <= 0) break;
+        current = current.left(slash);
+    }
+    for (const QByteArray& folder : missing) {
+        if (mkdir(folder.constData(), 0777) == 0)
+            made << folder;
+        else if (errno != EEXIST) {
+            error = errno;
+            return false;
+        }
+    }
+    if (stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = errno ? errno : ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// An output option's target: "-" is standard output, as for other command-line tools.
+TOutputTarget OutputTarget(const QString& value) {
+    if (value == u"-") return DescriptorOutput(STDOUT_FILENO, TCli::tr("standard output"));
+    return ResolveOutput(value);
 }
 
 // The report run with the preview replaced by the file outputs. Every output is written aside and put in
@@ -379,35 +402,40 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     }
     std::unique_ptr<TOutputFile> pdf, csv;
     if (!o.Pdf.isEmpty()) {
-        pdf = std::make_unique<TOutputFile>(o.Pdf);
-        if (!pdf->Open()) {
+        // The printer writes the file by its name: a file of the output's own, put in place (or copied
+        // into standard output) once everything is made.
+        pdf = std::make_unique<TOutputFile>(OutputTarget(o.Pdf));
+        if (!pdf->Open(TOutputFile::TFill::ByPath)) {
             Err(pdf->Error());
             return kExitFailed;
         }
         platform.QtPrinter().SelectPdfOutput();
-        platform.QtPrinter().SetPdfFile(pdf->WritePath());
+        platform.QtPrinter().SetPdfFile(pdf->Path());
+        platform.QtPrinter().SetPdfWorkFile(pdf->WritePath());
         platform.TemporaryPdf = pdf->WritePath();
-        platform.ShownPdf = QDir::toNativeSeparators(pdf->Path());
+        platform.ShownPdf = ShownPath(pdf->Path());
     }
     if (!o.Csv.isEmpty()) {
-        csv = std::make_unique<TOutputFile>(o.Csv);
+        csv = std::make_unique<TOutputFile>(OutputTarget(o.Csv));
         if (!csv->Open()) {
             Err(csv->Error());
             return kExitFailed;
         }
     }
-    // A page folder made for this run goes again when the run fails: it would hold nothing.
-    struct TFolderMade {
-        QString Path;
+    // The page folders made for this run go again when the run fails: they would hold nothing.
+    struct TFoldersMade {
+        QList<QByteArray> Paths;
         bool Keep = false;
-        ~TFolderMade() {
-            if (!Keep && !Path.isEmpty()) QDir().rmdir(Path);
+        ~TFoldersMade() {
+            for (qsizetype i = Paths.size() - 1; i >= 0 && !Keep; --i)
+                rmdir(Paths[i].constData());
         }
-    } folderMade;
+    } foldersMade;
     if (!o.PngDir.isEmpty()) {
-        if (!QFileInfo::exists(o.PngDir)) folderMade.Path = QFileInfo(o.PngDir).absoluteFilePath();
-        if (!QDir().mkpath(o.PngDir)) {
-            Err(TCli::tr("--png: cannot make the folder %1").arg(QDir::toNativeSeparators(o.PngDir)));
+        int error = 0;
+        if (!MakeFolders(NativePath(o.PngDir), foldersMade.Paths, error)) {
+            Err(TCli::tr("--png: cannot make the folder %1: %2")
+                    .arg(ShownPath(o.PngDir), qt_error_string(error)));
             return kExitFailed;
         }
     }
@@ -418,22 +446,22 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     request.Dump = o.Dump;
     auto result = std::make_shared<TPageExportResult>();
 
-    TMainForm form;
-    request.ZoomIndex = o.ZoomIndex.value_or(int(form.Prn().StartPercent));
+    // The print object the form would hold, on this run's platform, with nobody there to answer a dialog
+    // or read the printing-event demonstration messages.
+    TKpPrintObject prn(&platform);
+    ApplyStoredProperties(prn);
+    ApplyUnattendedProperties(prn);
+    request.ZoomIndex = o.ZoomIndex.value_or(int(prn.StartPercent));
     platform.SetPreviewFactory(
         [&] { return std::make_unique<TPageExportWindow>(platform.ScreenPixelsPerInch(), request, result); });
-    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
-
-    TKpPrintObject& prn = form.Prn();
-    // Nobody is there to answer a dialog or read the printing-event demonstration messages.
-    prn.ShowPrintDialog = false;
-    prn.BeforePrint = nullptr;
-    prn.AfterPrint = nullptr;
 
     QList<TScheduleRowText> rows;
-    if (!o.Csv.isEmpty()) form.RowWritten = [&rows](const TScheduleRowText& row) { rows << row; };
+    TReportHooks hooks;
+    if (!o.Csv.isEmpty()) hooks.RowWritten = [&rows](const TScheduleRowText& row) { rows << row; };
 
-    const TRunOutcome outcome = Click(form, o.Report);
+    // The form's settings as it starts: landscape letter.
+    TAppSettings settings;
+    const TRunOutcome outcome = RunLoanReport(prn, o.Report, settings, LoanFieldsOf(o), hooks).Outcome;
     if (outcome == TRunOutcome::NotRun) {
         Err(TCli::tr("the report did not run: a field is empty"));
         return kExitFailed;
@@ -447,14 +475,17 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
         Err(TCli::tr("the report was not completed"));
         return kExitFailed;
     }
-    if (pdf && !pdf->Direct() && QFileInfo(pdf->WritePath()).size() <= 0) {
-        Err(TCli::tr("--pdf: %1 was not written").arg(QDir::toNativeSeparators(pdf->Path())));
+    if (pdf && QFileInfo(pdf->WritePath()).size() <= 0) {
+        Err(TCli::tr("--pdf: %1 was not written").arg(ShownPath(pdf->Path())));
         return kExitFailed;
     }
-    if (csv && !csv->Write(ScheduleCsv(rows))) {
-        Err(csv->Error());
+    // A reader of standard output that stopped reading (`| head`) ends the run quietly: it has what
+    // it wanted, and the exit code says the rest was not delivered.
+    const auto failed = [](const TOutputFile& output) {
+        if (output.ErrorNumber() != EPIPE) Err(output.Error());
         return kExitFailed;
-    }
+    };
+    if (csv && !csv->Write(ScheduleCsv(rows))) return failed(*csv);
 
     // Everything is made: each output goes into place.
     std::vector<TOutputFile*> outputs;
@@ -463,22 +494,15 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     for (const auto& page : result->Pages)
         outputs.push_back(page.get());
     for (TOutputFile* output : outputs) {
-        if (!output->Finish()) {
-            Err(output->Error());
-            return kExitFailed;
-        }
+        if (!output->Finish()) return failed(*output);
     }
     for (TOutputFile* output : outputs) {
-        if (!output->Commit()) {
-            Err(output->Error());
-            return kExitFailed;
-        }
+        if (!output->Commit()) return failed(*output);
     }
-    folderMade.Keep = true;
+    foldersMade.Keep = true;
     if (!o.PngDir.isEmpty()) RemoveOlderPages(o.PngDir, int(result->Pages.size()));
     if (!sampleNote.isEmpty())
-        Out(QStringLiteral("%1: %2 %3")
-                .arg(QLatin1String(kProgram), sampleNote, QDir::toNativeSeparators(pdf->Path())));
+        Out(QStringLiteral("%1: %2 %3").arg(QLatin1String(kProgram), sampleNote, ShownPath(pdf->Path())));
     return kExitOk;
 }
 
@@ -492,40 +516,36 @@ int RunWithForm(const TCliOptions& o) {
     InstallQtProgressWindow(platform);
 
     TMainForm form;
-    if (const QString error = FillForm(form, o); !error.isEmpty()) return UsageError(error);
+    FillForm(form, o);
     TPrintBarForm::SetApplicationMainForm(&form);
     form.show();
-    if (o.Preview) QTimer::singleShot(0, &form, [&form, &o] { Click(form, o.Report); });
+    if (o.Preview) QTimer::singleShot(0, &form, [&form, &o] { form.Run(o.Report, LoanFieldsOf(o)); });
     const int code = QApplication::exec();
     TPrintBarForm::SetApplicationMainForm(nullptr);
     return code;
 }
 
-// A temporary folder only this user can write in: the session's runtime folder when it is one, else the
-// system's.
-QString PrivateTemporaryFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    struct stat st {};
-    if (!runtime.isEmpty() && stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_uid == getuid() && (st.st_mode & 077) == 0)
-        return runtime;
-    return QDir::tempPath();
-}
-
-// Where the sample schedule goes: the current folder when it can be written. Elsewhere the name is made
-// unique (created exclusively, so never through a symlink planted under a fixed name) and returned in
-// placeholder too: it is removed when the run fails.
-QString SamplePdfPath(QString& placeholder) {
+// Where the sample schedule goes: the current folder when it can be written. Elsewhere (the private
+// temporary folder, else the temporary one) the name is made unique (created exclusively, so never
+// through a symlink planted under a fixed name) and returned in placeholder too: it is removed when the
+// run fails. Empty when no folder takes it; `tried` then names the folders tried besides the current
+// one.
+QString SamplePdfPath(QString& placeholder, QStringList& tried) {
     const QString here = QDir::currentPath();
     const QFileInfo folder(here);
     if (!here.isEmpty() && folder.isDir() && folder.isWritable())
         return QDir(here).filePath(QStringLiteral("vantrel-preview-sample.pdf"));
-    QTemporaryFile file(
-        QDir(PrivateTemporaryFolder()).filePath(QStringLiteral("vantrel-preview-sample-XXXXXX.pdf")));
-    file.setAutoRemove(false);
-    if (!file.open()) return {};
-    placeholder = file.fileName();
-    return placeholder;
+    for (const QString& candidate : {PrivateTemporaryFolder(), TemporaryFolder()}) {
+        if (tried.contains(candidate)) continue;
+        tried << candidate;
+        QTemporaryFile file(QDir(candidate).filePath(QStringLiteral("vantrel-preview-sample-XXXXXX.pdf")));
+        file.setAutoRemove(false);
+        if (file.open()) {
+            placeholder = file.fileName();
+            return placeholder;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -615,35 +635,36 @@ QString MissingFields(const TCliOptions& options) {
 }
 
 QString CheckOutputPaths(const TCliOptions& options) {
-    const auto checkFile = [](const char* option, const QString& path) -> QString {
+    const TOutputTarget pdf = options.Pdf.isEmpty() ? TOutputTarget() : OutputTarget(options.Pdf);
+    const TOutputTarget csv = options.Csv.isEmpty() ? TOutputTarget() : OutputTarget(options.Csv);
+    // Other failures (a symlink loop, a folder that cannot be written) are told when the file is opened.
+    const auto checkFile = [](const char* option, const QString& path,
+                              const TOutputTarget& target) -> QString {
         if (path.isEmpty()) return {};
-        const QFileInfo info(path);
-        if (info.isDir())
+        if (target.Errno == EISDIR)
             return TCli::tr("%1: %2 is a folder; it takes a file name")
                 .arg(QLatin1String(option), Shown(path));
-        if (!info.absoluteDir().exists())
+        if (target.Errno == ENOENT || target.Errno == ENOTDIR)
             return TCli::tr("%1: the folder of %2 does not exist").arg(QLatin1String(option), Shown(path));
         return {};
     };
-    if (QString error = checkFile("--pdf", options.Pdf); !error.isEmpty()) return error;
-    if (QString error = checkFile("--csv", options.Csv); !error.isEmpty()) return error;
+    if (QString error = checkFile("--pdf", options.Pdf, pdf); !error.isEmpty()) return error;
+    if (QString error = checkFile("--csv", options.Csv, csv); !error.isEmpty()) return error;
     // By the file they lead to, not by name: a symlink or a hard link to the other output is the same file.
-    if (!options.Pdf.isEmpty() && !options.Csv.isEmpty() &&
-        SameOutput(ResolveOutput(options.Pdf), ResolveOutput(options.Csv)))
+    if (!options.Pdf.isEmpty() && !options.Csv.isEmpty() && SameOutput(pdf, csv))
         return TCli::tr("--pdf and --csv name the same file");
     if (!options.PngDir.isEmpty()) {
-        const QFileInfo info(options.PngDir);
-        if (info.exists() && !info.isDir())
+        struct stat folder {};
+        const bool exists = stat(NativePath(options.PngDir).constData(), &folder) == 0;
+        if (exists && !S_ISDIR(folder.st_mode))
             return TCli::tr("--png: %1 is a file; it takes a folder").arg(Shown(options.PngDir));
         // The page images of --png are replaced, and older ones removed: no other output may be one.
         static const QRegularExpression page(QStringLiteral("^page-[1-9][0-9]*\\.png$"));
-        const QString folder = info.canonicalFilePath();
-        for (const auto& [option, path] :
-             {std::pair{"--pdf", options.Pdf}, std::pair{"--csv", options.Csv}}) {
-            if (path.isEmpty() || folder.isEmpty()) continue;
-            const QFileInfo final(ResolveOutput(path).FinalPath);
-            if (QFileInfo(final.absolutePath()).canonicalFilePath() == folder &&
-                page.match(final.fileName()).hasMatch())
+        for (const auto& [option, path, target] :
+             {std::tuple{"--pdf", options.Pdf, &pdf}, std::tuple{"--csv", options.Csv, &csv}}) {
+            if (path.isEmpty() || !exists || target->Descriptor >= 0) continue;
+            if (target->FolderDevice == folder.st_dev && target->FolderInode == folder.st_ino &&
+                page.match(QString::fromLatin1(target->Name)).hasMatch())
                 return TCli::tr("%1: %2 is one of the page images of --png")
                     .arg(QLatin1String(option), Shown(path));
         }
@@ -658,23 +679,58 @@ void FillSampleValues(TCliOptions& options) {
     if (!options.Term) options.Term = 12;
 }
 
-QByteArray ScheduleCsv(const QList<TScheduleRowText>& rows) {
+TLoanFields LoanFieldsOf(const TCliOptions& options) {
+    return LoanFields(options.Date.value_or(DefaultLoanDate()), options.Amount.value_or(QString()),
+                      options.Interest.value_or(QString()), options.Period.value_or(QString()),
+                      options.Term.value_or(1));
+}
+
+void FillForm(TMainForm& form, const TCliOptions& options) {
+    if (options.Date) form.MonthCalendar1->setSelectedDate(*options.Date);
+    if (options.Amount) form.LabeledEdit1->setText(*options.Amount);
+    if (options.Interest) form.LabeledEdit2->setText(*options.Interest);
+    if (options.Period) form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(*options.Period));
+    if (options.Term) form.UpDown1->setValue(*options.Term);
+}
+
+QByteArray CsvText(const QList<QStringList>& records) {
     const auto field = [](const QString& text) {
         if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
             return text;
         return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
     };
-    const auto record = [&](const QStringList& fields) {
+    QString csv;
+    for (const QStringList& fields : records) {
         QStringList quoted;
         for (const QString& f : fields)
             quoted << field(f);
-        return quoted.join(u',') + QStringLiteral("\r\n");
-    };
-    QString csv = record({QStringLiteral("Fecha"), QStringLiteral("Cuota"), QStringLiteral("Capital"),
-                          QStringLiteral("Interes"), QStringLiteral("Saldo")});
-    for (const TScheduleRowText& row : rows)
-        csv += record({row.Date, row.Instalment, row.Capital, row.Interest, row.Balance});
+        csv += quoted.join(u',') + QStringLiteral("\r\n");
+    }
     return csv.toUtf8();
+}
+
+QString IsoDate(const QDate& date) {
+    if (!date.isValid()) return {};
+    const int year = date.year();
+    const QString yearText =
+        year > 9999 ? u'+' + QString::number(year) : QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2-%3")
+        .arg(yearText)
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QByteArray ScheduleCsv(const QList<TScheduleRowText>& rows) {
+    const QString point = QStringLiteral(".");
+    QList<QStringList> records{{QStringLiteral("Fecha"), QStringLiteral("Cuota"), QStringLiteral("Capital"),
+                                QStringLiteral("Interes"), QStringLiteral("Saldo")}};
+    for (const TScheduleRowText& row : rows) {
+        const ScheduleRow& v = row.Values;
+        records << QStringList{v.date ? IsoDate(*v.date) : QString(), NumberText(v.instalment, point),
+                               NumberText(v.capital, point), NumberText(v.interest, point),
+                               NumberText(v.balance, point)};
+    }
+    return CsvText(records);
 }
 
 QString UsageText() {
@@ -687,13 +743,15 @@ QString UsageText() {
            TCli::tr(
                "The amortization report needs --amount, --interest and --period when it runs at once.\n"
                "Outputs are put in place only when the whole run succeeds: a failed run leaves every file\n"
-               "as it was. Devices, FIFOs and /dev/stdout are written into as they stand.\n"
+               "as it was. Devices and FIFOs are written into as they stand; standard output (- or\n"
+               "/dev/stdout) and other open descriptors (/dev/fd/N) as they are open, so >> appends.\n"
                "Without a display and without an output option, a sample schedule is written to a PDF\n"
                "file and its path is printed. --dump prints the recorded commands, page by page, to\n"
                "standard output.\n"
                "\n"
-               "Exit codes: 0 done; 1 the report or an output failed; 2 a bad option, nothing written;\n"
-               "3 no display for what was asked.\n");
+               "Exit codes: 0 done; 1 the report or an output failed, or the reader of standard output\n"
+               "stopped early (told by nothing else); 2 a bad option, nothing written; 3 no display for\n"
+               "what was asked.\n");
 }
 
 QString VersionText() {
@@ -760,9 +818,18 @@ std::optional<int> Decide(const QStringList& arguments, TCliDecision& decision) 
 } // namespace
 
 int RunCommandLine(int argc, char** argv) {
+    // Every byte of a file name is kept: a name that is not UTF-8 still names its own file.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << DecodeNativePath(QByteArray(argv[i]));
+
+    // A reader that goes away shows as EPIPE on the write, so the run can end quietly and remove what
+    // it had begun, instead of dying of SIGPIPE part way.
+    std::signal(SIGPIPE, SIG_IGN);
+    // A TMPDIR that names no folder counts as unset, as for the C library's temporary files: Qt would
+    // otherwise take the root folder for its temporary folder and make its runtime folder there.
+    if (const QByteArray tmp = qgetenv("TMPDIR"); !tmp.isEmpty() && NativePath(TemporaryFolder()) != tmp)
+        qunsetenv("TMPDIR");
 
     // Qt sees only the program name: every option is ours.
     static char fallbackName[] = "vantrel-preview";
@@ -800,11 +867,15 @@ int RunCommandLine(int argc, char** argv) {
     } removeEmptySample{samplePlaceholder};
     QString sampleNote;
     if (decision.Sample) {
-        o.Pdf = SamplePdfPath(samplePlaceholder);
+        QStringList tried;
+        o.Pdf = SamplePdfPath(samplePlaceholder, tried);
         if (o.Pdf.isEmpty()) {
+            QStringList shown;
+            for (const QString& folder : tried)
+                shown << ShownPath(folder);
             Err(TCli::tr("no display was found (set DISPLAY), and no folder takes the sample schedule: "
                          "neither the current one nor %1")
-                    .arg(QDir::toNativeSeparators(PrivateTemporaryFolder())));
+                    .arg(shown.join(TCli::tr(" nor "))));
             return kExitFailed;
         }
         sampleNote = TCli::tr("no display found, so the form cannot open; wrote a sample schedule to");

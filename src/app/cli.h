@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The command line of vantrel-preview: parsing and checking the options, and running the form, the
-// preview or the file outputs through the main form's own report buttons.
+// preview or the file outputs through the application's core (app/report_run.h).
 #pragma once
 
-#include "app/report.h"
+#include "app/report_run.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -14,7 +14,7 @@
 
 namespace vantrel {
 
-enum class TReportChoice { Amortization, AutoPaging, Millimetre };
+class TMainForm;
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
@@ -66,8 +66,25 @@ QString CheckOutputPaths(const TCliOptions& options);
 // The values the sample schedule uses for fields not given.
 void FillSampleValues(TCliOptions& options);
 
-// The rows as RFC 4180 CSV: a heading record, then one record per row, CRLF line ends, UTF-8; fields
-// holding a comma, quote or line break are quoted with inner quotes doubled.
+// The loan fields the options give; those not given keep the form's starting values (the calendar's
+// first date, an empty amount, interest and period, a term of 1), the term in the default locale's
+// digits as the form's term box writes it.
+TLoanFields LoanFieldsOf(const TCliOptions& options);
+
+// Shows the options' values in the main form's fields, which then give the same loan fields as
+// LoanFieldsOf.
+void FillForm(TMainForm& form, const TCliOptions& options);
+
+// Records as RFC 4180 CSV: CRLF line ends, UTF-8; fields holding a comma, quote or line break are
+// quoted with inner quotes doubled.
+QByteArray CsvText(const QList<QStringList>& records);
+
+// A date as ISO 8601 writes it: yyyy-MM-dd, a year past 9999 in the expanded form (+10029-12-31).
+QString IsoDate(const QDate& date);
+
+// The rows as data, the same whatever the user's locale: a heading record (the report's column
+// headings), then one record per row: the date as IsoDate, the amounts as the report's number text with
+// a full stop for the decimal point.
 QByteArray ScheduleCsv(const QList<TScheduleRowText>& rows);
 
 QString UsageText();

@@ -25,15 +25,6 @@ float MM(long double inches) {
     return TKpPrintObject::InchesToMM(Single(inches));
 }
 
-TFont MakeFont(const QString& name, int size, TFontStyles style, TColor color) {
-    TFont font;
-    font.Name = name;
-    font.Size = size;
-    font.Style = style;
-    font.Color = color;
-    return font;
-}
-
 } // namespace
 
 void AutoPagingDemo(TKpPrintObject& prn, const TAppSettings& settings) {
@@ -67,44 +58,39 @@ void AutoPagingDemo(TKpPrintObject& prn, const TAppSettings& settings) {
     prn.NextLine();
 }
 
-bool MillimetreTest(TKpPrintObject& prn, TAppSettings& settings, const TReportHooks& hooks) {
-    SetFrameFromCheckBoxes(prn, settings);
-    return RunGuarded(prn, hooks, [&] {
-        prn.Start();
-        prn.SetMeasure(mtMM);
+void MillimetrePage(TKpPrintObject& prn, const TAppSettings& settings) {
+    prn.SetMeasure(mtMM);
 
-        TFont font = MakeFont(QStringLiteral("Times New Roman"), 10, 0, clBlack);
-        prn.SetFontInfo(font);
-        prn.SetMargins(MM(settings.TopEdge), MM(settings.BottomEdge), MM(settings.LeftEdge),
-                       MM(settings.RightEdge));
+    TFont font = MakeFont(QStringLiteral("Times New Roman"), 10, 0, clBlack);
+    prn.SetFontInfo(font);
+    prn.SetMargins(MM(settings.TopEdge), MM(settings.BottomEdge), MM(settings.LeftEdge),
+                   MM(settings.RightEdge));
 
-        font.Color = clBlue;
-        font.Size = 12;
-        font.Style = fsBold;
-        prn.SetHeaderInfo(1, 14.7f, QStringLiteral("Brennix"), 1, font);
-        font.Color = clRed;
-        prn.SetHeaderInfo(2, 18.375f, QStringLiteral("Tolvane"), 2, font);
+    font.Color = clBlue;
+    font.Size = 12;
+    font.Style = fsBold;
+    prn.SetHeaderInfo(1, 14.7f, QStringLiteral("Brennix"), 1, font);
+    font.Color = clRed;
+    prn.SetHeaderInfo(2, 18.375f, QStringLiteral("Tolvane"), 2, font);
 
-        prn.SaveCurrentFont();
-        font.Size = 16;
-        font.Style = fsBold;
-        prn.SetFontInfo(font);
-        const long double lh = prn.GetLineHeightInches();
-        prn.SetHeaderDim(MM(settings.LeftEdge), 12.25f, MM(settings.RightEdge - 2.0L), MM(1.5L * lh + 0.625L),
-                         true, 0, 0x00E6FFFF);
-        prn.SetDetailTopBottom(MM(2.0L * lh + 0.625L), MM(settings.BottomEdge - 0.5L));
-        prn.RestoreCurrentFont();
+    prn.SaveCurrentFont();
+    font.Size = 16;
+    font.Style = fsBold;
+    prn.SetFontInfo(font);
+    const long double lh = prn.GetLineHeightInches();
+    prn.SetHeaderDim(MM(settings.LeftEdge), 12.25f, MM(settings.RightEdge - 2.0L), MM(1.5L * lh + 0.625L),
+                     true, 0, 0x00E6FFFF);
+    prn.SetDetailTopBottom(MM(2.0L * lh + 0.625L), MM(settings.BottomEdge - 0.5L));
+    prn.RestoreCurrentFont();
 
-        font = MakeFont(QStringLiteral("Arial"), 10, 0, clBlue);
-        prn.SetFooterDim(MM(settings.LeftEdge), MM(settings.BottomEdge - 0.4L), MM(settings.RightEdge - 1.5L),
-                         MM(settings.BottomEdge), true, 0, 0x00FFFFE6);
-        prn.SetFooterInfo(1, MM(settings.BottomEdge - 0.25L), FooterMottoAccented(), 1, font);
+    font = MakeFont(QStringLiteral("Arial"), 10, 0, clBlue);
+    prn.SetFooterDim(MM(settings.LeftEdge), MM(settings.BottomEdge - 0.4L), MM(settings.RightEdge - 1.5L),
+                     MM(settings.BottomEdge), true, 0, 0x00FFFFE6);
+    prn.SetFooterInfo(1, MM(settings.BottomEdge - 0.25L), FooterMottoAccented(), 1, font);
 
-        prn.SetTopOfPage();
-        prn.WriteLine(MM(settings.LeftEdge), prn.GetYPosition(),
-                      QStringLiteral("This is just a test for the header and footer in MM mode."));
-        prn.Quit();
-    });
+    prn.SetTopOfPage();
+    prn.WriteLine(MM(settings.LeftEdge), prn.GetYPosition(),
+                  QStringLiteral("This is just a test for the header and footer in MM mode."));
 }
 
 QString BeforePrintText() {

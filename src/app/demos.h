@@ -13,9 +13,9 @@ namespace vantrel {
 // The body of the automatic-paging demonstration: three pages, run by RunReport after SetPageDefaults.
 void AutoPagingDemo(TKpPrintObject& prn, const TAppSettings& settings);
 
-// A one-page report whose page set-up is given in millimetres, from Start to Quit, guarded as RunReport
-// is. Leaves Measurement at millimetres. True when it ended without an error.
-bool MillimetreTest(TKpPrintObject& prn, TAppSettings& settings, const TReportHooks& hooks = {});
+// The body of the millimetre test, run by MillimetreTest inside an open run: a one-page report whose page
+// set-up is given in millimetres. Leaves Measurement at millimetres.
+void MillimetrePage(TKpPrintObject& prn, const TAppSettings& settings);
 
 // The texts of the two printing-event messages.
 QString BeforePrintText();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The main form's controls, the values it stores for Prn and its report buttons.
+// The main form's controls and its report buttons, which run through the application's core.
 #include "app/main_form.h"
 
 #include "app/demos.h"
-#include "preview/glyphs.h"
 #include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/preview/printer_glyph.h>
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -43,28 +43,6 @@ QLabel* TextLabel(const QString& text, QWidget* parent, int x, int y) {
 }
 
 } // namespace
-
-void ApplyStoredProperties(TKpPrintObject& prn) {
-    prn.AutomaticPaging = false;
-    prn.Title = QStringLiteral("Print Preview Test");
-    prn.Preview = true;
-    prn.ShowProgress = true;
-    prn.ShowPrintDialog = true;
-    prn.Orientation = poLandscape;
-    prn.SetShowTotalPages(true);
-    prn.PrintPageNumbers = true;
-    prn.ProgressBarMax = 100;
-    prn.ProgressBarInc = 1;
-    prn.Transparent = true;
-    prn.StartPercent = P2_Sixty;
-    prn.PaperSize = PAPER_LETTER;
-    prn.ShowCancelBtn = true;
-    prn.Measurement = mtInches;
-    prn.ProgressFormColor = clAqua;
-    prn.ProgressTextColor = clBlack;
-    prn.BeforePrint = PrnBeforePrint;
-    prn.AfterPrint = PrnAfterPrint;
-}
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<TKpPrintObject>()) {
     ApplyStoredProperties(*prn_);
@@ -113,7 +91,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     MonthCalendar1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
-    MonthCalendar1->setSelectedDate(QDate(2023, 5, 7));
+    MonthCalendar1->setSelectedDate(DefaultLoanDate());
     MonthCalendar1->setGeometry(8, 22, 331, 180);
 
     LabeledEdit1Label = TextLabel(TFormTexts::tr("Importe del Prestamo:"), Panel1, 8, 208);
@@ -184,6 +162,63 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent), prn_(std::make_unique<T
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{Demo1, Demo2, PrintOrient, LegalSize, SpecialBtn, Image1})
         hidden->setVisible(false);
+    DescribeForScreenReaders();
+}
+
+void TMainForm::DescribeForScreenReaders() {
+    // What a screen reader says of each control, in the user's language: the labels on the form stay as
+    // designed (in Spanish), the names and descriptions follow the translations. The glyph-only button
+    // and the calendar's own buttons have no text of their own to fall back on.
+    const auto describe = [](QWidget* widget, const QString& name, const QString& description) {
+        if (!widget) return;
+        widget->setAccessibleName(name);
+        widget->setAccessibleDescription(description);
+    };
+    const auto label = [&](QLabel* widget, const QString& description) {
+        describe(widget, widget->text().remove(u'&'), description);
+    };
+    setAccessibleDescription(
+        TFormTexts::tr("A loan's fields and the button that shows its amortization schedule"));
+    label(Label1, TFormTexts::tr("The program's title"));
+    describe(SpeedButton1, TFormTexts::tr("Schedule preview"),
+             TFormTexts::tr("Shows the amortization schedule of the loan below in a preview window"));
+    describe(Panel1, TFormTexts::tr("Loan"), TFormTexts::tr("The loan's fields"));
+    label(StaticText1, TFormTexts::tr("The label of the disbursement date"));
+    describe(MonthCalendar1, TFormTexts::tr("Disbursement date"),
+             TFormTexts::tr("The day the loan is paid out; the first period begins then"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_prevmonth")),
+             TFormTexts::tr("Previous month"), TFormTexts::tr("Shows the month before in the calendar"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_nextmonth")),
+             TFormTexts::tr("Next month"), TFormTexts::tr("Shows the month after in the calendar"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_monthbutton")),
+             TFormTexts::tr("Month"), TFormTexts::tr("Chooses the calendar's month"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_yearbutton")),
+             TFormTexts::tr("Year"), TFormTexts::tr("Chooses the calendar's year"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit")),
+             TFormTexts::tr("Year"), TFormTexts::tr("Chooses the calendar's year"));
+    describe(MonthCalendar1->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview")),
+             TFormTexts::tr("Days of the month"),
+             TFormTexts::tr("The disbursement date is the day chosen here"));
+    label(LabeledEdit1Label, TFormTexts::tr("The label of the loan's amount"));
+    describe(LabeledEdit1, TFormTexts::tr("Loan amount"), TFormTexts::tr("The amount lent, in digits"));
+    label(LabeledEdit2Label, TFormTexts::tr("The label of the interest"));
+    describe(LabeledEdit2, TFormTexts::tr("Interest"),
+             TFormTexts::tr("The interest per period in per cent, in digits"));
+    label(Label2, TFormTexts::tr("The label of the period"));
+    const QString period = TFormTexts::tr("Period");
+    const QString periodText =
+        TFormTexts::tr("How often a payment falls due: daily, weekly, fortnightly, monthly or yearly");
+    describe(ComboBox1, period, periodText);
+    describe(ComboBox1->lineEdit(), period, periodText);
+    label(LabeledEdit4Label, TFormTexts::tr("The label of the term"));
+    describe(UpDown1, TFormTexts::tr("Term"), TFormTexts::tr("The number of payments, 1 to 30"));
+    describe(LabeledEdit4, TFormTexts::tr("Term"), TFormTexts::tr("The number of payments, 1 to 30"));
+    describe(Demo1, Demo1->text(), TFormTexts::tr("Shows the automatic paging demonstration report"));
+    describe(Demo2, Demo2->text(), TFormTexts::tr("Shows the manual paging demonstration report"));
+    describe(PrintOrient, PrintOrient->text(), TFormTexts::tr("The reports are printed across the sheet"));
+    describe(LegalSize, LegalSize->text(), TFormTexts::tr("The reports are printed on legal size paper"));
+    describe(SpecialBtn, SpecialBtn->text(), TFormTexts::tr("Shows the report measured in millimetres"));
+    describe(Image1, TFormTexts::tr("Logo"), TFormTexts::tr("The picture the demonstration reports print"));
 }
 
 TMainForm::~TMainForm() = default;
@@ -212,34 +247,26 @@ TReportHooks TMainForm::Hooks() {
     return hooks;
 }
 
-TRunOutcome TMainForm::RunReportOfKind(int kind) {
-    if (prn_->PrinterCanvas()) return TRunOutcome::NotRun;
-    Settings.ReportKind = kind;
+TRunOutcome TMainForm::Run(TReportChoice report, const TLoanFields& fields) {
     Settings.LandscapePrinting = PrintOrient->isChecked();
     Settings.LegalSize = LegalSize->isChecked();
-    return RunReport(*prn_, Settings, Fields(), Hooks()) ? TRunOutcome::Completed : TRunOutcome::Failed;
+    return RunLoanReport(*prn_, report, Settings, fields, Hooks()).Outcome;
 }
 
 TRunOutcome TMainForm::SpeedButton1Click() {
-    const TLoanFields fields = Fields();
-    if (fields.Amount.isEmpty() || fields.Interest.isEmpty() || fields.Term.isEmpty() ||
-        fields.Period.isEmpty())
-        return TRunOutcome::NotRun;
-    return RunReportOfKind(kReportAmortization);
+    return Run(TReportChoice::Amortization, Fields());
 }
 
 TRunOutcome TMainForm::Demo1Click() {
-    return RunReportOfKind(kReportAutoPaging);
+    return Run(TReportChoice::AutoPaging, Fields());
 }
 
 TRunOutcome TMainForm::Demo2Click() {
-    return RunReportOfKind(kReportAmortization);
+    return Run(TReportChoice::ManualPaging, Fields());
 }
 
 TRunOutcome TMainForm::SpecialBtnClick() {
-    Settings.LandscapePrinting = PrintOrient->isChecked();
-    Settings.LegalSize = LegalSize->isChecked();
-    return MillimetreTest(*prn_, Settings, Hooks()) ? TRunOutcome::Completed : TRunOutcome::Failed;
+    return Run(TReportChoice::Millimetre, Fields());
 }
 
 } // namespace vantrel

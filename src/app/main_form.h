@@ -3,7 +3,7 @@
 // object Prn with the property values the form stores.
 #pragma once
 
-#include "app/report.h"
+#include "app/report_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <QWidget>
@@ -22,16 +22,6 @@ class QToolButton;
 
 namespace vantrel {
 
-// What a click on a report button came to.
-enum class TRunOutcome {
-    NotRun,    // a field was empty or the print object draws on a caller's canvas
-    Completed, // the report ran from Start to Quit
-    Failed     // an error ended the run; it has been shown
-};
-
-// The values the form stores for its print object.
-void ApplyStoredProperties(TKpPrintObject& prn);
-
 class TMainForm : public QWidget {
     Q_OBJECT
 
@@ -48,8 +38,12 @@ public:
     // The input fields as the report reads them.
     TLoanFields Fields() const;
 
-    // The report buttons. SpeedButton1Click needs all four fields filled; none runs while the print
-    // object draws on a caller's canvas.
+    // Runs report through the application's core on Prn with these fields, the form's settings and its
+    // check boxes; the form comes forward once the run is over.
+    TRunOutcome Run(TReportChoice report, const TLoanFields& fields);
+
+    // The report buttons, each running its report with the fields as they stand. SpeedButton1Click needs
+    // all four fields filled; none runs while the print object draws on a caller's canvas.
     TRunOutcome SpeedButton1Click();
     TRunOutcome Demo1Click();
     TRunOutcome Demo2Click();
@@ -81,8 +75,9 @@ public:
     TImage Image1Picture;
 
 private:
+    // Accessible names and descriptions of every control.
+    void DescribeForScreenReaders();
     TReportHooks Hooks();
-    TRunOutcome RunReportOfKind(int kind);
     void BringForward();
 
     std::unique_ptr<TKpPrintObject> prn_;

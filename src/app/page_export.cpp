@@ -2,7 +2,6 @@
 // Page images as the preview draws them, and the print that follows, for runs nobody watches.
 #include "app/page_export.h"
 
-#include "print/arith.h"
 #include <vantrel/pages/dump.h>
 
 #include <QBuffer>
@@ -10,7 +9,9 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QTextStream>
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,9 +28,14 @@ constexpr std::array<int, 5> kZoomPercent = {52, 64, 78, 94, 100};
 // As in the preview window: the recording surface is this many screen pixels square.
 constexpr int kSurfaceSide = 2000;
 
+// Whole pixels toward zero, within the int range; a NaN gives 0.
+int TruncatedPixels(long double value) {
+    return std::isnan(value) ? 0 : int(std::clamp<long double>(value, INT_MIN, INT_MAX));
+}
+
 int RoundHalfEven(long double value) {
     if (std::isnan(value) || value <= 0) return 0;
-    return TruncToInt(std::nearbyintl(value));
+    return TruncatedPixels(std::nearbyintl(value));
 }
 
 } // namespace
@@ -54,7 +60,7 @@ QImage RenderPreviewPage(TKpPrintObject& prn, int number, int zoomIndex, int nor
     const int height = RoundHalfEven(ppi * down * factor);
 
     TQtImagePage image(width, height, normalPpi);
-    image.Canvas().SetFontPixelsPerInch(TruncToInt(ppi * (long double)factor));
+    image.Canvas().SetFontPixelsPerInch(TruncatedPixels(ppi * (long double)factor));
     prn.SetScale(factor);
     // The image lives only in here: the print object goes back to its own canvas however the replay ends.
     struct TCanvasBack {
@@ -105,14 +111,15 @@ void TPageExportWindow::ShowModal() {
     }
 
     if (!request_.PngDirectory.isEmpty() && result_) {
-        const QDir dir(request_.PngDirectory);
+        // Joined as text, not through QDir: the folder's name keeps bytes that are not UTF-8.
+        QString folder = request_.PngDirectory;
+        if (!folder.endsWith(u'/')) folder += u'/';
         const int count = prn_->ReportPages()->Count();
         for (int number = 1; number <= count; ++number) {
             currentPage_ = number;
             const QImage image = RenderPreviewPage(*prn_, number, request_.ZoomIndex, ppi_, orient_,
                                                    PaperWidthInches, PaperHeightInches);
-            auto file =
-                std::make_unique<TOutputFile>(dir.filePath(QStringLiteral("page-%1.png").arg(number)));
+            auto file = std::make_unique<TOutputFile>(folder + QStringLiteral("page-%1.png").arg(number));
             // Encoded in memory: the file then gets every byte through checked writes, and is closed at
             // once so that a long run holds no descriptor per page.
             QByteArray png;
@@ -121,7 +128,7 @@ void TPageExportWindow::ShowModal() {
             QImageWriter writer(&buffer, "png");
             if (!writer.write(image)) {
                 result_->Error = TExportTexts::tr("cannot write %1: %2")
-                                     .arg(QDir::toNativeSeparators(file->Path()), writer.errorString());
+                                     .arg(ShownPath(file->Path()), writer.errorString());
             } else if (!file->Open() || !file->Write(png) || !file->Finish()) {
                 result_->Error = file->Error();
             }

@@ -4,7 +4,7 @@
 // outputs go through it, so they come from the same print run as the preview.
 #pragma once
 
-#include "app/output_file.h"
+#include "platform/output_file.h"
 #include <vantrel/platform/platform.h>
 #include <vantrel/platform/qt/qt_canvas.h>
 #include <vantrel/print/print_object.h>

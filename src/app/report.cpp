@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The amortization schedule report and the run wrapper every report button goes through.
+// The amortization schedule report: page set-up, columns and the table body.
 #include "app/report.h"
 
-#include "app/demos.h"
 #include "app/number_text.h"
 #include "app/schedule.h"
 #include <vantrel/platform/qt/qt_graphic.h>
@@ -13,7 +12,6 @@
 #include <QLocale>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <vector>
 
 namespace vantrel {
@@ -45,15 +43,6 @@ constexpr std::array<TColumnDef, 5> kColumns = {{
 // The sum or product the report computes, held in extended precision until the call takes a Single.
 float Single(long double v) {
     return static_cast<float>(v);
-}
-
-TFont MakeFont(const QString& name, int size, TFontStyles style, TColor color) {
-    TFont font;
-    font.Name = name;
-    font.Size = size;
-    font.Style = style;
-    font.Color = color;
-    return font;
 }
 
 QString ShortDate(const QDate& date) {
@@ -98,6 +87,15 @@ QString LogoPath(const TAppSettings& settings, const TReportHooks& hooks) {
 
 } // namespace
 
+TFont MakeFont(const QString& name, int size, TFontStyles style, TColor color) {
+    TFont font;
+    font.Name = name;
+    font.Size = size;
+    font.Style = style;
+    font.Color = color;
+    return font;
+}
+
 QString FooterMotto() {
     return QStringLiteral(":: Cuentas claras, pagos a tiempo, prestamos sin sorpresas ::");
 }
@@ -117,41 +115,6 @@ void SetFrameFromCheckBoxes(TKpPrintObject& prn, TAppSettings& settings) {
         settings.RightEdge = 8.0;
         settings.BottomEdge = longSide;
     }
-}
-
-bool RunGuarded(TKpPrintObject& prn, const TReportHooks& hooks, const std::function<void()>& body) {
-    QString error;
-    try {
-        body();
-    } catch (const TReportError& e) {
-        error = e.Text();
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-        if (error.isEmpty()) error = TReportTexts::tr("an unexpected error occurred");
-    } catch (...) {
-        error = TReportTexts::tr("an unexpected error occurred");
-    }
-    // The run is ended before anything is shown, so no store, page or progress window outlives it.
-    if (!error.isNull()) prn.Abort();
-    if (hooks.ShowMainForm) hooks.ShowMainForm();
-    if (error.isNull()) return true;
-    prn.Platform().ShowMessage(TReportTexts::tr("The report could not be completed.\n%1").arg(error));
-    return false;
-}
-
-bool RunReport(TKpPrintObject& prn, TAppSettings& settings, const TLoanFields& fields,
-               const TReportHooks& hooks) {
-    settings.HeadingShade = 235;
-    SetFrameFromCheckBoxes(prn, settings);
-    return RunGuarded(prn, hooks, [&] {
-        prn.Start();
-        SetPageDefaults(prn, settings);
-        if (settings.ReportKind == kReportAutoPaging)
-            AutoPagingDemo(prn, settings);
-        else if (settings.ReportKind == kReportAmortization)
-            PrintAmortizationTable(prn, settings, fields, hooks);
-        prn.Quit();
-    });
 }
 
 void SetPageDefaults(TKpPrintObject& prn, const TAppSettings& settings) {
@@ -255,6 +218,7 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
     }
     for (const ScheduleRow& row : schedule) {
         TScheduleRowText text;
+        text.Values = row;
         if (row.date) {
             text.Date = ShortDate(*row.date);
             prn.WriteLineColumnRight(1, -2, text.Date);

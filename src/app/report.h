@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The amortization schedule report: the run wrapper, the shared page set-up, the five columns and the
-// table body, written against the print object alone so any platform can drive them.
+// The amortization schedule report: the values it reads, the shared page set-up, the five columns and
+// the table body, written against the print object alone so any platform can drive them. The runs
+// around the report bodies (Start to Quit, errors) are in app/report_run.h.
 #pragma once
 
+#include "app/schedule.h"
 #include <vantrel/print/print_object.h>
 
 #include <QDate>
@@ -43,9 +45,11 @@ struct TLoanFields {
     QLocale Locale = QLocale::c();
 };
 
-// One schedule row as written, column by column.
+// One schedule row as written, column by column, and the values behind it (for data outputs, which
+// write them whatever the user's locale).
 struct TScheduleRowText {
     QString Date, Instalment, Capital, Interest, Balance;
+    ScheduleRow Values;
 };
 
 // What the caller adds around a report run.
@@ -70,18 +74,15 @@ private:
     QString text_;
 };
 
+// A font of the reports' texts.
+TFont MakeFont(const QString& name, int size, TFontStyles style, TColor color);
+
 // The footer motto, plain for the schedule and accented for the millimetre test.
 QString FooterMotto();
 QString FooterMottoAccented();
 
 // Sets the orientation and the right and bottom edges from the two hidden check boxes.
 void SetFrameFromCheckBoxes(TKpPrintObject& prn, TAppSettings& settings);
-
-// Runs the report of settings.ReportKind from Start to Quit. An error escaping the body ends the open
-// run (nothing stays recorded or shown), the main form comes forward and the error is shown in a
-// message box. True when the run ended without such an error.
-bool RunReport(TKpPrintObject& prn, TAppSettings& settings, const TLoanFields& fields,
-               const TReportHooks& hooks = {});
 
 // Page set-up shared by the schedule and the paging demonstration: font, margins, header lines and box,
 // detail area, page number, footer box and motto.
@@ -94,9 +95,5 @@ void SetReportColumns(TKpPrintObject& prn);
 // logo. Throws TReportError for an amount, interest or term that does not convert.
 void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, const TLoanFields& fields,
                             const TReportHooks& hooks = {});
-
-// Runs body inside an open run: an error escaping it ends the run with Abort, brings the main form
-// forward and shows the error. True when body finished.
-bool RunGuarded(TKpPrintObject& prn, const TReportHooks& hooks, const std::function<void()>& body);
 
 } // namespace vantrel

@@ -4,13 +4,22 @@
 #include "app/widget_texts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
@@ -40,6 +49,110 @@ void WriteTexts(const QString& path) {
     file.commit();
 }
 
+// A text as it shows on a control with a mnemonic: "&&" is one "&", a lone "&" marks the next letter.
+QString WithoutMnemonic(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The widest line of a text, in pixels of `metrics`.
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// One "fit:" line per text a control shows on a line of its own: the pixels its text takes and the
+// pixels its style leaves for it (the text is cut off where the first is larger), then the control's
+// place in its window and what it is. The rooms are those the style draws the texts into.
+void FitLines(const QWidget& widget, QString& out) {
+    const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+    const auto line = [&](int need, int room, const char* kind, const QString& text) {
+        out += QStringLiteral("fit: %1 %2 %3,%4 %5x%6 %7: %8\n")
+                   .arg(need)
+                   .arg(room)
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(widget.width())
+                   .arg(widget.height())
+                   .arg(QLatin1String(kind), OneLine(text));
+    };
+    const QFontMetrics metrics = widget.fontMetrics();
+    const QStyle& style = *widget.style();
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        // Wrapped and rich texts lay themselves out over several lines.
+        const QString text = label->buddy() ? WithoutMnemonic(label->text()) : label->text();
+        if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            return;
+        line(TextWidth(metrics, text), label->contentsRect().width() - 2 * label->margin(), "label", text);
+    } else if (const auto* push = qobject_cast<const QPushButton*>(&widget)) {
+        if (push->text().isEmpty()) return;
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        const int glyph = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+        const QRect room = style.subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        line(TextWidth(metrics, WithoutMnemonic(push->text())) + glyph, room.width(), "button", push->text());
+    } else if (const auto* tool = qobject_cast<const QToolButton*>(&widget)) {
+        if (tool->text().isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly ||
+            (tool->toolButtonStyle() == Qt::ToolButtonFollowStyle && !tool->icon().isNull()))
+            return;
+        const int frame = style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tool);
+        const int glyph = tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !tool->icon().isNull()
+                              ? tool->iconSize().width() + 4
+                              : 0;
+        line(TextWidth(metrics, WithoutMnemonic(tool->text())) + glyph, tool->width() - 2 * frame, "button",
+             tool->text());
+    } else if (const auto* check = qobject_cast<const QAbstractButton*>(&widget);
+               check &&
+               (qobject_cast<const QCheckBox*>(&widget) || qobject_cast<const QRadioButton*>(&widget))) {
+        if (check->text().isEmpty()) return;
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        const QStyle::SubElement contents = qobject_cast<const QCheckBox*>(&widget)
+                                                ? QStyle::SE_CheckBoxContents
+                                                : QStyle::SE_RadioButtonContents;
+        line(TextWidth(metrics, WithoutMnemonic(check->text())),
+             style.subElementRect(contents, &option, check).width(), "check", check->text());
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+        // Each entry as the closed list would show it once chosen: in the edit field, less a pixel a side.
+        if (combo->isEditable()) return;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const int field =
+            style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() -
+            2;
+        for (int i = 0; i < combo->count(); ++i) {
+            const int glyph = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
+            line(TextWidth(metrics, combo->itemText(i)) + glyph, field, "entry", combo->itemText(i));
+        }
+    } else if (const auto* view = qobject_cast<const QAbstractItemView*>(&widget)) {
+        // An open drop-down: what each entry's delegate asks for against the part of its row in sight.
+        const QWidget* owner = view->parentWidget();
+        while (owner && !qobject_cast<const QComboBox*>(owner))
+            owner = owner->parentWidget();
+        if (!owner || !view->model()) return;
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = QRect(); // a size hint is asked without a rectangle, as the view asks it
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+            const QRect rect = view->visualRect(index);
+            if (rect.isEmpty()) continue;
+            line(view->itemDelegateForIndex(index)->sizeHint(option, index).width(),
+                 rect.intersected(view->viewport()->rect()).width(), "drop-down", index.data().toString());
+        }
+    }
+}
+
 } // namespace
 
 QString VisibleWidgetTexts() {
@@ -61,6 +174,7 @@ QString VisibleWidgetTexts() {
             else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
                 line("group", group->title());
             line("tooltip", widget->toolTip());
+            FitLines(*widget, out);
         }
     }
     return out;

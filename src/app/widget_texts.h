@@ -8,8 +8,10 @@
 namespace vantrel {
 
 // The texts of every visible top-level window, one a line: "window: TITLE", then for each of its
-// visible widgets "label: TEXT", "button: TEXT", "check: TEXT", "group: TITLE", "tooltip: TEXT".
-// A line break inside a text is written as "\n".
+// visible widgets "label: TEXT", "button: TEXT", "check: TEXT", "group: TITLE", "tooltip: TEXT", and
+// for each text a control shows on one line (labels, buttons, the entries of a drop-down list, closed
+// and open) "fit: NEED ROOM X,Y WxH KIND: TEXT": the pixels the text takes and those its style leaves
+// for it, and the control's place and size in its window. A line break inside a text is written as "\n".
 QString VisibleWidgetTexts();
 
 // When VANTREL_WIDGET_TEXTS names a file, SIGUSR1 makes the program write VisibleWidgetTexts() into it,

@@ -7,6 +7,7 @@
 #include <vantrel/export.h>
 
 #include <vantrel/platform/picture.h>
+#include <vantrel/platform/tagging.h>
 #include <vantrel/platform/types.h>
 
 #include <optional>
@@ -74,6 +75,30 @@ public:
     virtual std::optional<TPointI> PrintingOffset() const { return std::nullopt; }
     virtual std::optional<TPointI> PhysicalPageSize() const { return std::nullopt; }
     ///@}
+
+    /// Logical structure, for outputs that keep it (the PDF writer's, when tagged output is asked for);
+    /// other canvases ignore it. What is drawn between BeginTag and the matching EndTag belongs to that
+    /// structure element; elements nest, and their order is the reading order. What is drawn between
+    /// BeginArtifact and EndArtifact is page furniture that readers skip. An End that does not match
+    /// the innermost Begin (an EndTag inside an artifact, an End with nothing open) is ignored.
+    /// Elements open at a page's end go on on the next page (a table over pages stays one table); those
+    /// open at the document's end are closed then. What is drawn outside any element that holds
+    /// content (with nothing open, or directly in a Document, Table or TR element) is an artifact, so
+    /// that nothing unlabelled is read among the document's text.
+    ///@{
+    virtual void BeginTag(const TStructTag& /*tag*/) {}
+    virtual void EndTag() {}
+    virtual void BeginArtifact(TArtifactKind /*kind*/) {}
+    virtual void EndArtifact() {}
+    ///@}
+    /// Makes the area a link to the address, on outputs that have links (the PDF writer's); true when a
+    /// link was made. Addresses SafeLinkUrl() refuses, and areas off the page, make none. Inside an open
+    /// Link element the area belongs to it; elsewhere it gets a Link element of its own.
+    virtual bool AddLink(const TRect& /*area*/, const QString& /*url*/) { return false; }
+    /// Adds an outline entry leading to this height (device pixels) of the page being drawn, on outputs
+    /// that have outlines (the PDF writer's). Entries keep their order; one nests under the nearest
+    /// entry before it of a lower level (levels below 0 are 0).
+    virtual void AddBookmark(const QString& /*title*/, int /*level*/, int /*y*/) {}
 
 private:
     int fontPpi_ = 0;

@@ -55,11 +55,19 @@ public:
     ///@}
     /// The zoom step the window opens at: an index of #Percentages (0 = 60 % .. 4 = 100 %).
     virtual void SetStartPercent(int index) = 0;
-    /// Shows the window and returns when the user has closed it.
+    /// Shows the window and returns when the user has closed it; a preview that ShowsInPlace() shows the
+    /// pages and returns at once.
     virtual void ShowModal() = 0;
+    /// True once ShowModal() has shown the pages in a caller's window (TKpPreviewHost) and returned at
+    /// once, the pages staying shown: Quit() then keeps the run open, with its pages, until the next
+    /// Start(), Abort() or Quit().
+    virtual bool ShowsInPlace() const { return false; }
+    /// False for a stand-in that shows its pages nowhere (the Qt platform's, where no preview window is
+    /// linked or the program runs headless): a run that asks for a preview there shows nothing.
+    virtual bool ShowsPages() const { return true; }
 
     /// The run's sheet in inches (portrait), from which the page image is sized.
-    void SetPaperInches(float widthInches, float heightInches) {
+    virtual void SetPaperInches(float widthInches, float heightInches) {
         PaperWidthInches = widthInches;
         PaperHeightInches = heightInches;
     }
@@ -81,6 +89,17 @@ protected:
     float PaperWidthInches = 8.5f;
     float PaperHeightInches = 11.0f;
     ///@}
+};
+
+/// A place in a program's own window where finished runs are shown, such as the Qt preview widget
+/// (TKpPreviewWidget). A print object whose TKpPrintObject::PreviewHost names it shows its runs there
+/// instead of in a preview window of the platform's: Quit() shows the pages and returns at once.
+class VANTREL_EXPORT TKpPreviewHost {
+public:
+    virtual ~TKpPreviewHost() = default;
+    /// The preview of a new run, drawing into this place; Start() calls it. The place shows one run at a
+    /// time: a later run's preview takes it over, and an earlier one's then does nothing.
+    virtual std::unique_ptr<TKpPreviewWindow> CreatePreviewWindow() = 0;
 };
 
 /// The progress window: a caption, a bar and an optional Cancel button wired to the active print object.

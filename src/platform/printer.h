@@ -49,8 +49,8 @@ public:
     virtual void NewPage() = 0;
     /// Ends the job and sends it; false when it could not be finished (the reason in LastError()).
     virtual bool EndDoc() = 0;
-    /// Abandons the job: a file it was writing is removed; a queue that cannot take a job back receives
-    /// the pages drawn so far.
+    /// Abandons the job: a file it was writing is left as it was before the job; a queue that cannot
+    /// take a job back receives the pages drawn so far.
     virtual void Abort() = 0;
     /// True between BeginDoc() and EndDoc() or Abort().
     virtual bool Printing() const = 0;
@@ -76,12 +76,14 @@ public:
     virtual QString Name() const = 0;
 
     /// For a printer that prints into a file: the file a job with this title writes (empty for a
-    /// queue), and the file the last job that ended well wrote, with a count of such jobs, so that
-    /// whoever starts a job can tell afterwards whether it ended and where it went.
+    /// queue), and the file the last job that ended well wrote, with a count of such jobs and of jobs
+    /// abandoned once begun (Abort), so that whoever starts a job can tell afterwards whether it ended
+    /// and where it went, or that it was stopped.
     ///@{
     virtual QString OutputFileFor(const QString& /*title*/) const { return {}; }
     virtual QString LastJobFile() const { return {}; }
     virtual int EndedJobs() const { return 0; }
+    virtual int AbortedJobs() const { return 0; }
     ///@}
 };
 

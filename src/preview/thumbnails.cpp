@@ -4,12 +4,20 @@
 #include "preview/thumbnails.h"
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cmath>
 
 namespace vantrel {
+
+namespace {
+// The context of these texts in the translations: the preview window's.
+class TThumbnailTexts {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::TPreviewForm)
+};
+} // namespace
 
 // As many rows as pages; what a row shows comes from the panel.
 class TThumbnailModel : public QAbstractListModel {
@@ -23,7 +31,10 @@ public:
     }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || role != Qt::DisplayRole) return {};
+        if (!index.isValid()) return {};
+        // A screen reader says which page a row is, not a bare number.
+        if (role == Qt::AccessibleTextRole) return TThumbnailTexts::tr("Page %1").arg(index.row() + 1);
+        if (role != Qt::DisplayRole) return {};
         return QString::number(index.row() + 1);
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {

@@ -44,8 +44,10 @@ void TKpLayout::DrawPicture(float x, float y, float w, float h, const TImage& th
     w = float(UnscaledInches(PixelsToInchesHorizontal(wPix), scale_));
     int xPix = 0;
     if (x == Marker) {
+        // The sheet's metrics are unscaled: the picture is centred when it is narrower than the sheet at
+        // the scale it is drawn at.
         const int width = InchesToPixelsHorizontal(w);
-        if (width < pageWidthPixels_)
+        if (width < ext::Product(pageWidthPixels_, scale_))
             xPix = CheckedTruncToInt(
                        ext::Difference(ext::Difference(ext::Product(pageWidthPixels_, scale_), width),
                                        gutterLeft_),
@@ -62,7 +64,7 @@ void TKpLayout::DrawPicture(float x, float y, float w, float h, const TImage& th
     int yPix = 0;
     if (y == Marker) {
         const int height = InchesToPixelsVertical(h);
-        if (height < pageHeightPixels_)
+        if (height < ext::Product(pageHeightPixels_, scale_))
             yPix = CheckedTruncToInt(
                        ext::Difference(ext::Difference(ext::Product(pageHeightPixels_, scale_), height),
                                        gutterTop_),

@@ -137,6 +137,7 @@ void TKpPrintObject::PrintFromPreview() {
         State().PrintJob = false;
     };
 
+    bool stopped = false; // by a cancel confirmed in the printing window
     try {
         if (BeforePrint) BeforePrint(this);
 
@@ -163,16 +164,26 @@ void TKpPrintObject::PrintFromPreview() {
             done = float(ext::Sum(done, step));
             setBar(RoundHalfEven(done));
             platform_.ProcessMessages();
-            if (!State().Going) break;
+            if (!State().Going) {
+                stopped = true;
+                break;
+            }
         }
 
         if (OnLastPage) OnLastPage(this);
         setBar(100);
-        // A handler may have ended the job already (Abort); the pages sent so far are printed either way.
-        if (printer.Printing() && !printer.EndDoc()) {
-            throw std::runtime_error(JobEndFailed(printer));
+        if (stopped && printer.Printing() && !printer.OutputFileFor(Title).isEmpty()) {
+            // A stopped job into a file is abandoned, so the file keeps what it held: unlike paper, a
+            // part of a report in its place would pass for the whole.
+            printer.Abort();
+        } else {
+            // A handler may have ended the job already (Abort); the pages sent so far are printed
+            // either way.
+            if (printer.Printing() && !printer.EndDoc()) {
+                throw std::runtime_error(JobEndFailed(printer));
+            }
+            if (AfterPrint) AfterPrint(this);
         }
-        if (AfterPrint) AfterPrint(this);
     } catch (...) {
         // The job is abandoned, not left open, and the preview gets its canvas back.
         if (printer.Printing()) printer.Abort();

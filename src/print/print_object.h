@@ -154,6 +154,8 @@ public:
     void NewPage();
     /// Ends the run: finishes the last page, then shows the preview window when #Preview is set, or
     /// prints every page as one job; frees the pages afterwards and gives the printer back its paper.
+    /// With a #PreviewHost the preview is shown there and Quit() returns with the run kept open for it;
+    /// a later Quit() (or Abort(), or Start()) ends it.
     void Quit();
     /// Ends the run and discards its pages; nothing is shown or printed.
     void Abort();
@@ -214,6 +216,11 @@ public:
     MeasureType Measurement = mtInches;           ///< the unit of the positions passed in
     TColor ProgressFormColor = clInfoBk;          ///< the progress window's background
     TColor ProgressTextColor = clBlack;           ///< the progress window's text colour
+    /// Where the runs are shown: nothing (the default) is a preview window of the platform's, which Quit()
+    /// shows modally; a place in the program's own window (TKpPreviewWidget) shows the pages there, and
+    /// Quit() returns at once with the run still open and its pages kept for that place: the next
+    /// Start(), Abort() or Quit() ends the run and frees them. It must outlive every run it is named for.
+    TKpPreviewHost* PreviewHost = nullptr;
     ///@}
 
     /// @name Events

@@ -6,6 +6,7 @@
 # share one centre.
 # Usage: bash aligned_text_pdf.sh <path-to-vantrel-preview> <build-dir>
 set -u
+# shellcheck source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 
 APP=$(realpath "$1")

@@ -37,7 +37,7 @@ rc=$?
 
 # --- A stale DISPLAY (no server behind it) or an unknown platform: never an abort. ---
 # With an output option the run needs no display and draws offscreen; without one it ends with exit 3
-# and the README's message.
+# and the message docs/command-line.md shows.
 stale=:4999
 while [ -e "/tmp/.X11-unix/X${stale#:}" ]; do stale=:$((${stale#:} + 1)); done
 cd "$W" || exit 1
@@ -49,7 +49,7 @@ while IFS='|' read -r name env output expect; do
     [ "$rc" -eq "$expect" ] || vt_fail "$name: exited $rc, not $expect: $(cat "$W/err.txt")"
     if [ "$expect" -eq 3 ]; then
         grep -Fq "vantrel-preview: the display cannot be opened" "$W/err.txt" ||
-            vt_fail "$name: not the README's message: $(cat "$W/err.txt")"
+            vt_fail "$name: not the message docs/command-line.md shows: $(cat "$W/err.txt")"
     else
         [ -s "$W/display.pdf" ] || vt_fail "$name: no PDF"
     fi

@@ -2,8 +2,13 @@
 # SPDX-License-Identifier: MIT
 # The command line's outputs never lose data and never report a failure as success: a full disk or a
 # file-size limit leaves the old file byte for byte and no temporary file, with the file and the reason
-# told and exit code 1; devices, FIFOs and pipes are written in place; two names of one file are refused;
-# pages of an earlier, longer run go; the sample PDF never follows a planted symlink.
+# told and exit code 1; devices, FIFOs and pipes are written in place; standard output and other open
+# descriptors as they are open (appending where they append, "-" is standard output), and a reader that
+# stops early ends the run quietly; two names of one file are refused; names are bytes (not UTF-8, or
+# of the longest length); a symlink loop is refused; temporary files go when the run is ended by a
+# signal, and a later run removes those of a killed one; pages of an earlier, longer run go, and page
+# folders a failed run made; the sample PDF never follows a planted symlink, and when no folder takes it
+# the message says which were tried. The CSV is data: ISO 8601 dates and a full stop in every locale.
 # Usage: bash app_outputs.sh <path-to-vantrel-preview> <build-dir>
 set -u
 # shellcheck source=lib/common.sh
@@ -177,6 +182,169 @@ for runtime in private none; do
     esac
     rm -f "$where"
 done
+
+# --- Standard output and open descriptors: written as they are open, never reopened or truncated. ---
+dir=$W/descriptors
+mkdir -p "$dir"
+for option in --csv --pdf; do
+    for target in /dev/stdout - /dev/fd/1 /proc/self/fd/1; do
+        echo "earlier line" >"$dir/log"
+        "$APP" "${LOAN[@]}" "$option" "$target" >>"$dir/log" 2>"$W/err.txt"
+        rc=$?
+        [ "$rc" -eq 0 ] || vt_fail "$option $target >> log exited $rc: $(cat "$W/err.txt")"
+        [ "$(head -1 "$dir/log")" = "earlier line" ] || vt_fail "$option $target >> log lost the line already in log"
+    done
+    for target in /dev/stdout -; do
+        { echo HEAD; "$APP" "${LOAN[@]}" "$option" "$target" 2>"$W/err.txt"; echo FOOT; } >"$dir/f"
+        [ "$(head -1 "$dir/f")" = HEAD ] || vt_fail "$option $target between two echoes lost HEAD: $(head -c 40 "$dir/f")"
+        [ "$(tail -c 5 "$dir/f")" = "FOOT" ] || vt_fail "$option $target between two echoes: FOOT is not at the end"
+    done
+    # Another descriptor the shell opened, appending.
+    echo "earlier line" >"$dir/three"
+    "$APP" "${LOAN[@]}" "$option" /dev/fd/3 3>>"$dir/three" 2>"$W/err.txt"
+    rc=$?
+    [ "$rc" -eq 0 ] || vt_fail "$option /dev/fd/3 exited $rc: $(cat "$W/err.txt")"
+    [ "$(head -1 "$dir/three")" = "earlier line" ] || vt_fail "$option /dev/fd/3 3>> lost the line already there"
+done
+# The CSV appended after the line, whole: a heading and 30 rows.
+"$APP" "${LOAN[@]}" --csv - >"$dir/rows" 2>"$W/err.txt"
+[ "$(wc -l <"$dir/rows")" -eq 31 ] || vt_fail "--csv - did not give a heading and 30 rows"
+# The PDF appended after the line reads as the schedule once the line is taken off.
+if command -v pdftotext >/dev/null; then
+    echo "earlier line" >"$dir/log"
+    "$APP" "${LOAN[@]}" --pdf - >>"$dir/log" 2>"$W/err.txt"
+    tail -c +14 "$dir/log" >"$dir/appended.pdf"
+    pdftotext "$dir/appended.pdf" - 2>/dev/null | grep -Fq "Tabla de Amortización" ||
+        vt_fail "the PDF appended to standard output does not read as the schedule"
+fi
+[ ! -e "$dir/-" ] || vt_fail "\"-\" made a file named -"
+[ -z "$(find "$dir" "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.*vantrel-*' 2>/dev/null)" ] ||
+    vt_fail "temporary files were left: $(find "$dir" "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.*vantrel-*')"
+
+# --- A reader that stops early: the run ends quietly, exit code 1. ---
+for option in --dump "--csv -" "--pdf -"; do
+    # shellcheck disable=SC2086
+    "$APP" "${LOAN[@]}" $option 2>"$W/err.txt" | true
+    rc=${PIPESTATUS[0]}
+    [ "$rc" -eq 1 ] || vt_fail "$option | true exited $rc, not 1"
+    [ ! -s "$W/err.txt" ] || vt_fail "$option | true said: $(cat "$W/err.txt")"
+done
+
+# --- Names are bytes: not UTF-8, or as long as a name may be. ---
+dir=$W/names
+mkdir -p "$dir"
+eacute=$(printf 'é%.0s' $(seq 127))    # 254 bytes
+han=$(printf '表%.0s' $(seq 84))x        # 253 bytes
+for name in $'r\xff.csv' "$eacute" "$han"; do
+    for option in --csv --pdf; do
+        rm -rf "${dir:?}"/* "$dir"/.[!.]* 2>/dev/null
+        run_in "$dir" "${LOAN[@]}" "$option" "$name"
+        [ "$(cat "$W/rc")" -eq 0 ] ||
+            vt_fail "$option, a name of ${#name} characters, exited $(cat "$W/rc"): $(cat "$W/err.txt")"
+        [ -s "$dir/$name" ] || vt_fail "$option did not write under the name given: $(ls "$dir" | od -c | head -3)"
+        [ "$(find "$dir" -mindepth 1 | wc -l)" -eq 1 ] || vt_fail "$option made files of other names: $(ls -A "$dir")"
+    done
+done
+rm -rf "${dir:?}"/*
+# Two names that differ in a byte past UTF-8 are two files.
+run_in "$dir" "${LOAN[@]}" --pdf $'a\xfe' --csv $'a\xff'
+[ "$(cat "$W/rc")" -eq 0 ] || vt_fail "--pdf a\\xfe --csv a\\xff exited $(cat "$W/rc"): $(cat "$W/err.txt")"
+[ -s "$dir/"$'a\xfe' ] && [ -s "$dir/"$'a\xff' ] || vt_fail "--pdf a\\xfe --csv a\\xff did not write both"
+
+# --- A symlink loop is refused, and stays a symlink. ---
+dir=$W/loop
+mkdir -p "$dir" && ln -s l2 "$dir/l1" && ln -s l1 "$dir/l2"
+run_in "$dir" "${LOAN[@]}" --csv l1
+[ "$(cat "$W/rc")" -eq 1 ] || vt_fail "--csv onto a symlink loop exited $(cat "$W/rc")"
+grep -Fq "Too many levels of symbolic links" "$W/err.txt" || vt_fail "the loop was not told: $(cat "$W/err.txt")"
+[ -L "$dir/l1" ] && [ -L "$dir/l2" ] || vt_fail "the symlink loop was replaced"
+
+# --- A failed --png removes every page folder it made. ---
+dir=$W/made
+mkdir -p "$dir"
+(ulimit -f 1 && run_in "$dir" --report auto-paging --png x/a/b)
+[ "$(cat "$W/rc")" -eq 1 ] || vt_fail "a failed --png x/a/b exited $(cat "$W/rc")"
+[ ! -e "$dir/x" ] || vt_fail "a failed --png x/a/b left folders: $(find "$dir/x")"
+
+# --- Ended by a signal: the temporary files go. Killed outright: the next run removes them. ---
+# Each run blocks on a FIFO nobody reads, its PDF and page images made beside their targets. A wrapper
+# gives SIGINT its default action back: a shell starts background commands with it ignored.
+run_blocked() {
+    local dir=$1
+    mkdir -p "$dir" && rm -f "$dir/rows.fifo" && mkfifo "$dir/rows.fifo"
+    (cd "$dir" && exec python3 -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execv(sys.argv[1], sys.argv[1:])' "$APP" "${LOAN[@]}" --pdf out.pdf --png pages --csv rows.fifo \
+        >/dev/null 2>"$W/err.txt") &
+    BLOCKED=$!
+    vt_track "$BLOCKED"
+    local tenths=600
+    # Waiting for a reader: the kernel function it waits in is named so.
+    until grep -Eqx 'wait_for_partner|fifo_open' "/proc/$BLOCKED/wchan" 2>/dev/null || [ "$tenths" -le 0 ]; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    [ "$tenths" -gt 0 ] || vt_fail "the run did not reach its CSV: $(cat "$W/err.txt")"
+}
+# The hidden files in a run's folders: its temporary files, whatever they are named.
+temporaries() {
+    find "$1" -mindepth 1 -name '.*' | sort
+}
+if command -v python3 >/dev/null; then
+    for signal in TERM HUP INT; do
+        dir=$W/signal-$signal
+        run_blocked "$dir"
+        [ -n "$(temporaries "$dir")" ] || vt_fail "SIG$signal: no temporary file to remove; the test proves nothing"
+        kill -s "$signal" "$BLOCKED"
+        vt_wait_exit "$BLOCKED" 20
+        rc=$?
+        [ "$rc" -eq $((128 + $(kill -l "$signal"))) ] || vt_fail "SIG$signal: the run exited $rc, not by its signal"
+        [ -z "$(temporaries "$dir")" ] || vt_fail "SIG$signal left temporary files: $(temporaries "$dir")"
+    done
+    dir=$W/killed
+    run_blocked "$dir"
+    kill -s KILL "$BLOCKED"
+    vt_wait_exit "$BLOCKED" 20
+    left=$(temporaries "$dir")
+    [ "$(wc -l <<<"$left")" -ge 2 ] || vt_fail "SIGKILL left no temporary files; the test proves nothing"
+    run_in "$dir" "${LOAN[@]}" --pdf out.pdf --png pages
+    [ "$(cat "$W/rc")" -eq 0 ] || vt_fail "the run after a killed one exited $(cat "$W/rc"): $(cat "$W/err.txt")"
+    [ -z "$(temporaries "$dir")" ] || vt_fail "the next run did not remove the killed one's temporary files: $(temporaries "$dir")"
+else
+    echo "NOTE: python3 is not installed; the runs ended by a signal are not tried"
+fi
+
+# --- The CSV is data: the same bytes in every locale, the heading kept. ---
+expected=$'Fecha,Cuota,Capital,Interes,Saldo\r\n9999-10-31,5150.4951171875,4950.4951171875,200,5049.5048828125\r\n+10000-10-31,5150.4951171875,5049.5048828125,100.990097045898,0\r'
+for locale in es_ES.UTF-8 en_US.UTF-8 de_DE.UTF-8 C; do
+    got=$(LC_ALL=$locale LANG=$locale "$APP" --amount 10000 --interest 2 --period Anual --term 2 --date 9998-10-31 \
+        --csv /dev/stdout 2>"$W/err.txt")
+    [ "$got" = "$expected" ] || vt_fail "the CSV under $locale is not ISO dates and full stops: $(printf '%s' "$got" | tr '\r\n' '  ')"
+done
+
+# --- No folder takes the sample: the message names each folder tried; Qt makes no folder in /. ---
+if unshare -rm true 2>/dev/null; then
+    rootRuntime=absent
+    [ -e /runtime-root ] && rootRuntime=there
+    mkdir -p "$W/gone"
+    # The work folder is under /tmp, which the read-only mount hides: the results go through descriptors.
+    unshare -rm bash -c '
+        cd "$1" && rmdir "$1" || exit 99
+        mount -t tmpfs -o ro tmpfs /tmp || exit 99
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR TMPDIR=/nowhere "$2" 2>&3
+        echo $? >&4
+    ' _ "$W/gone" "$APP" 3>"$W/err.txt" 4>"$W/rc"
+    [ "$(cat "$W/rc")" -eq 1 ] || vt_fail "the sample with no folder exited $(cat "$W/rc"): $(cat "$W/err.txt")"
+    grep -q "no folder takes the sample schedule: neither the current one nor /tmp$" "$W/err.txt" ||
+        vt_fail "the message does not name the folder tried: $(cat "$W/err.txt")"
+    grep -q "'/runtime-" "$W/err.txt" && vt_fail "Qt took / for its temporary folder: $(cat "$W/err.txt")"
+    if [ "$rootRuntime" = absent ] && [ -e /runtime-root ]; then
+        vt_fail "Qt made /runtime-root"
+        rmdir /runtime-root
+    fi
+else
+    echo "NOTE: no mount namespace here; the sample with no folder is not tried"
+fi
 
 [ "$VT_FAILED" -eq 0 ] && echo "PASS"
 exit "$VT_FAILED"

@@ -7,6 +7,7 @@
 # The CUPS daemon is a private one (own configuration, socket and spool under a temporary folder), so
 # neither a system daemon nor a second run of this script gets in the way; it is stopped by its PID.
 set -u
+# shellcheck source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 
 BUILD=$2

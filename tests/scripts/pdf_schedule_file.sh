@@ -4,18 +4,12 @@
 # every face embedded and cut down with a map back to text, every text copied out.
 # Usage: bash pdf_schedule_file.sh <path-to-vantrel-preview> <build-dir>
 set -u
+# shellcheck source=lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 
 APP=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
-export LC_ALL=C
-FAILED=0
-
-fail() {
-    echo "FAIL: $*"
-    FAILED=1
-}
+vt_begin pdf-schedule-file
+WORK=$VT_WORK
 
 for tool in pdftotext pdffonts qpdf; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
@@ -28,19 +22,19 @@ rc=$?
 size=$(stat -c %s out.pdf 2>/dev/null || echo 0)
 # Its faces were about 81 % of 42.5 KB when the writer cut them itself; HarfBuzz's subsetter cuts them to
 # a fraction of that.
-[ "$size" -gt 0 ] && [ "$size" -le 20480 ] || fail "the one-page schedule is $size bytes, more than 20 KB"
-qpdf --check out.pdf >qpdf.txt 2>&1 || fail "qpdf --check: $(cat qpdf.txt)"
-pdffonts out.pdf >fonts.txt 2>&1 || fail "pdffonts cannot read the file"
+[ "$size" -gt 0 ] && [ "$size" -le 20480 ] || vt_fail "the one-page schedule is $size bytes, more than 20 KB"
+qpdf --check out.pdf >qpdf.txt 2>&1 || vt_fail "qpdf --check: $(cat qpdf.txt)"
+pdffonts out.pdf >fonts.txt 2>&1 || vt_fail "pdffonts cannot read the file"
 faces=$(tail -n +3 fonts.txt | wc -l)
-[ "$faces" -ge 2 ] || fail "expected the schedule's faces, found: $(cat fonts.txt)"
+[ "$faces" -ge 2 ] || vt_fail "expected the schedule's faces, found: $(cat fonts.txt)"
 # name, type, encoding, then embedded / subset / unicode map
 if tail -n +3 fonts.txt | grep -Ev '^[A-Z]{6}\+\S+ .* yes +yes +yes +[0-9]+ +[0-9]+$' >bad.txt; then
-    fail "a face is not embedded, cut down and mapped to text: $(cat bad.txt)"
+    vt_fail "a face is not embedded, cut down and mapped to text: $(cat bad.txt)"
 fi
-pdftotext -layout out.pdf text.txt || fail "pdftotext failed"
+pdftotext -layout out.pdf text.txt || vt_fail "pdftotext failed"
 for text in "Tabla de Amortizaci" "Sistema Frances" "Fecha" "Cuota" "Saldo" "Importe del Prestamo: 10000"; do
-    grep -Fq "$text" text.txt || fail "\"$text\" does not copy out"
+    grep -Fq "$text" text.txt || vt_fail "\"$text\" does not copy out"
 done
 
-[ "$FAILED" -eq 0 ] && echo "PASS: the one-page schedule is $size bytes, sound, its faces embedded and cut down"
-exit "$FAILED"
+[ "$VT_FAILED" -eq 0 ] && echo "PASS: the one-page schedule is $size bytes, sound, its faces embedded and cut down"
+exit "$VT_FAILED"

@@ -7,6 +7,7 @@
 # follows the window's width), Ctrl with the wheel zooms, and a click on a page miniature shows that page.
 # Usage: bash preview_keys_zoom.sh <path-to-vantrel-preview> <build-dir>
 set -u
+# shellcheck source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 
 BUILD=$2
@@ -21,19 +22,9 @@ vt_start_xvfb
 cd "$VT_WORK" || exit 1
 
 PAGES=12
-QT_QPA_PLATFORM=xcb "$TOOL" --preview --pages "$PAGES" --start-zoom 0 --job-title "Keys" \
-    >"$VT_WORK/tool.out" 2>"$VT_WORK/tool.err" &
-VT_APP_PID=$!
-vt_track "$VT_APP_PID"
-give_up() {
-    vt_fail "$*"
-    echo "the program said: $(cat "$VT_WORK/tool.out" "$VT_WORK/tool.err")"
-    local shot=$BUILD/Testing/preview_keys_zoom-failed.png
-    mkdir -p "$BUILD/Testing" && vt_screenshot "$shot" >/dev/null && echo "the screen at that moment: $shot"
-    exit 1
-}
+vt_start_app "$TOOL" --preview --pages "$PAGES" --start-zoom 0 --job-title "Keys"
 
-PREVIEW=$(vt_find_window '^Print Preview' 60) || give_up "the preview did not open"
+PREVIEW=$(vt_find_window '^Print Preview' 60) || vt_give_up "the preview did not open"
 # No window manager here: the window is placed and sized by hand, as a user would drag it.
 WIDTH=1000
 xdotool windowmove --sync "$PREVIEW" 0 0
@@ -82,9 +73,9 @@ press "$BY_PAGE_UP" home-again Home >/dev/null
 
 # --- Ctrl+P prints: the print dialog comes, Esc sends it away. ---
 xdotool windowfocus --sync "$PREVIEW" && xdotool key ctrl+p
-DIALOG=$(vt_find_window '^Print$' 30 "$PREVIEW") || give_up "Ctrl+P showed no print dialog"
+DIALOG=$(vt_find_window '^Print$' 30 "$PREVIEW") || vt_give_up "Ctrl+P showed no print dialog"
 xdotool windowfocus --sync "$DIALOG" && xdotool key Escape
-vt_wait_window_gone "$DIALOG" 20 || give_up "the print dialog did not go away"
+vt_wait_window_gone "$DIALOG" 20 || vt_give_up "the print dialog did not go away"
 
 # The longest run of white pixels across row $2 of picture $1: "start length". Row 45 lies in the
 # page's top margin, below the toolbar (28 pixels) and the page's 10 pixels above it.
@@ -103,7 +94,8 @@ fills_width() {
 }
 fills_width "$WIDTH" "$VT_WORK/start.png" >/dev/null && vt_fail "at 60 % the page already filled the width: the check proves nothing"
 
-# --- "Fit width" from the zoom list (300,3; 64 x 21): click it, type F to pick the entry, Return. ---
+# --- "Fit width" from the zoom list (up to 364 across, 3 down; 21 high): click it, type F to pick the
+# entry, Return. ---
 xdotool windowfocus --sync "$PREVIEW"
 xdotool mousemove --window "$PREVIEW" 332 14 click 1
 sleep 0.5
@@ -139,7 +131,7 @@ UNWHEELED=$(vt_screen_change "$VT_WORK/unwheeled.png" "$WHEELED" 10)
 xdotool windowfocus --sync "$PREVIEW"
 xdotool mousemove --window "$PREVIEW" $((492 + 40 + 8 + 92 + 3 + 20)) 14 click 1
 PANEL=$(vt_screen_change "$VT_WORK/panel.png" "$UNWHEELED" 10)
-[ "$PANEL" != "$UNWHEELED" ] || give_up "the Pages button showed no miniatures"
+[ "$PANEL" != "$UNWHEELED" ] || vt_give_up "the Pages button showed no miniatures"
 sleep 1
 PANEL=$(vt_screenshot "$VT_WORK/panel.png")
 # Rows are 130 pixels high below the 28-pixel toolbar; the third row's miniature is centred across
@@ -156,11 +148,11 @@ BY_KEYS=$(vt_screenshot "$VT_WORK/by-keys.png")
 
 # --- Esc closes the preview and the program ends. ---
 xdotool windowfocus --sync "$PREVIEW" && xdotool key Escape
-vt_wait_window_gone "$PREVIEW" 20 || give_up "Esc did not close the preview"
+vt_wait_window_gone "$PREVIEW" 20 || vt_give_up "Esc did not close the preview"
 vt_wait_exit "$VT_APP_PID" 30
 rc=$?
 [ "$rc" -eq 0 ] || vt_fail "the program exited with $rc"
 
-[ "$VT_FAILED" -eq 0 ] || echo "the program said: $(cat "$VT_WORK/tool.out" "$VT_WORK/tool.err")"
+[ "$VT_FAILED" -eq 0 ] || vt_app_said
 [ "$VT_FAILED" -eq 0 ] && echo "PASS: keys, Fit width, the wheel and the miniatures worked in a real window"
 exit "$VT_FAILED"

@@ -5,6 +5,7 @@
 # the program ends when its form is closed too.
 # Usage: bash preview_window.sh <path-to-vantrel-preview> <build-dir>
 set -u
+# shellcheck source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 
 APP=$1
@@ -13,17 +14,12 @@ vt_need Xvfb xdotool import identify python3
 vt_begin preview
 vt_start_xvfb
 
-QT_QPA_PLATFORM=xcb "$APP" --report auto-paging --preview >"$VT_WORK/app.out" 2>"$VT_WORK/app.err" &
-VT_APP_PID=$!
-vt_track "$VT_APP_PID"
-report() {
-    echo "the program said: $(cat "$VT_WORK/app.out" "$VT_WORK/app.err")"
-}
+vt_start_app "$APP" --report auto-paging --preview
 
 # The preview's title is "Print Preview", followed by the program's name where the platform adds it.
 PREVIEW=$(vt_find_window '^Print Preview' 60) || {
     vt_fail "no preview window appeared"
-    report
+    vt_app_said
     exit 1
 }
 xdotool windowfocus --sync "$PREVIEW"
@@ -56,7 +52,7 @@ case $rc in
 124) vt_fail "the program did not end once its windows were closed" ;;
 *) vt_fail "the program exited with $rc" ;;
 esac
-[ "$VT_FAILED" -eq 0 ] || report
+[ "$VT_FAILED" -eq 0 ] || vt_app_said
 
 [ "$VT_FAILED" -eq 0 ] && echo "PASS: the preview paged, zoomed and closed with its keys"
 exit "$VT_FAILED"

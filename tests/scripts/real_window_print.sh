@@ -6,6 +6,7 @@
 # closes the preview and closing the form ends the program; the queue's file holds the schedule.
 # Usage: bash real_window_print.sh <path-to-vantrel-preview> <build-dir>
 set -u
+# shellcheck source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 
 APP=$1
@@ -17,26 +18,10 @@ vt_begin window-print
 vt_start_cupsd
 vt_start_xvfb
 
-QT_QPA_PLATFORM=xcb "$APP" >"$VT_WORK/app.out" 2>"$VT_WORK/app.err" &
-VT_APP_PID=$!
-vt_track "$VT_APP_PID"
-# Stops at the first step that did not happen: the later ones would only wait for it.
-give_up() {
-    vt_fail "$*"
-    echo "the program said: $(cat "$VT_WORK/app.out" "$VT_WORK/app.err")"
-    # The screen at that moment is kept with the build's test results.
-    local shot=$BUILD/Testing/real_window_print-failed.png
-    mkdir -p "$BUILD/Testing" && vt_screenshot "$shot" >/dev/null && echo "the screen at that moment: $shot"
-    exit 1
-}
-# Presses Enter in window $1 and waits for it to go away.
-accept() {
-    xdotool windowfocus --sync "$1" && xdotool key Return
-    vt_wait_window_gone "$1" 20 || give_up "$2 did not close on Enter"
-}
+vt_start_app "$APP"
 
 # --- The form: places below are those of the form's controls, from its top left corner. ---
-FORM=$(vt_find_window '^Vantrel Preview$' 60) || give_up "the form did not appear"
+FORM=$(vt_find_window '^Vantrel Preview$' 60) || vt_give_up "the form did not appear"
 xdotool windowfocus --sync "$FORM"
 # Typing starts once the form is drawn.
 vt_screenshot "$VT_WORK/form.png" >/dev/null
@@ -53,7 +38,7 @@ for _ in $(seq 11); do xdotool key Up; done
 xdotool mousemove --window "$FORM" 173 56 click 1 # the run button
 
 # --- The preview: one page at 60 %. ---
-PREVIEW=$(vt_find_window '^Print Preview' 60 "$FORM") || give_up "the run button opened no preview"
+PREVIEW=$(vt_find_window '^Print Preview' 60 "$FORM") || vt_give_up "the run button opened no preview"
 xdotool windowfocus --sync "$PREVIEW"
 SHOWN=$(vt_screenshot "$VT_WORK/preview.png")
 # The schedule is one page: Page Up and Page Down leave it as it is.
@@ -67,28 +52,28 @@ ZOOMED=$(vt_screen_change "$VT_WORK/zoomed.png" "$SHOWN" 10)
 # --- Printing: Alt+P is the Print button; the print dialog offers the default queue, then the
 # schedule's BeforePrint and AfterPrint handlers each show a message. ---
 xdotool key alt+p
-DIALOG=$(vt_find_window '^Print( |$)' 30 "$FORM $PREVIEW") || give_up "Print showed no print dialog"
-accept "$DIALOG" "the print dialog"
-BEFORE=$(vt_find_window '^Vantrel Preview$' 30 "$FORM") || give_up "no BeforePrint message"
-accept "$BEFORE" "the BeforePrint message"
-AFTER=$(vt_find_window '^Vantrel Preview$' 60 "$FORM $BEFORE") || give_up "no AfterPrint message"
-accept "$AFTER" "the AfterPrint message"
+DIALOG=$(vt_find_window '^Print( |$)' 30 "$FORM $PREVIEW") || vt_give_up "Print showed no print dialog"
+vt_press_in "$DIALOG" Return "the print dialog"
+BEFORE=$(vt_find_window '^Vantrel Preview$' 30 "$FORM") || vt_give_up "no BeforePrint message"
+vt_press_in "$BEFORE" Return "the BeforePrint message"
+AFTER=$(vt_find_window '^Vantrel Preview$' 60 "$FORM $BEFORE") || vt_give_up "no AfterPrint message"
+vt_press_in "$AFTER" Return "the AfterPrint message"
 
 # --- Esc closes the preview, closing the form ends the program. ---
 xdotool windowfocus --sync "$PREVIEW"
 xdotool key Escape
-vt_wait_window_gone "$PREVIEW" 20 || give_up "Esc did not close the preview"
+vt_wait_window_gone "$PREVIEW" 20 || vt_give_up "Esc did not close the preview"
 vt_close_window "$FORM"
 vt_wait_exit "$VT_APP_PID" 30
 rc=$?
 case $rc in
 0) ;;
-124) give_up "the program did not end once its form was closed" ;;
-*) give_up "the program exited with $rc" ;;
+124) vt_give_up "the program did not end once its form was closed" ;;
+*) vt_give_up "the program exited with $rc" ;;
 esac
 
 # --- The queue's file. ---
-PDF=$(vt_wait_queue_pdf 60) || give_up "the queue wrote no PDF file: $(tail -5 "$VT_WORK/log/error_log" 2>/dev/null)"
+PDF=$(vt_wait_queue_pdf 60) || vt_give_up "the queue wrote no PDF file: $(tail -5 "$VT_WORK/log/error_log" 2>/dev/null)"
 pdfinfo "$PDF" >"$VT_WORK/info.txt" 2>&1
 grep -Eq '^Pages:[[:space:]]+1$' "$VT_WORK/info.txt" || vt_fail "the printed schedule is not one page"
 # A landscape page reaches the queue turned onto portrait Letter sheets, as a printer takes it.
@@ -105,6 +90,6 @@ grep -Eq 'Fecha +Cuota +Capital +Interes +Saldo' "$VT_WORK/text.txt" || vt_fail 
 # The print dialog's file field was not used: nothing was written into the home folder.
 [ -z "$(find "$HOME" -name '*.pdf')" ] || vt_fail "a PDF file was written instead of printing on the queue"
 
-[ "$VT_FAILED" -eq 0 ] || echo "the program said: $(cat "$VT_WORK/app.out" "$VT_WORK/app.err")"
+[ "$VT_FAILED" -eq 0 ] || vt_app_said
 [ "$VT_FAILED" -eq 0 ] && echo "PASS: a loan typed into the form was previewed, paged, zoomed and printed on a CUPS queue"
 exit "$VT_FAILED"

@@ -5,9 +5,10 @@
 # run's title in the documents folder; Return saves the whole report there and the preview says where.
 # Ctrl+S again, a typed name and Return save under that name. Saving over an existing file asks first
 # (No keeps it). A long save shows a progress window; its Cancel asks, and Yes stops the save and
-# leaves no file behind.
+# leaves no file behind. A name of 250 bytes is saved under that name.
 # Usage: bash save_pdf.sh <path-to-vantrel-preview> <build-dir>
 set -u
+# shellcheck source=lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 
 BUILD=$2
@@ -26,43 +27,19 @@ PAGES=40
 TITLE='Loan: 2024/05 <final>'
 OFFERED="$DOCS/Loan_ 2024_05 _final_.pdf"
 # Every saved page waits 60 ms, so the save lasts long enough to be stopped.
-QT_QPA_PLATFORM=xcb "$TOOL" --preview --pages "$PAGES" --job-title "$TITLE" --slow-print 60 \
-    >"$VT_WORK/tool.out" 2>"$VT_WORK/tool.err" &
-VT_APP_PID=$!
-vt_track "$VT_APP_PID"
-give_up() {
-    vt_fail "$*"
-    echo "the program said: $(cat "$VT_WORK/tool.out" "$VT_WORK/tool.err")"
-    local shot=$BUILD/Testing/save_pdf-failed.png
-    mkdir -p "$BUILD/Testing" && vt_screenshot "$shot" >/dev/null && echo "the screen at that moment: $shot"
-    exit 1
-}
-# Waits up to $2 seconds for the program to have written line $1 at least $3 times.
-wait_output() {
-    local tenths=$(($2 * 10))
-    while [ "$(grep -cxF -- "$1" "$VT_WORK/tool.out")" -lt "$3" ]; do
-        [ "$tenths" -gt 0 ] && vt_running "$VT_APP_PID" || return 1
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-}
-# Presses key $2 in window $1 and waits for it to go away.
-press_in() {
-    xdotool windowfocus --sync "$1" && xdotool key "$2"
-    vt_wait_window_gone "$1" 20 || give_up "$3 did not close on $2"
-}
+vt_start_app "$TOOL" --preview --pages "$PAGES" --job-title "$TITLE" --slow-print 60
 # Ctrl+S in the preview; prints the save dialog's id.
 save_dialog() {
     xdotool windowfocus --sync "$PREVIEW" && xdotool key ctrl+s
-    vt_find_window '^Save PDF$' 30 "$PREVIEW" || give_up "Ctrl+S showed no save dialog ($1)"
+    vt_find_window '^Save PDF$' 30 "$PREVIEW" || vt_give_up "Ctrl+S showed no save dialog ($1)"
 }
 # The message that says where file $1 went ($2 counts the saves so far), closed with Return.
 told_where() {
-    wait_output "message: The report was saved in the file \"$1\"." 60 "$2" ||
-        give_up "the preview did not say that the report went into $1"
+    vt_wait_output "message: The report was saved in the file \"$1\"." 60 "$2" ||
+        vt_give_up "the preview did not say that the report went into $1"
     local box
-    box=$(vt_find_window '^print_report$' 10 "$PREVIEW") || give_up "no message box after save $2"
-    press_in "$box" Return "the message"
+    box=$(vt_find_window '^print_report$' 10 "$PREVIEW") || vt_give_up "no message box after save $2"
+    vt_press_in "$box" Return "the message"
 }
 # True when $1 is the whole report: its page count and the text of its first and last pages.
 whole_report() {
@@ -73,12 +50,12 @@ whole_report() {
         grep -q "Page $PAGES of $PAGES" <<<"$text" && grep -q "Vantrel print test" <<<"$text"
 }
 
-PREVIEW=$(vt_find_window '^Print Preview' 60) || give_up "the preview did not open"
+PREVIEW=$(vt_find_window '^Print Preview' 60) || vt_give_up "the preview did not open"
 xdotool windowfocus --sync "$PREVIEW"
 
 # --- Ctrl+S and Return: the file offered, named after the title, in the documents folder. ---
 DIALOG=$(save_dialog "the first time")
-press_in "$DIALOG" Return "the save dialog"
+vt_press_in "$DIALOG" Return "the save dialog"
 told_where "$OFFERED" 1
 whole_report "$OFFERED" || vt_fail "the file offered is not the whole report: $(ls -a "$DOCS")"
 
@@ -86,7 +63,7 @@ whole_report "$OFFERED" || vt_fail "the file offered is not the whole report: $(
 DIALOG=$(save_dialog "the second time")
 xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 30 "typed name"
 xdotool key Return
-vt_wait_window_gone "$DIALOG" 20 || give_up "the save dialog stayed after Return"
+vt_wait_window_gone "$DIALOG" 20 || vt_give_up "the save dialog stayed after Return"
 TYPED="$DOCS/typed name.pdf"
 told_where "$TYPED" 1
 whole_report "$TYPED" || vt_fail "the typed name did not get the whole report: $(ls -a "$DOCS")"
@@ -96,9 +73,9 @@ BEFORE=$(md5sum <"$TYPED")
 DIALOG=$(save_dialog "the third time")
 xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 30 "typed name"
 xdotool key Return
-QUESTION=$(vt_find_window '^Save PDF$' 20 "$PREVIEW $DIALOG") || give_up "saving over the file asked nothing"
-press_in "$QUESTION" alt+n "the question"
-press_in "$DIALOG" Escape "the save dialog"
+QUESTION=$(vt_find_window '^Save PDF$' 20 "$PREVIEW $DIALOG") || vt_give_up "saving over the file asked nothing"
+vt_press_in "$QUESTION" alt+n "the question"
+vt_press_in "$DIALOG" Escape "the save dialog"
 sleep 0.5
 [ "$(md5sum <"$TYPED")" = "$BEFORE" ] || vt_fail "the file was replaced although the answer was No"
 
@@ -106,26 +83,36 @@ sleep 0.5
 DIALOG=$(save_dialog "the fourth time")
 xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 30 "stopped"
 xdotool key Return
-PROGRESS=$(vt_find_window '^Saving PDF' 30 "$PREVIEW") || give_up "the long save showed no progress window"
+PROGRESS=$(vt_find_window '^Saving PDF' 30 "$PREVIEW") || vt_give_up "the long save showed no progress window"
 # Cancel sits at 108,56 (77 x 22) in the progress window.
 xdotool mousemove --window "$PROGRESS" 146 67 click 1
-QUESTION=$(vt_find_window '^print_report$' 20 "$PREVIEW $PROGRESS") || give_up "Cancel asked nothing"
-press_in "$QUESTION" alt+y "the question"
-vt_wait_window_gone "$PROGRESS" 30 || give_up "the progress window stayed after the save stopped"
+QUESTION=$(vt_find_window '^print_report$' 20 "$PREVIEW $PROGRESS") || vt_give_up "Cancel asked nothing"
+vt_press_in "$QUESTION" alt+y "the question"
+vt_wait_window_gone "$PROGRESS" 30 || vt_give_up "the progress window stayed after the save stopped"
 sleep 0.5
 [ ! -e "$DOCS/stopped.pdf" ] || vt_fail "the stopped save left a file"
-LEFT=$(find "$DOCS" -name '*.part')
+LEFT=$(find "$DOCS" -name '.*')
 [ -z "$LEFT" ] || vt_fail "the stopped save left its work file: $LEFT"
-[ "$(grep -c 'saved in the file' "$VT_WORK/tool.out")" -eq 2 ] || vt_fail "the stopped save was reported as saved"
+[ "$(grep -c 'saved in the file' "$VT_APP_OUT")" -eq 2 ] || vt_fail "the stopped save was reported as saved"
+
+# --- A name of 250 bytes (246 typed, ".pdf" added). Regression: the work file's name was the whole
+# name and 14 more bytes, so any name over 240 bytes failed with "File name too long". ---
+LONG=$(printf 'n%.0s' $(seq 246))
+DIALOG=$(save_dialog "with a long name")
+xdotool windowfocus --sync "$DIALOG" && xdotool type --delay 20 "$LONG"
+xdotool key Return
+vt_wait_window_gone "$DIALOG" 30 || vt_give_up "the save dialog stayed after Return"
+told_where "$DOCS/$LONG.pdf" 1
+whole_report "$DOCS/$LONG.pdf" || vt_fail "the long name did not get the whole report: $(ls -a "$DOCS")"
 
 # --- Esc closes the preview. ---
 xdotool windowfocus --sync "$PREVIEW" && xdotool key Escape
-vt_wait_window_gone "$PREVIEW" 20 || give_up "Esc did not close the preview"
+vt_wait_window_gone "$PREVIEW" 20 || vt_give_up "Esc did not close the preview"
 vt_wait_exit "$VT_APP_PID" 30
 rc=$?
 [ "$rc" -eq 0 ] || vt_fail "the program exited with $rc"
-grep -q '^BeforePrint$' "$VT_WORK/tool.out" && vt_fail "saving fired a printing event"
+grep -q '^BeforePrint$' "$VT_APP_OUT" && vt_fail "saving fired a printing event"
 
-[ "$VT_FAILED" -eq 0 ] || echo "the program said: $(cat "$VT_WORK/tool.out" "$VT_WORK/tool.err")"
+[ "$VT_FAILED" -eq 0 ] || vt_app_said
 [ "$VT_FAILED" -eq 0 ] && echo "PASS: Ctrl+S saved the whole report where the dialog said, asked before replacing and stopped on Cancel"
 exit "$VT_FAILED"

@@ -23,52 +23,28 @@ export CUPS_SERVER=$VT_WORK/no-cups.sock
 vt_start_xvfb
 SHOTS=$BUILD/Testing
 mkdir -p "$SHOTS"
-TEXTS=$VT_WORK/texts.txt
-export VANTREL_WIDGET_TEXTS=$TEXTS
+vt_widget_texts
 
-report() {
-    echo "the program said: $(cat "$VT_WORK/app.out" "$VT_WORK/app.err" 2>/dev/null)"
-    [ -f "$TEXTS" ] && echo "its windows read: $(cat "$TEXTS")"
-}
-give_up() {
-    vt_fail "$*"
-    report
-    vt_screenshot "$SHOTS/spanish_windows-failed.png" >/dev/null
-    exit 1
-}
-# Asks the running program for its windows' texts; they are in $TEXTS once it returns.
-read_texts() {
-    local tenths=50
-    rm -f "$TEXTS"
-    kill -USR1 "$VT_APP_PID" 2>/dev/null
-    while [ ! -f "$TEXTS" ] && [ "$tenths" -gt 0 ]; do
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-    [ -f "$TEXTS" ] || give_up "the program wrote no texts of its windows"
-}
 # Each argument is a line the windows must show ("kind: text"), exactly.
 expect_texts() {
     local what=$1 line
     shift
     for line in "$@"; do
-        grep -Fxq -- "$line" "$TEXTS" || vt_fail "$what does not show \"$line\""
+        grep -Fxq -- "$line" "$VT_TEXTS" || vt_fail "$what does not show \"$line\""
     done
 }
 expect_no_texts() {
     local what=$1 line
     shift
     for line in "$@"; do
-        grep -Fxq -- "$line" "$TEXTS" && vt_fail "$what still shows \"$line\""
+        grep -Fxq -- "$line" "$VT_TEXTS" && vt_fail "$what still shows \"$line\""
     done
 }
 # Starts a program on the display under the locale $1; its PID is VT_APP_PID.
 start() {
     local locale=$1
     shift
-    LC_ALL=$locale LANG=$locale QT_QPA_PLATFORM=xcb "$@" >"$VT_WORK/app.out" 2>"$VT_WORK/app.err" &
-    VT_APP_PID=$!
-    vt_track "$VT_APP_PID"
+    vt_start_app env "LC_ALL=$locale" "LANG=$locale" "$@"
 }
 # Closes the preview with Esc and the form (when $1 names it), and waits for the program to end.
 finish() {
@@ -80,15 +56,15 @@ finish() {
     fi
     vt_wait_exit "$VT_APP_PID" 30
     local rc=$?
-    [ "$rc" -eq 0 ] || give_up "the program exited with $rc"
+    [ "$rc" -eq 0 ] || vt_give_up "the program exited with $rc"
 }
 
 # --- The application under a Spanish locale: the preview and the print dialog. ---
 start es_ES.UTF-8 "$APP" --report auto-paging --preview
-PREVIEW=$(vt_find_window '^Vista preliminar' 60) || give_up "no preview titled \"Vista preliminar\" appeared"
+PREVIEW=$(vt_find_window '^Vista preliminar' 60) || vt_give_up "no preview titled \"Vista preliminar\" appeared"
 xdotool windowfocus --sync "$PREVIEW"
 vt_screenshot "$SHOTS/spanish_windows-preview.png" >/dev/null
-read_texts
+vt_read_texts
 expect_texts "the Spanish preview" "button: &Cerrar" "button: &Imprimir" "tooltip: cerrar la vista preliminar" \
     "tooltip: imprimir el documento" "tooltip: primera página" "tooltip: última página (3)"
 expect_no_texts "the Spanish preview" "button: &Close" "button: &Print"
@@ -97,9 +73,9 @@ expect_texts "the form under the preview" "label: Vista preliminar de amortizaci
 
 # Alt+I is the Spanish Print button's key; the print dialog is Qt's own, in Spanish too.
 xdotool key alt+i
-DIALOG=$(vt_find_window '^Imprimir' 30 "$PREVIEW") || give_up "Alt+I opened no print dialog titled \"Imprimir\""
+DIALOG=$(vt_find_window '^Imprimir' 30 "$PREVIEW") || vt_give_up "Alt+I opened no print dialog titled \"Imprimir\""
 vt_screenshot "$SHOTS/spanish_windows-print-dialog.png" >/dev/null
-read_texts
+vt_read_texts
 expect_texts "the print dialog" "button: &Imprimir" "button: Cancelar"
 expect_no_texts "the print dialog" "button: Cancel" "button: &Print"
 xdotool windowfocus --sync "$DIALOG" && xdotool key Escape
@@ -112,61 +88,54 @@ finish '^Vantrel Preview$'
 PDF=$VT_WORK/report.pdf
 start es_ES.UTF-8 "$TOOL" --preview --no-print-dialog --pages 20000 --slow-print 20 --pdf "$PDF"
 PREPARING=$(vt_find_window '^Preparando informe\.\.\.\.\.\.\.$' 60) ||
-    give_up "no progress window titled \"Preparando informe.......\" appeared"
+    vt_give_up "no progress window titled \"Preparando informe.......\" appeared"
 # Recording lets no paint settle for long: the picture is taken as it stands.
 import -window root "$SHOTS/spanish_windows-preparing.png" 2>/dev/null
-PREVIEW=$(vt_find_window '^Vista preliminar' 120 "$PREPARING") || give_up "the library's preview did not open"
+PREVIEW=$(vt_find_window '^Vista preliminar' 120 "$PREPARING") || vt_give_up "the library's preview did not open"
 xdotool windowfocus --sync "$PREVIEW"
 xdotool key alt+i
 PRINTING=$(vt_find_window '^Imprimiendo informe' 30 "$PREVIEW") ||
-    give_up "Alt+I showed no window titled \"Imprimiendo informe.......\""
+    vt_give_up "Alt+I showed no window titled \"Imprimiendo informe.......\""
 vt_screenshot "$SHOTS/spanish_windows-printing.png" >/dev/null
-read_texts
+vt_read_texts
 expect_texts "the printing window" "label: Imprimiendo informe......." "button: Cancelar"
 # The Cancel button's middle, from the window's top left corner.
 xdotool mousemove --window "$PRINTING" 146 67 click 1
-BOX=$(vt_find_window '^print_report$' 20 "$PREVIEW $PRINTING") || give_up "Cancelar asked nothing"
+BOX=$(vt_find_window '^print_report$' 20 "$PREVIEW $PRINTING") || vt_give_up "Cancelar asked nothing"
 vt_screenshot "$SHOTS/spanish_windows-abort.png" >/dev/null
-read_texts
+vt_read_texts
 expect_texts "the confirmation" "label: ¿Interrumpir la impresión?" "button: &Sí" "button: &No"
 expect_no_texts "the confirmation" "label: Abort printing?" "button: &Yes"
 # Alt+S is the Spanish Yes.
-xdotool windowfocus --sync "$BOX" && xdotool key alt+s
-vt_wait_window_gone "$BOX" 20 || give_up "the confirmation did not close on Sí"
-tenths=300
-until grep -qx AfterPrint "$VT_WORK/app.out" || [ "$tenths" -le 0 ]; do
-    sleep 0.1
-    tenths=$((tenths - 1))
-done
-# With no printer the job went into a file, and the preview says which, in Spanish too.
-TOLD=$(vt_find_window '^print_report$' 20 "$PREVIEW $PRINTING") || give_up "no message said where the file went"
-read_texts
-expect_texts "the message after the print" "label: El informe se guardó en el archivo \"$PDF\"."
-expect_no_texts "the message after the print" "label: The report was saved in the file \"$PDF\"."
-xdotool windowfocus --sync "$TOLD" && xdotool key Return
-vt_wait_window_gone "$TOLD" 20 || give_up "the message did not close on Enter"
-pages=$(pdfinfo "$PDF" 2>/dev/null | sed -n 's/^Pages:[[:space:]]*//p')
-[ -n "$pages" ] && [ "$pages" -lt 20000 ] || vt_fail "Sí did not stop the print (${pages:-no} pages)"
+vt_press_in "$BOX" alt+s "the confirmation"
+# With no printer the job went into a file: stopped, it is abandoned, and the preview says so, in
+# Spanish too.
+TOLD=$(vt_find_window '^print_report$' 30 "$PREVIEW $PRINTING") || vt_give_up "no message said that the print stopped"
+vt_read_texts
+expect_texts "the message after the print" "label: Se detuvo la impresión; el archivo \"$PDF\" quedó como estaba."
+expect_no_texts "the message after the print" "label: The print was stopped; the file \"$PDF\" was left as it was."
+vt_press_in "$TOLD" Return "the message"
+[ ! -e "$PDF" ] || vt_fail "Sí did not stop the print: $PDF was written"
 finish
 
 # --- Under LC_ALL=C every text is the one written in the code. ---
 start C "$APP" --report auto-paging --preview
-PREVIEW=$(vt_find_window '^Print Preview' 60) || give_up "no preview titled \"Print Preview\" appeared under C"
+PREVIEW=$(vt_find_window '^Print Preview' 60) || vt_give_up "no preview titled \"Print Preview\" appeared under C"
 xdotool windowfocus --sync "$PREVIEW"
 vt_screenshot "$SHOTS/spanish_windows-c-preview.png" >/dev/null
-read_texts
+vt_read_texts
 expect_texts "the preview under C" "button: &Close" "button: &Print" "label: ZOOM" "tooltip: close preview" \
     "tooltip: print document" "tooltip: last page (3)" "label: Print Preview Amortizacion" \
     "tooltip: set print properties" "label: Fecha del Desembolso:"
 expect_no_texts "the preview under C" "button: &Cerrar" "button: &Imprimir"
 xdotool key alt+p
-DIALOG=$(vt_find_window '^Print' 30 "$PREVIEW") || give_up "Alt+P opened no print dialog under C"
-read_texts
+DIALOG=$(vt_find_window '^Print' 30 "$PREVIEW") || vt_give_up "Alt+P opened no print dialog under C"
+vt_read_texts
 expect_texts "the print dialog under C" "button: &Print" "button: Cancel"
 xdotool windowfocus --sync "$DIALOG" && xdotool key Escape
 vt_wait_window_gone "$DIALOG" 20 || vt_fail "Esc did not close the print dialog"
 finish '^Vantrel Preview$'
 
-[ "$VT_FAILED" -eq 0 ] || report
+[ "$VT_FAILED" -eq 0 ] || vt_app_said
 [ "$VT_FAILED" -eq 0 ] && echo "PASS: Spanish windows under es_ES, the written texts under C"
 exit "$VT_FAILED"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reading back PDF files the printer wrote, with poppler's command-line tools, qpdf and Debian's PDFBox
-// (its PDF/A-1b validator and its text extraction).
+// Reading back PDF files the printer wrote, with poppler's command-line tools, qpdf, Debian's PDFBox
+// (its PDF/A-1b validator and its text extraction) and the PDF/UA-1 checker of the test scripts.
 #pragma once
 
 #include <QByteArray>
@@ -177,5 +177,46 @@ inline QString PdfBoxText(const QString& pdf) {
     QFile file(out);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// The PDF/UA-1 checker of the test scripts (tests/scripts/lib/pdfua_check.py, on Debian's pikepdf): its
+// exit code (0 passes, 1 rules broken, 2 unreadable; -1 when it cannot run) and its report.
+inline QString PdfUaChecker() {
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/tests/scripts/lib/pdfua_check.py");
+}
+inline bool PikepdfInstalled() {
+    static const bool installed = [] {
+        QProcess process;
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-c"), QStringLiteral("import pikepdf")});
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }();
+    return installed;
+}
+inline int RunPdfUaCheck(const QString& pdf, QString* report) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/python3"), {PdfUaChecker(), pdf});
+    const bool finished = process.waitForFinished(180000);
+    if (report) *report = QString::fromUtf8(process.readAll());
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+#define REQUIRE_PIKEPDF()                                                                                    \
+    if (!vantrel::testing::PikepdfInstalled())                                                               \
+    GTEST_SKIP() << "Debian's python3-pikepdf is not installed (scripts/setup.sh installs it)"
+
+#define EXPECT_PDFUA_PASSES(pdf)                                                                             \
+    do {                                                                                                     \
+        QString report;                                                                                      \
+        EXPECT_EQ(vantrel::testing::RunPdfUaCheck(pdf, &report), 0)                                          \
+            << "pdfua_check.py " << (pdf).toStdString() << ":\n"                                             \
+            << report.toStdString();                                                                         \
+    } while (false)
 
 } // namespace vantrel::testing

@@ -3,7 +3,7 @@
 // it wrote, and the order in which the form came forward, the preview showed and messages appeared.
 #pragma once
 
-#include "app/report.h"
+#include "app/report_run.h"
 #include "support/fixtures.h"
 
 #include <QStringList>

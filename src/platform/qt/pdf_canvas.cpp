@@ -117,8 +117,10 @@ TPdfCanvas::TPdfCanvas(const QPrinter* printer) : printer_(printer) {}
 TPdfCanvas::~TPdfCanvas() = default;
 
 void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
-    if (document_) EndText();
+    if (document_) EndMark();
     document_ = document;
+    tagged_ = document && document->Tagged();
+    markOpen_ = false;
     textOpen_ = false;
     gray_ = gray;
     ++documentSerial_;
@@ -141,12 +143,16 @@ void TPdfCanvas::BeginPage() {
     pagePpi_ = ppi;
     const QRect paint = layout.paintRectPixels(ppi);
     sheet_ = layout.fullRectPixels(ppi).translated(-paint.topLeft());
-    EndText();
+    // Marked content and text objects end with their page.
+    EndMark();
     document_->BeginPage(full.width(), full.height());
     state_ = {};
     // Device pixels from the printable area's corner, y downwards, onto the sheet in points.
     const double scale = 72.0 / ppi;
-    QByteArray& out = Out();
+    pageScale_ = scale;
+    pageLeft_ = paint.left() * scale;
+    pageTop_ = full.height() - paint.top() * scale;
+    QByteArray& out = document_->Content();
     PdfAppendReal(out, scale, 6);
     out += " 0 0 ";
     PdfAppendReal(out, -scale, 6);
@@ -184,8 +190,21 @@ void TPdfCanvas::EndText() {
     document_->Content() += "ET\n";
 }
 
+void TPdfCanvas::EndMark() {
+    EndText();
+    if (!markOpen_) return;
+    markOpen_ = false;
+    document_->Content() += "EMC\n";
+}
+
+void TPdfCanvas::OpenMark() {
+    markOpen_ = true;
+    document_->OpenMark(document_->Content());
+}
+
 QByteArray& TPdfCanvas::Out() {
     EndText();
+    Mark();
     return document_->Content();
 }
 
@@ -193,6 +212,7 @@ QByteArray& TPdfCanvas::OpenText() {
     QByteArray& out = document_->Content();
     // Consecutive texts share one text object, and a font setting until the font changes.
     if (!textOpen_) {
+        Mark();
         textOpen_ = true;
         state_.LineKnown = false;
         out += "BT\n";
@@ -241,6 +261,54 @@ void TPdfCanvas::ShowGlyph(QByteArray& out, int font, quint32 glyph, QStringView
     out += '(';
     out += code.Code;
     out += ") Tj\n";
+}
+
+// ---- structure, links and outlines ----
+
+void TPdfCanvas::BeginTag(const TStructTag& tag) {
+    if (!tagged_) return;
+    EndMark();
+    document_->BeginElement(tag);
+}
+
+void TPdfCanvas::EndTag() {
+    if (!tagged_) return;
+    EndMark();
+    document_->EndElement();
+}
+
+void TPdfCanvas::BeginArtifact(TArtifactKind kind) {
+    if (!tagged_) return;
+    EndMark();
+    document_->BeginArtifact(kind);
+}
+
+void TPdfCanvas::EndArtifact() {
+    if (!tagged_) return;
+    EndMark();
+    document_->EndArtifact();
+}
+
+bool TPdfCanvas::AddLink(const TRect& area, const QString& url) {
+    if (!document_ || !pagePpi_) return false;
+    const QUrl address = SafeLinkUrl(url);
+    if (!address.isValid()) return false;
+    // The part of the area on the sheet, whichever way round its corners were given.
+    const qint64 left = std::max<qint64>(std::min(area.Left, area.Right), sheet_.left());
+    const qint64 right = std::min<qint64>(std::max(area.Left, area.Right), qint64(sheet_.right()) + 1);
+    const qint64 top = std::max<qint64>(std::min(area.Top, area.Bottom), sheet_.top());
+    const qint64 bottom = std::min<qint64>(std::max(area.Top, area.Bottom), qint64(sheet_.bottom()) + 1);
+    if (right <= left || bottom <= top) return false;
+    const QRectF rect(QPointF(pageLeft_ + double(left) * pageScale_, pageTop_ - double(bottom) * pageScale_),
+                      QPointF(pageLeft_ + double(right) * pageScale_, pageTop_ - double(top) * pageScale_));
+    document_->AddLink(rect, address.toEncoded(QUrl::FullyEncoded), address.toDisplayString());
+    return true;
+}
+
+void TPdfCanvas::AddBookmark(const QString& title, int level, int y) {
+    if (!document_ || !pagePpi_) return;
+    const qint64 onSheet = std::clamp<qint64>(y, sheet_.top(), qint64(sheet_.bottom()) + 1);
+    document_->AddOutline(title, level, pageTop_ - double(onSheet) * pageScale_);
 }
 
 // ---- fonts and text ----
@@ -296,6 +364,29 @@ TPdfCanvas::TFontEntry& TPdfCanvas::CurrentFont() {
     return fonts_.back();
 }
 
+namespace {
+
+// Qt hands a layout's glyph runs out of a hash keyed by font engine, so their order changes from one
+// process to the next. Glyphs that stand at one place (a bidirectional mark beside a digit) are drawn
+// in the runs' order, so the runs are put in an order of their own first: the same text gives the same
+// file every time.
+void SortGlyphRuns(QList<QGlyphRun>& runs) {
+    const auto key = [](const QGlyphRun& run) {
+        const QList<QPointF> positions = run.positions();
+        qreal left = positions.isEmpty() ? 0 : positions.front().x();
+        for (const QPointF& at : positions)
+            left = std::min(left, at.x());
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        return std::tuple(left, raw.familyName(), raw.styleName(), raw.pixelSize(), run.isRightToLeft(),
+                          run.overline(), run.underline(), run.strikeOut(), glyphs);
+    };
+    std::stable_sort(runs.begin(), runs.end(),
+                     [&](const QGlyphRun& a, const QGlyphRun& b) { return key(a) < key(b); });
+}
+
+} // namespace
+
 const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
     TFontEntry& font = CurrentFont();
     if (measured_.Font == &font && measured_.Text == text) return measured_;
@@ -339,6 +430,7 @@ const TPdfCanvas::TMeasured& TPdfCanvas::Measure(const QString& text) {
         measured_.Width = int(std::clamp<qint64>(qRound64(end), 0, INT_MAX));
         measured_.Ascent = layout.lineAt(0).ascent();
         measured_.Runs = layout.glyphRuns();
+        SortGlyphRuns(measured_.Runs);
     } else {
         measured_.Width = QFontMetrics(font.QtFont, printer_).horizontalAdvance(text);
         measured_.Ascent = 0;

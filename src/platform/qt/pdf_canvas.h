@@ -4,7 +4,9 @@
 // used is what is drawn: texts of simple scripts that the font's face sets alone are shaped by HarfBuzz
 // with the face's tables (ligatures and kerning as Qt's shaping sets them); texts that need more
 // (right to left, joining scripts, characters the face lacks) are laid out by Qt. Both are written by
-// glyph number in the embedded faces.
+// glyph number in the embedded faces. In a tagged document, what is drawn is marked as the content of
+// the structure element open (each text or shape a marked-content sequence of its own, so sequences
+// and text objects never cross) or as an artifact; links and outline entries go to any document.
 #pragma once
 
 #include "platform/qt/pdf_font.h"
@@ -63,6 +65,13 @@ public:
 
     std::optional<TPointI> PrintingOffset() const override;
     std::optional<TPointI> PhysicalPageSize() const override;
+
+    void BeginTag(const TStructTag& tag) override;
+    void EndTag() override;
+    void BeginArtifact(TArtifactKind kind) override;
+    void EndArtifact() override;
+    bool AddLink(const TRect& area, const QString& url) override;
+    void AddBookmark(const QString& title, int level, int y) override;
 
 private:
     struct TFontEntry {
@@ -125,6 +134,13 @@ private:
     QByteArray& Raw();
     // Ends the open text object of the page, if any.
     void EndText();
+    // Ends the open marked-content sequence, if any (and the text object in it).
+    void EndMark();
+    // Opens the marked-content sequence of what is drawn now, when the document is tagged and none is.
+    void Mark() {
+        if (tagged_ && !markOpen_) OpenMark();
+    }
+    void OpenMark();
     void SetFill(TColor color);
     void SetStroke(TColor color);
     TColor Colour(TColor color) const;
@@ -147,7 +163,12 @@ private:
     int pagePpi_ = 0;
     // The sheet in device pixels from the printable area's corner, while a page is drawn.
     QRect sheet_;
+    // Where device pixels fall on the page in points (PDF's y upwards): the printable corner's place and
+    // points a pixel, while a page is drawn.
+    double pageLeft_ = 0, pageTop_ = 0, pageScale_ = 0;
     bool gray_ = false;
+    bool tagged_ = false;   // the document is tagged
+    bool markOpen_ = false; // a marked-content sequence is open in the page's content
     TPointI penPos_;
 
     std::vector<TFontEntry> fonts_;

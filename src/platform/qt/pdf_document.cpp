@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -53,7 +54,104 @@ QString WriteFailure(const QFileDevice& file, int error) {
     return error != 0 ? qt_error_string(error) : file.errorString();
 }
 
+// The standard structure type of a role, as the elements' /S and the marked content's tag name it.
+const char* RoleName(TStructRole role) {
+    switch (role) {
+    case TStructRole::Document:
+        return "Document";
+    case TStructRole::P:
+        return "P";
+    case TStructRole::H1:
+        return "H1";
+    case TStructRole::H2:
+        return "H2";
+    case TStructRole::H3:
+        return "H3";
+    case TStructRole::H4:
+        return "H4";
+    case TStructRole::H5:
+        return "H5";
+    case TStructRole::H6:
+        return "H6";
+    case TStructRole::Table:
+        return "Table";
+    case TStructRole::TR:
+        return "TR";
+    case TStructRole::TH:
+        return "TH";
+    case TStructRole::TD:
+        return "TD";
+    case TStructRole::Figure:
+        return "Figure";
+    case TStructRole::Link:
+        return "Link";
+    }
+    return "P";
+}
+
+// Elements that hold content of their own; the others (Document, Table, TR) hold only elements.
+bool HoldsContent(TStructRole role) {
+    return role != TStructRole::Document && role != TStructRole::Table && role != TStructRole::TR;
+}
+
+// Elements nested deeper than this are taken as part of the innermost one kept: no report nests so
+// deep, and readers walk the tree recursively.
+constexpr std::size_t kMaxElementDepth = 100;
+// Entries of a parent-tree node: a long file's tree is shallow, each node small enough to read fast.
+constexpr std::size_t kNumberTreeFanOut = 128;
+
+// A text for metadata and outlines: no control characters, lone surrogates or non-characters, which
+// XML cannot hold and readers show as boxes; tabs and line breaks become spaces.
+QString CleanText(const QString& text) {
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            clean += c;
+            clean += text[++i];
+        } else if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator) {
+            clean += u' ';
+        } else if (!(c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c.isSurrogate() ||
+                     c.unicode() >= 0xFFFE)) {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
+// Bytes as a literal string, with the characters a literal string gives a meaning escaped.
+void AppendLiteral(QByteArray& out, const QByteArray& bytes) {
+    out += '(';
+    for (const char c : bytes) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += ')';
+}
+
+void AppendReference(QByteArray& out, int object) {
+    PdfAppendInt(out, object);
+    out += " 0 R";
+}
+
 } // namespace
+
+bool IsPdfLanguageTag(const QString& text) {
+    // The shape of a BCP 47 tag: a language of letters, then subtags of letters and digits.
+    static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*$"));
+    return text.size() <= 35 && tag.match(text).hasMatch();
+}
+
+QByteArray PdfCompactTextString(const QString& text) {
+    const bool ascii = std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    if (!ascii) return PdfTextString(text);
+    QByteArray out;
+    AppendLiteral(out, text.toLatin1());
+    return out;
+}
 
 QByteArray PdfTextString(const QString& text) {
     QByteArray out = "<FEFF";
@@ -187,7 +285,9 @@ void TPdfDocument::WorkerLoop() {
             const QByteArray head = ObjectHead(job.Object) + StreamHead(packed, {});
             for (const auto& [bytes, size] :
                  {std::pair{head.constData(), head.size()}, std::pair{packed.Bytes, packed.Size},
-                  std::pair{kStreamTail, qsizetype(sizeof kStreamTail - 1)}}) {
+                  std::pair{kStreamTail, qsizetype(sizeof kStreamTail - 1)},
+                  std::pair{job.Plain.constData(), job.Plain.size()}}) {
+                if (size == 0) continue;
                 errno = 0;
                 if (file_.write(bytes, size) != size) {
                     error = WriteFailure(file_, errno);
@@ -201,6 +301,10 @@ void TPdfDocument::WorkerLoop() {
         lock.lock();
         if (!error.isEmpty() && workerError_.isEmpty()) workerError_ = error;
         placed_.emplace_back(job.Object, at);
+        // The plain objects follow the stream.
+        const qint64 plainAt = written_ - job.Plain.size();
+        for (const auto& [object, offset] : job.PlainObjects)
+            placed_.emplace_back(object, plainAt + offset);
         job.Data.clear();
         spare_.push_back(std::move(job.Data));
         busy_ = false;
@@ -227,7 +331,10 @@ bool TPdfDocument::Open(const QString& path, const QString& title, int level, TP
     }
     title_ = title;
     version_ = version;
-    if (version_ == TPdfVersion::A1b) {
+    if (!IsPdfLanguageTag(tagging_.Language)) tagging_.Language = QStringLiteral("en-US");
+    // Readers show a tagged file's title in place of its name: it needs one.
+    if (tagging_.Tagged && title_.trimmed().isEmpty()) title_ = QFileInfo(path).completeBaseName();
+    if (version_ == TPdfVersion::A1b || tagging_.Tagged || tagging_.ClaimUa) {
         // The title is also XML text in the metadata, where control characters and lone surrogates
         // cannot stand; both copies must say the same.
         for (qsizetype i = 0; i < title_.size(); ++i) {
@@ -252,6 +359,25 @@ bool TPdfDocument::Open(const QString& path, const QString& title, int level, TP
     fontIndex_.clear();
     images_.clear();
     imageIndex_.clear();
+    elements_.clear();
+    scopes_.clear();
+    pageObject_ = 0;
+    pageMcids_.clear();
+    pageAnnots_.clear();
+    parentTree_.clear();
+    plain_.clear();
+    plainObjects_.clear();
+    outlines_.clear();
+    waitingOutlines_.clear();
+    structRoot_ = 0;
+    if (tagging_.Tagged) {
+        structRoot_ = NewObject();
+        TElement document;
+        document.Object = NewObject();
+        document.Parent = structRoot_;
+        document.Tag.Role = TStructRole::Document;
+        elements_.push_back(std::move(document));
+    }
     // The binary comment tells transfer programs the file is not text. PDF/A-1 is made on PDF 1.4.
     Write(version_ == TPdfVersion::V1_6 ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     if (error_.isEmpty()) return true;
@@ -310,23 +436,50 @@ void TPdfDocument::BeginPage(double widthPoints, double heightPoints) {
     pageWidth_ = widthPoints;
     pageHeight_ = heightPoints;
     content_.clear();
+    // A tagged page's structure and annotations refer to it before it is written.
+    if (tagging_.Tagged) pageObject_ = NewObject();
 }
 
 void TPdfDocument::EndPage() {
     if (!pageOpen_) return;
     pageOpen_ = false;
     const int contents = NewObject();
-    pages_.push_back(TPage{contents, pageWidth_, pageHeight_});
+    TPage& page = pages_.emplace_back();
+    page.Contents = contents;
+    page.Width = pageWidth_;
+    page.Height = pageHeight_;
+    page.Object = pageObject_;
+    page.Annots = std::move(pageAnnots_);
+    pageAnnots_.clear();
+    pageObject_ = 0;
+    if (!pageMcids_.empty()) {
+        // The page's MCIDs, in order, to the elements they belong to.
+        const int parents = NewObject();
+        QByteArray array = "[";
+        for (std::size_t i = 0; i < pageMcids_.size(); ++i) {
+            if (i) array += (i % 16) ? " " : "\n";
+            AppendReference(array, pageMcids_[i]);
+        }
+        array += ']';
+        AddPlainObject(parents, array);
+        page.StructParents = NextKey();
+        parentTree_.emplace_back(page.StructParents, parents);
+        pageMcids_.clear();
+    }
+    waitingOutlines_.clear();
     if (!useWorker_) {
         WriteStream(contents, {}, content_, true);
         content_.clear();
+        FlushPlainObjects();
         // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
         return;
     }
     StartWorker();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
-    queue_.push_back(TJob{contents, std::move(content_)});
+    queue_.push_back(TJob{contents, std::move(content_), std::move(plain_), std::move(plainObjects_)});
+    plain_.clear();
+    plainObjects_.clear();
     // A buffer the worker is done with, capacity and all, for the next page.
     if (!spare_.empty()) {
         content_ = std::move(spare_.back());
@@ -653,6 +806,388 @@ int TPdfDocument::ImageFor(const QImage& source, bool gray, QRect part, QSize si
     return index;
 }
 
+// ---- structure, links and outlines ----
+
+int TPdfDocument::NextKey() const {
+    return parentTree_.empty() ? 0 : parentTree_.back().first + 1;
+}
+
+int TPdfDocument::CurrentPageObject() {
+    if (!pageObject_) pageObject_ = NewObject();
+    return pageObject_;
+}
+
+void TPdfDocument::AddPlainObject(int object, const QByteArray& body) {
+    plainObjects_.emplace_back(object, plain_.size());
+    plain_ += ObjectHead(object);
+    plain_ += body;
+    plain_ += "\nendobj\n";
+}
+
+void TPdfDocument::FlushPlainObjects() {
+    if (plainObjects_.empty()) return;
+    Drain();
+    for (const auto& [object, offset] : plainObjects_)
+        offsets_[std::size_t(object)] = written_ + offset;
+    Write(plain_);
+    plain_.clear();
+    plainObjects_.clear();
+}
+
+TPdfDocument::TElement TPdfDocument::NewElement(const TStructTag& tag) {
+    TElement element;
+    element.Object = NewObject();
+    element.Parent = elements_.back().Object;
+    element.Tag = tag;
+    elements_.back().Kids.push_back(TKid{TKid::kElement, element.Object, 0, 0});
+    return element;
+}
+
+void TPdfDocument::BeginElement(const TStructTag& tag) {
+    if (!tagging_.Tagged) return;
+    const TMark current = CurrentMark();
+    const bool inArtifact = current == TMark::Pagination || current == TMark::Layout;
+    // Inside an artifact nothing is read, so no element is made; the Document is the root, always
+    // there; past the depth kept, content goes to the innermost element kept. Each still takes its
+    // EndElement.
+    if (inArtifact || tag.Role == TStructRole::Document || elements_.size() > kMaxElementDepth) {
+        scopes_.push_back(TScope{true, false, current});
+        return;
+    }
+    TStructTag kept = tag;
+    kept.Alt = CleanText(tag.Alt).trimmed();
+    // A figure nobody described says nothing to a reader: it is drawn as an artifact.
+    if (tag.Role == TStructRole::Figure && kept.Alt.isEmpty()) {
+        scopes_.push_back(TScope{true, false, TMark::Layout});
+        return;
+    }
+    elements_.push_back(NewElement(kept));
+    // Outline entries made just before lead to the element that follows them on their page.
+    for (const std::size_t entry : waitingOutlines_)
+        outlines_[entry].Element = elements_.back().Object;
+    waitingOutlines_.clear();
+    scopes_.push_back(TScope{true, true, HoldsContent(tag.Role) ? TMark::Element : TMark::Unlabelled});
+}
+
+void TPdfDocument::EndElement() {
+    if (scopes_.empty() || !scopes_.back().ByTag) return;
+    if (scopes_.back().OpensElement) {
+        WriteElement(elements_.back());
+        elements_.pop_back();
+    }
+    scopes_.pop_back();
+}
+
+void TPdfDocument::BeginArtifact(TArtifactKind kind) {
+    if (!tagging_.Tagged) return;
+    scopes_.push_back(
+        TScope{false, false, kind == TArtifactKind::Pagination ? TMark::Pagination : TMark::Layout});
+}
+
+void TPdfDocument::EndArtifact() {
+    if (scopes_.empty() || scopes_.back().ByTag) return;
+    scopes_.pop_back();
+}
+
+void TPdfDocument::OpenMark(QByteArray& out) {
+    switch (CurrentMark()) {
+    case TMark::Element:
+        if (pageOpen_) {
+            TElement& element = elements_.back();
+            const int mcid = int(pageMcids_.size());
+            const int page = CurrentPageObject();
+            pageMcids_.push_back(element.Object);
+            if (!element.Page) element.Page = page;
+            element.Kids.push_back(TKid{TKid::kMcid, 0, page, mcid});
+            out += '/';
+            out += RoleName(element.Tag.Role);
+            out += " <</MCID ";
+            PdfAppendInt(out, mcid);
+            out += ">> BDC\n";
+            return;
+        }
+        break;
+    case TMark::Pagination:
+        out += "/Artifact <</Type /Pagination>> BDC\n";
+        return;
+    case TMark::Layout:
+        out += "/Artifact <</Type /Layout>> BDC\n";
+        return;
+    case TMark::Unlabelled:
+        break;
+    }
+    out += "/Artifact BMC\n";
+}
+
+void TPdfDocument::WriteElement(const TElement& element) {
+    QByteArray body = "<< /Type /StructElem /S /";
+    body += RoleName(element.Tag.Role);
+    body += " /P ";
+    AppendReference(body, element.Parent);
+    if (element.Page) {
+        body += " /Pg ";
+        AppendReference(body, element.Page);
+    }
+    const TStructRole role = element.Tag.Role;
+    if ((role == TStructRole::Figure || role == TStructRole::Link) && !element.Tag.Alt.isEmpty())
+        body += " /Alt " + PdfTextString(element.Tag.Alt);
+    if (role == TStructRole::TH && element.Tag.Scope != TThScope::None) {
+        static const char* const scopes[] = {"", "Column", "Row", "Both"};
+        body += " /A << /O /Table /Scope /";
+        body += scopes[int(element.Tag.Scope)];
+        body += " >>";
+    }
+    if (!element.Kids.empty()) {
+        body += " /K [";
+        for (std::size_t i = 0; i < element.Kids.size(); ++i) {
+            const TKid& kid = element.Kids[i];
+            if (i) body += (i % 16) ? " " : "\n";
+            switch (kid.Type) {
+            case TKid::kElement:
+                AppendReference(body, kid.Object);
+                break;
+            case TKid::kMcid:
+                if (kid.Page == element.Page) {
+                    PdfAppendInt(body, kid.Mcid);
+                } else {
+                    body += "<< /Type /MCR /Pg ";
+                    AppendReference(body, kid.Page);
+                    body += " /MCID ";
+                    PdfAppendInt(body, kid.Mcid);
+                    body += " >>";
+                }
+                break;
+            case TKid::kAnnotation:
+                body += "<< /Type /OBJR /Obj ";
+                AppendReference(body, kid.Object);
+                body += " /Pg ";
+                AppendReference(body, kid.Page);
+                body += " >>";
+                break;
+            }
+        }
+        body += ']';
+    }
+    body += " >>";
+    AddPlainObject(element.Object, body);
+}
+
+void TPdfDocument::AddLink(const QRectF& rect, const QByteArray& uri, const QString& text) {
+    if (!IsOpen() || !pageOpen_ || uri.isEmpty()) return;
+    const int annotation = NewObject();
+    pageAnnots_.push_back(annotation);
+    // A link reads as its Link element's alternative text, else as the text given (its address).
+    const bool inLink =
+        tagging_.Tagged && elements_.size() > 1 && elements_.back().Tag.Role == TStructRole::Link;
+    const QString contents =
+        inLink && !elements_.back().Tag.Alt.isEmpty() ? elements_.back().Tag.Alt : CleanText(text);
+    // Printed (PDF/A wants the flag on every annotation), with no border drawn.
+    QByteArray body = "<< /Type /Annot /Subtype /Link /Rect [";
+    PdfAppendReal(body, rect.left(), 2);
+    body += ' ';
+    PdfAppendReal(body, rect.top(), 2);
+    body += ' ';
+    PdfAppendReal(body, rect.right(), 2);
+    body += ' ';
+    PdfAppendReal(body, rect.bottom(), 2);
+    body += "] /Border [0 0 0] /F 4 /A << /Type /Action /S /URI /URI ";
+    AppendLiteral(body, uri);
+    body += " >> /Contents " + PdfCompactTextString(contents);
+    if (tagging_.Tagged) {
+        const int page = CurrentPageObject();
+        // The annotation belongs to the open Link element, or to a Link element of its own.
+        int element = 0;
+        if (inLink) {
+            elements_.back().Kids.push_back(TKid{TKid::kAnnotation, annotation, page, 0});
+            element = elements_.back().Object;
+        } else {
+            TStructTag tag;
+            tag.Role = TStructRole::Link;
+            TElement link = NewElement(tag);
+            link.Kids.push_back(TKid{TKid::kAnnotation, annotation, page, 0});
+            link.Page = page;
+            WriteElement(link);
+            element = link.Object;
+        }
+        const int key = NextKey();
+        parentTree_.emplace_back(key, element);
+        body += " /StructParent ";
+        PdfAppendInt(body, key);
+        body += " /P ";
+        AppendReference(body, page);
+    }
+    body += " >>";
+    AddPlainObject(annotation, body);
+}
+
+void TPdfDocument::AddOutline(const QString& title, int level, double top) {
+    if (!IsOpen() || !pageOpen_) return;
+    TOutline entry;
+    entry.Title = CleanText(title).trimmed();
+    entry.Level = std::max(0, level);
+    entry.Page = pages_.size();
+    entry.Top = top;
+    if (tagging_.Tagged) {
+        if (elements_.size() > 1)
+            entry.Element = elements_.back().Object;
+        else
+            waitingOutlines_.push_back(outlines_.size());
+    }
+    outlines_.push_back(std::move(entry));
+}
+
+int TPdfDocument::WriteParentTree() {
+    // Bottom up, as the page tree: leaves of at most kNumberTreeFanOut entries with their key range,
+    // then nodes over them, until one node holds everything.
+    struct TNode {
+        int Object = 0;
+        int Low = 0, High = 0;
+    };
+    std::vector<TNode> level;
+    const std::size_t count = parentTree_.size();
+    if (count <= kNumberTreeFanOut) {
+        const int root = NewObject();
+        QByteArray body = "<< /Nums [";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i) body += '\n';
+            PdfAppendInt(body, parentTree_[i].first);
+            body += ' ';
+            AppendReference(body, parentTree_[i].second);
+        }
+        body += "] >>\nendobj\n";
+        StartObject(root);
+        Write(body);
+        return root;
+    }
+    const auto writeNode = [&](int object, const QByteArray& inside, int low, int high, bool root) {
+        QByteArray body = "<< ";
+        body += inside;
+        if (!root) {
+            body += " /Limits [";
+            PdfAppendInt(body, low);
+            body += ' ';
+            PdfAppendInt(body, high);
+            body += ']';
+        }
+        body += " >>\nendobj\n";
+        StartObject(object);
+        Write(body);
+    };
+    for (std::size_t begin = 0; begin < count; begin += kNumberTreeFanOut) {
+        const std::size_t end = std::min(count, begin + kNumberTreeFanOut);
+        QByteArray nums = "/Nums [";
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i > begin) nums += '\n';
+            PdfAppendInt(nums, parentTree_[i].first);
+            nums += ' ';
+            AppendReference(nums, parentTree_[i].second);
+        }
+        nums += ']';
+        TNode leaf{NewObject(), parentTree_[begin].first, parentTree_[end - 1].first};
+        writeNode(leaf.Object, nums, leaf.Low, leaf.High, false);
+        level.push_back(leaf);
+    }
+    for (;;) {
+        const bool root = level.size() <= kNumberTreeFanOut;
+        std::vector<TNode> next;
+        for (std::size_t begin = 0; begin < level.size(); begin += kNumberTreeFanOut) {
+            const std::size_t end = std::min(level.size(), begin + kNumberTreeFanOut);
+            QByteArray kids = "/Kids [";
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i > begin) kids += (i - begin) % 16 ? " " : "\n";
+                AppendReference(kids, level[i].Object);
+            }
+            kids += ']';
+            TNode node{NewObject(), level[begin].Low, level[end - 1].High};
+            writeNode(node.Object, kids, node.Low, node.High, root);
+            next.push_back(node);
+        }
+        if (root) return next.front().Object;
+        level = std::move(next);
+    }
+}
+
+int TPdfDocument::WriteOutlines() {
+    // Each entry's parent: the nearest entry before it of a lower level, else the outline's root.
+    const std::size_t count = outlines_.size();
+    const int root = NewObject();
+    std::vector<int> objects(count);
+    for (int& object : objects)
+        object = NewObject();
+    constexpr std::size_t kRoot = SIZE_MAX;
+    std::vector<std::size_t> parent(count, kRoot);
+    std::vector<std::vector<std::size_t>> kids(count);
+    std::vector<std::size_t> top; // the root's kids
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < count; ++i) {
+        while (!open.empty() && outlines_[open.back()].Level >= outlines_[i].Level)
+            open.pop_back();
+        if (open.empty()) {
+            top.push_back(i);
+        } else {
+            parent[i] = open.back();
+            kids[open.back()].push_back(i);
+        }
+        open.push_back(i);
+    }
+    // Every entry is shown open: its count is all its descendants. Entries come after their
+    // descendants in reverse order, so one pass from the end adds them up.
+    std::vector<qint64> descendants(count, 0);
+    for (std::size_t i = count; i-- > 0;)
+        if (parent[i] != kRoot) descendants[parent[i]] += descendants[i] + 1;
+
+    const auto siblings = [&](QByteArray& out, const std::vector<std::size_t>& list) {
+        out += " /First ";
+        AppendReference(out, objects[list.front()]);
+        out += " /Last ";
+        AppendReference(out, objects[list.back()]);
+    };
+    QByteArray outlines = "<< /Type /Outlines";
+    if (!top.empty()) siblings(outlines, top);
+    outlines += " /Count ";
+    PdfAppendInt(outlines, qint64(count));
+    outlines += " >>\nendobj\n";
+    StartObject(root);
+    Write(outlines);
+    const auto writeLevel = [&](const std::vector<std::size_t>& list) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const std::size_t i = list[k];
+            const TOutline& entry = outlines_[i];
+            QByteArray body = "<< /Title " + PdfCompactTextString(entry.Title) + " /Parent ";
+            AppendReference(body, parent[i] == kRoot ? root : objects[parent[i]]);
+            if (k > 0) {
+                body += " /Prev ";
+                AppendReference(body, objects[list[k - 1]]);
+            }
+            if (k + 1 < list.size()) {
+                body += " /Next ";
+                AppendReference(body, objects[list[k + 1]]);
+            }
+            if (!kids[i].empty()) {
+                siblings(body, kids[i]);
+                body += " /Count ";
+                PdfAppendInt(body, descendants[i]);
+            }
+            body += " /Dest [";
+            AppendReference(body, pages_[entry.Page].Object);
+            body += " /XYZ 0 ";
+            PdfAppendReal(body, entry.Top, 2);
+            body += " null]";
+            if (entry.Element) {
+                body += " /SE ";
+                AppendReference(body, entry.Element);
+            }
+            body += " >>\nendobj\n";
+            StartObject(objects[i]);
+            Write(body);
+        }
+    };
+    writeLevel(top);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!kids[i].empty()) writeLevel(kids[i]);
+    return root;
+}
+
 void TPdfDocument::WritePageTree() {
     // Bottom up: the pages, then nodes of at most kPageTreeFanOut kids each, shared out evenly so the
     // tree is balanced, until one level fits under the root. Pages keep their order.
@@ -663,8 +1198,10 @@ void TPdfDocument::WritePageTree() {
         std::vector<int> Kids;
     };
     std::vector<TNode> pages(pages_.size());
-    for (TNode& page : pages)
-        page.Object = NewObject();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!pages_[i].Object) pages_[i].Object = NewObject();
+        pages[i].Object = pages_[i].Object;
+    }
     std::vector<TNode> nodes;
     // The level being grouped: its items' objects and page counts, and where each item's parent goes.
     std::vector<int> objects;
@@ -721,7 +1258,22 @@ void TPdfDocument::WritePageTree() {
         if (!oneSize) mediaBox(dictionary, pages_[i]);
         dictionary += " /Contents ";
         PdfAppendInt(dictionary, pages_[i].Contents);
-        dictionary += " 0 R >>\nendobj\n";
+        dictionary += " 0 R";
+        if (!pages_[i].Annots.empty()) {
+            dictionary += " /Annots [";
+            for (std::size_t k = 0; k < pages_[i].Annots.size(); ++k) {
+                if (k) dictionary += ' ';
+                AppendReference(dictionary, pages_[i].Annots[k]);
+            }
+            dictionary += ']';
+            // Tab order follows the structure, as the reading order does.
+            if (tagging_.Tagged) dictionary += " /Tabs /S";
+        }
+        if (pages_[i].StructParents >= 0) {
+            dictionary += " /StructParents ";
+            PdfAppendInt(dictionary, pages_[i].StructParents);
+        }
+        dictionary += " >>\nendobj\n";
         StartObject(pages[i].Object);
         Write(dictionary);
     }
@@ -751,33 +1303,58 @@ void TPdfDocument::WritePageTree() {
 }
 
 int TPdfDocument::WriteMetadata() {
-    // XMP, as PDF/A wants it: the identification, and the title, producer and date the information
-    // dictionary holds. Not compressed, so that any reader finds it.
+    // XMP: the title, producer and date the information dictionary holds, and what the file declares
+    // itself to be (PDF/A, PDF/UA). Not compressed, so that any reader finds it.
     const QString date = created_.toString(Qt::ISODate);
-    const QByteArray xmp =
-        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
-        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
-        title_.toHtmlEscaped().toUtf8() +
-        "</rdf:li></rdf:Alt></dc:title>\n"
-        "</rdf:Description>\n"
-        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
-        "<xmp:CreateDate>" +
-        date.toLatin1() +
-        "</xmp:CreateDate>\n"
-        "</rdf:Description>\n"
-        "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-        "<pdf:Producer>Vantrel Preview</pdf:Producer>\n"
-        "</rdf:Description>\n"
-        "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
-        "<pdfaid:part>1</pdfaid:part>\n"
-        "<pdfaid:conformance>B</pdfaid:conformance>\n"
-        "</rdf:Description>\n"
-        "</rdf:RDF>\n"
-        "</x:xmpmeta>\n"
-        "<?xpacket end=\"w\"?>";
+    QByteArray xmp = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                     "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                     "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                     "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                     "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+                     title_.toHtmlEscaped().toUtf8() +
+                     "</rdf:li></rdf:Alt></dc:title>\n"
+                     "</rdf:Description>\n"
+                     "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+                     "<xmp:CreateDate>" +
+                     date.toLatin1() +
+                     "</xmp:CreateDate>\n"
+                     "</rdf:Description>\n"
+                     "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+                     "<pdf:Producer>Vantrel Preview</pdf:Producer>\n"
+                     "</rdf:Description>\n";
+    const bool pdfa = version_ == TPdfVersion::A1b;
+    const bool ua = tagging_.ClaimUa;
+    if (pdfa)
+        xmp += "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
+               "<pdfaid:part>1</pdfaid:part>\n"
+               "<pdfaid:conformance>B</pdfaid:conformance>\n"
+               "</rdf:Description>\n";
+    if (pdfa && ua)
+        // PDF/A allows properties outside the schemas it knows only where the file describes them.
+        xmp +=
+            "<rdf:Description rdf:about=\"\" xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\""
+            " xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\""
+            " xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+            "<pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">\n"
+            "<pdfaSchema:schema>PDF/UA Universal Accessibility Schema</pdfaSchema:schema>\n"
+            "<pdfaSchema:namespaceURI>http://www.aiim.org/pdfua/ns/id/</pdfaSchema:namespaceURI>\n"
+            "<pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>\n"
+            "<pdfaSchema:property><rdf:Seq><rdf:li rdf:parseType=\"Resource\">\n"
+            "<pdfaProperty:name>part</pdfaProperty:name>\n"
+            "<pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
+            "<pdfaProperty:category>internal</pdfaProperty:category>\n"
+            "<pdfaProperty:description>Indicates which part of ISO 14289 the file conforms to"
+            "</pdfaProperty:description>\n"
+            "</rdf:li></rdf:Seq></pdfaSchema:property>\n"
+            "</rdf:li></rdf:Bag></pdfaExtension:schemas>\n"
+            "</rdf:Description>\n";
+    if (ua)
+        xmp += "<rdf:Description rdf:about=\"\" xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\">\n"
+               "<pdfuaid:part>1</pdfuaid:part>\n"
+               "</rdf:Description>\n";
+    xmp += "</rdf:RDF>\n"
+           "</x:xmpmeta>\n"
+           "<?xpacket end=\"w\"?>";
     const int object = NewObject();
     WriteStream(object, " /Type /Metadata /Subtype /XML", xmp, false);
     return object;
@@ -804,6 +1381,28 @@ bool TPdfDocument::Close() {
     // The pages the worker has yet to write come first; the rest is written here.
     Drain();
     StopWorker();
+    int structTree = 0;
+    if (tagging_.Tagged) {
+        // Elements still open are closed here, the Document last.
+        const int document = elements_.front().Object;
+        while (!elements_.empty()) {
+            WriteElement(elements_.back());
+            elements_.pop_back();
+        }
+        scopes_.clear();
+        FlushPlainObjects();
+        const int parentTree = WriteParentTree();
+        QByteArray root = "<< /Type /StructTreeRoot /K ";
+        AppendReference(root, document);
+        root += " /ParentTree ";
+        AppendReference(root, parentTree);
+        root += " /ParentTreeNextKey ";
+        PdfAppendInt(root, NextKey());
+        root += " >>\nendobj\n";
+        StartObject(structRoot_);
+        Write(root);
+        structTree = structRoot_;
+    }
     for (const TFontUse& font : fonts_)
         WriteFont(font);
 
@@ -837,6 +1436,7 @@ bool TPdfDocument::Close() {
     Write(resources);
 
     WritePageTree();
+    const int outlines = outlines_.empty() ? 0 : WriteOutlines();
 
     const QByteArray now = created_.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
     QByteArray catalog = "<< /Type /Catalog /Pages 2 0 R";
@@ -848,6 +1448,21 @@ bool TPdfDocument::Close() {
         catalog += " 0 R /OutputIntents [";
         PdfAppendInt(catalog, intent);
         catalog += " 0 R]";
+    } else if (tagging_.Tagged || tagging_.ClaimUa) {
+        catalog += " /Metadata ";
+        AppendReference(catalog, WriteMetadata());
+    }
+    if (outlines) {
+        catalog += " /Outlines ";
+        AppendReference(catalog, outlines);
+        catalog += " /PageMode /UseOutlines";
+    }
+    if (structTree) {
+        catalog += " /StructTreeRoot ";
+        AppendReference(catalog, structTree);
+        catalog += " /MarkInfo << /Marked true >> /Lang ";
+        AppendLiteral(catalog, tagging_.Language.toLatin1());
+        catalog += " /ViewerPreferences << /DisplayDocTitle true >>";
     }
     StartObject(kCatalog);
     Write(catalog + " >>\nendobj\n");

@@ -3,15 +3,19 @@
 // done, so a long job holds one page in memory; fonts (cut down to the glyphs used), the page objects
 // in a balanced tree and the cross-reference table follow at the end. Plain PDF 1.4 or 1.6, or PDF/A-1b
 // (metadata that declares it, an sRGB output intent, no soft masks, each cut-down font's glyphs listed;
-// every font is embedded anyway).
+// every font is embedded anyway). Tagged on request: the structure tree's elements are written as they
+// close and each page's marked-content index with the page, so a tagged job too holds little more than
+// a page; link annotations and outline entries in any file.
 #pragma once
 
 #include "platform/qt/pdf_font.h"
+#include <vantrel/platform/tagging.h>
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringView>
 #include <condition_variable>
@@ -35,8 +39,25 @@ void PdfAppendHex4(QByteArray& out, quint32 value);
 // A text string in UTF-16 with its byte order mark, as hex: any text is safe in it.
 QByteArray PdfTextString(const QString& text);
 
+// Whether the text has the shape of a BCP 47 language tag ("es-ES"), as a file's language is written.
+bool IsPdfLanguageTag(const QString& text);
+// A text string as short as it can be written: a literal for printable ASCII, else UTF-16 as PdfTextString.
+QByteArray PdfCompactTextString(const QString& text);
+
 // What the file declares itself to be.
 enum class TPdfVersion { V1_4, V1_6, A1b };
+
+// Tagged output: what is asked, and the document's language.
+struct TPdfTagging {
+    // A structure tree with each page's content marked as belonging to its elements or as artifacts,
+    // the language, the title shown by readers (and kept in the metadata).
+    bool Tagged = false;
+    // The metadata says the file is PDF/UA-1, which only a tagged file can be (the printer tags every
+    // file it claims so; here the claim is left to the caller, so that tests can make a false one).
+    bool ClaimUa = false;
+    // A BCP 47 language tag ("es-ES"): letters, digits and hyphens; "en-US" when it is not one.
+    QString Language;
+};
 
 class TPdfDocument {
 public:
@@ -56,6 +77,9 @@ public:
     // drawn (the default where the machine has two cores or more). The file is the same either way.
     // Set before Open.
     void SetWorkerThread(bool on) { useWorker_ = on; }
+    // Tagged output, set before Open; a file asks for none unless told.
+    void SetTagging(const TPdfTagging& tagging) { tagging_ = tagging; }
+    bool Tagged() const { return tagging_.Tagged; }
     // Starts a page of this size in points; drawing appends operators to Content() until EndPage.
     void BeginPage(double widthPoints, double heightPoints);
     QByteArray& Content() { return content_; }
@@ -96,6 +120,23 @@ public:
     // default).
     int ImageFor(const QImage& image, bool gray, QRect part = {}, QSize size = {});
 
+    // The structure of a tagged file (untagged files ignore it), as TCanvas describes it: elements
+    // nest in the order they are opened; a mismatched end is ignored.
+    void BeginElement(const TStructTag& tag);
+    void EndElement();
+    void BeginArtifact(TArtifactKind kind);
+    void EndArtifact();
+    // Appends the operator that opens the marked-content sequence of what is drawn from now on, until
+    // the caller ends it with EMC: the innermost element's (with the page's next MCID), or an
+    // artifact's.
+    void OpenMark(QByteArray& out);
+    // A link annotation over rect on the open page, leading to uri (ASCII, as SafeLinkUrl encodes it);
+    // text is what it reads as when no open Link element gives one. rect is in points of PDF's user
+    // space, y upwards: its left(), top() are the lower left corner.
+    void AddLink(const QRectF& rect, const QByteArray& uri, const QString& text);
+    // An outline entry leading to the open page at this height (points from the bottom).
+    void AddOutline(const QString& title, int level, double top);
+
 private:
     struct TFontUse {
         std::shared_ptr<const TPdfFace> Face;
@@ -122,6 +163,9 @@ private:
     struct TPage {
         int Contents = 0;
         double Width = 0, Height = 0;
+        int Object = 0;          // made early by tagged files, whose structure refers to it; else at the end
+        int StructParents = -1;  // its key in the parent tree, when it has marked content
+        std::vector<int> Annots; // its link annotations
     };
     int NewObject();
     // Records where the object starts and writes its header.
@@ -133,10 +177,51 @@ private:
     void WriteSlot(const TSlot& slot, const QByteArray& name, int descendant);
     // The page objects under a tree of at most kPageTreeFanOut kids a node, rooted at the catalog's.
     void WritePageTree();
-    // The PDF/A parts: the XMP metadata and the output intent; their objects for the catalog.
+    // The XMP metadata (PDF/A and tagged files) and the output intent (PDF/A); their objects for the
+    // catalog.
     int WriteMetadata();
     int WriteOutputIntent();
     void Fail(const QString& reason);
+
+    // Structure elements: the open ones, the Document first and the innermost last. Each is written as
+    // it closes; its kids are kept until then, in the order they came.
+    struct TKid {
+        enum TType : quint8 { kElement, kMcid, kAnnotation };
+        TType Type = kElement;
+        int Object = 0; // the element or annotation
+        int Page = 0;   // the page object of a marked-content sequence or annotation
+        int Mcid = 0;
+    };
+    struct TElement {
+        int Object = 0;
+        int Parent = 0;
+        TStructTag Tag;
+        int Page = 0; // the page of its first marked content: its kids there are bare MCIDs
+        std::vector<TKid> Kids;
+    };
+    // What the content drawn now is marked as.
+    enum class TMark : quint8 { Unlabelled, Element, Pagination, Layout };
+    // One Begin call: whether an EndElement (else an EndArtifact) closes it, whether it opened an
+    // element, and what content in it is marked as.
+    struct TScope {
+        bool ByTag = false;
+        bool OpensElement = false;
+        TMark Mark = TMark::Unlabelled;
+    };
+    int NextKey() const; // the parent tree's next key
+    TMark CurrentMark() const { return scopes_.empty() ? TMark::Unlabelled : scopes_.back().Mark; }
+    // A new element under the innermost open one, which holds it as its next kid.
+    TElement NewElement(const TStructTag& tag);
+    void WriteElement(const TElement& element);
+    int CurrentPageObject();
+    // An object written with the next page (or at the end): dictionary or array text, without its header.
+    void AddPlainObject(int object, const QByteArray& body);
+    // Writes the objects AddPlainObject kept.
+    void FlushPlainObjects();
+    // The number tree of the marked content's parents: each page's MCIDs to their elements, each
+    // annotation to its element. Its root object.
+    int WriteParentTree();
+    int WriteOutlines();
     void RemovePartialFile();
     // What compressing a stream takes; the main thread and the worker have one each.
     struct TPacker {
@@ -163,6 +248,10 @@ private:
     struct TJob {
         int Object = 0;
         QByteArray Data;
+        // Objects written after the stream (a tagged page's elements, its annotations), with their
+        // headers, and where each starts in Plain.
+        QByteArray Plain;
+        std::vector<std::pair<int, qsizetype>> PlainObjects;
     };
     static constexpr std::size_t kQueuedPages = 4;
     void StartWorker();
@@ -182,6 +271,25 @@ private:
     std::vector<qint64> offsets_{0}; // by object number; object 0 is the free list's head
     std::vector<TPage> pages_;
     bool pageOpen_ = false;
+    TPdfTagging tagging_;
+    std::vector<TElement> elements_; // open elements; [0] is the Document while a tagged file is open
+    std::vector<TScope> scopes_;
+    int structRoot_ = 0;
+    int pageObject_ = 0;                          // the open page's object, when made early
+    std::vector<int> pageMcids_;                  // the open page's MCIDs' elements
+    std::vector<int> pageAnnots_;                 // the open page's annotations
+    std::vector<std::pair<int, int>> parentTree_; // keys in order, and the array or element each leads to
+    QByteArray plain_;
+    std::vector<std::pair<int, qsizetype>> plainObjects_;
+    struct TOutline {
+        QString Title;
+        int Level = 0;
+        std::size_t Page = 0;
+        double Top = 0;
+        int Element = 0; // the structure element it leads to, in tagged files
+    };
+    std::vector<TOutline> outlines_;
+    std::vector<std::size_t> waitingOutlines_; // entries that lead to the next element opened on their page
     double pageWidth_ = 0, pageHeight_ = 0;
     QByteArray content_;
     TPacker packer_;

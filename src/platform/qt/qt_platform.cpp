@@ -26,6 +26,9 @@ bool WidgetsAvailable() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// Set once as the program starts (Vantrel::Preview's registration), before any platform makes a window.
+constinit TQtDefaultWindows gDefaultWindows;
+
 void ToStderr(const QString& text) {
     QTextStream err(stderr);
     err << text << Qt::endl;
@@ -141,13 +144,19 @@ void TQtPlatform::SetBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
+void SetQtDefaultWindows(const TQtDefaultWindows& windows) {
+    gDefaultWindows = windows;
+}
+
 std::unique_ptr<TKpPreviewWindow> TQtPlatform::CreatePreviewWindow() {
     if (previewFactory_) return previewFactory_();
+    if (gDefaultWindows.Preview && interactive_ && WidgetsAvailable()) return gDefaultWindows.Preview(*this);
     return std::make_unique<TQtImagePreview>(ScreenPixelsPerInch());
 }
 
 std::unique_ptr<TKpProgressWindow> TQtPlatform::CreateProgressWindow() {
     if (progressFactory_) return progressFactory_();
+    if (gDefaultWindows.Progress && interactive_ && WidgetsAvailable()) return gDefaultWindows.Progress();
     return std::make_unique<TQtSilentProgress>();
 }
 

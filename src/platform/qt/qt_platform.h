@@ -34,6 +34,8 @@ public:
     int GetHeight() override;
     void SetStartPercent(int) override {}
     void ShowModal() override {}
+    /// Shows nothing: a run that asks for a preview here cannot be seen.
+    bool ShowsPages() const override { return false; }
 
     /// The page image the run drew on.
     const TQtImagePage& Page() const { return page_; }
@@ -67,6 +69,21 @@ private:
     int max_ = 100;
     int position_ = 0;
 };
+
+class TQtPlatform;
+
+/// The windows a Qt platform makes when no factory is set, where it has widgets (a QApplication) and is
+/// interactive: Vantrel::Preview registers its preview and progress windows here as a program that links
+/// it starts, so linking it is enough to get them. Unregistered (nothing linked), or headless, the
+/// platform makes the stand-ins TQtImagePreview and TQtSilentProgress.
+struct VANTREL_EXPORT TQtDefaultWindows {
+    /// The preview window for a run on `platform`.
+    std::unique_ptr<TKpPreviewWindow> (*Preview)(TQtPlatform& platform) = nullptr;
+    /// The progress window.
+    std::unique_ptr<TKpProgressWindow> (*Progress)() = nullptr;
+};
+/// Sets the windows every Qt platform makes when no factory is set (see TQtDefaultWindows).
+VANTREL_EXPORT void SetQtDefaultWindows(const TQtDefaultWindows& windows);
 
 /// The platform of a Qt program: a TQtPrinter, Qt message boxes and print dialog (or headless answers),
 /// and the preview and progress windows its factories make. Widgets need a QApplication; with a lesser
@@ -102,7 +119,8 @@ public:
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
 
-    /// The windows of the layer above; unset, the minimal ones of this file are made.
+    /// The windows of the layer above; unset, those of SetQtDefaultWindows() where the platform has
+    /// widgets and is interactive, else the minimal ones of this file.
     ///@{
     void SetPreviewFactory(TPreviewFactory factory) { previewFactory_ = std::move(factory); }
     void SetProgressFactory(TProgressFactory factory) { progressFactory_ = std::move(factory); }

@@ -2,6 +2,7 @@
 // The Qt printer: destination, jobs, printable area and the paper-code settings record.
 #include <vantrel/platform/qt/qt_printer.h>
 
+#include "platform/output_file.h"
 #include "platform/qt/pdf_canvas.h"
 #include "platform/qt/pdf_document.h"
 
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
@@ -32,16 +35,49 @@ constexpr std::int16_t kCustomPaperCode = 256;
 constexpr int kCodeB4 = 12;
 constexpr int kCodeFolio = 14;
 
-// A file name made from a job title: no path separators, control or reserved characters, no leading dot.
+// The longest name offered, in characters and in bytes (the ".pdf" added keeps it within the 255 bytes
+// a file name may have).
+constexpr qsizetype kMaxTitleChars = 120;
+constexpr qsizetype kMaxTitleBytes = 251;
+
+// Marks that change the order in which a name is shown (U+202E shows "report.pdf" as "fdp.troper"):
+// a name offered must read as it is.
+bool IsBidiControl(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// A file name made from a job title: no path separators, control or reserved characters, no
+// bidirectional controls, no leading dot, no trailing blank or dot; cut between characters as the
+// reader sees them, so no pair of surrogates (or accent and letter) is cut in two.
 QString FileNameFromTitle(const QString& title) {
     static const QString reserved = QStringLiteral("/\\:*?\"<>|");
     QString name;
-    for (const QChar c : title)
-        name += (c.unicode() < 32 || reserved.contains(c)) ? QLatin1Char('_') : c;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title[i];
+        if (c.isHighSurrogate() && i + 1 < title.size() && title[i + 1].isLowSurrogate()) {
+            name += c;
+            name += title[++i];
+        } else if (IsBidiControl(c.unicode())) {
+            continue;
+        } else {
+            name += (c.unicode() < 32 || c.isSurrogate() || reserved.contains(c)) ? QLatin1Char('_') : c;
+        }
+    }
     name = name.trimmed();
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
-    name.truncate(120);
+    if (name.size() > kMaxTitleChars || name.toUtf8().size() > kMaxTitleBytes) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+        qsizetype cut = 0;
+        for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+            if (next > kMaxTitleChars || QStringView(name).left(next).toUtf8().size() > kMaxTitleBytes) break;
+            cut = next;
+        }
+        name.truncate(cut);
+    }
+    while (!name.isEmpty() && (name.back().isSpace() || name.back() == QLatin1Char('.')))
+        name.chop(1);
     return name.isEmpty() ? QStringLiteral("report") : name;
 }
 
@@ -126,6 +162,11 @@ bool TQtPrinter::PrintsToPdf() const {
 
 void TQtPrinter::SetPdfFile(const QString& path) {
     pdfFile_ = path;
+    pdfWorkFile_.clear();
+}
+
+void TQtPrinter::SetPdfWorkFile(const QString& path) {
+    pdfWorkFile_ = path;
 }
 
 QString TQtPrinter::PdfFile() const {
@@ -170,18 +211,43 @@ bool TQtPrinter::BeginDoc() {
     UsePrintableArea();
     printer_.setDocName(Title);
     jobPdfFile_.clear();
+    jobWritePath_.clear();
+    jobFile_.reset();
     if (PrintsToPdf()) {
         jobPdfFile_ = PdfFile();
-        printer_.setOutputFileName(jobPdfFile_);
+        jobWritePath_ = pdfWorkFile_;
+        if (jobWritePath_.isEmpty()) {
+            // Written beside the file and put in its place at the end: a job that fails or is stopped
+            // leaves the file as it was.
+            auto file = std::make_unique<TOutputFile>(jobPdfFile_);
+            if (!file->Open(TOutputFile::TFill::ByPath)) {
+                lastError_ = TPrinterTexts::tr("Cannot write the PDF file \"%1\" (%2).")
+                                 .arg(ShownPath(jobPdfFile_), file->Reason());
+                jobPdfFile_.clear();
+                return false;
+            }
+            jobWritePath_ = file->WritePath();
+            jobFile_ = std::move(file);
+        }
+        printer_.setOutputFileName(jobWritePath_);
     }
     if (WritesOwnPdf()) {
         auto document = std::make_unique<TPdfDocument>();
         if (pdfWorker_) document->SetWorkerThread(*pdfWorker_);
-        if (!document->Open(jobPdfFile_, Title, TPdfDocument::kDefaultLevel,
+        // A tagged file shows its title in place of its name, so one without a title takes the name of
+        // the file it becomes, not of the temporary one it is written into.
+        QString title = Title;
+        if (PdfTagged()) {
+            document->SetTagging(TPdfTagging{true, pdfUa_, PdfLanguage()});
+            if (title.trimmed().isEmpty()) title = QFileInfo(jobPdfFile_).completeBaseName();
+        }
+        if (!document->Open(jobWritePath_, title, TPdfDocument::kDefaultLevel,
                             *OwnPdfVersion(printer_.pdfVersion()))) {
             lastError_ = TPrinterTexts::tr("Cannot write the PDF file \"%1\" (%2).")
-                             .arg(jobPdfFile_, document->Error());
+                             .arg(ShownPath(jobPdfFile_), document->Error());
             jobPdfFile_.clear();
+            jobWritePath_.clear();
+            jobFile_.reset();
             return false;
         }
         pdf_ = std::move(document);
@@ -194,9 +260,11 @@ bool TQtPrinter::BeginDoc() {
     if (!painter->begin(&printer_)) {
         lastError_ =
             PrintsToPdf()
-                ? TPrinterTexts::tr("Cannot write the PDF file \"%1\".").arg(jobPdfFile_)
+                ? TPrinterTexts::tr("Cannot write the PDF file \"%1\".").arg(ShownPath(jobPdfFile_))
                 : TPrinterTexts::tr("Cannot start a print job on \"%1\".").arg(printer_.printerName());
         jobPdfFile_.clear();
+        jobWritePath_.clear();
+        jobFile_.reset();
         return false;
     }
     painter_ = std::move(painter);
@@ -219,11 +287,12 @@ void TQtPrinter::NewPage() {
 bool TQtPrinter::EndDoc() {
     if (pdf_) {
         pdfCanvas_->SetDocument(nullptr, false);
-        const bool ok = pdf_->Close();
+        bool ok = pdf_->Close();
         if (!ok)
             lastError_ = TPrinterTexts::tr("The PDF file \"%1\" could not be written (%2).")
-                             .arg(jobPdfFile_, pdf_->Error());
+                             .arg(ShownPath(jobPdfFile_), pdf_->Error());
         pdf_.reset();
+        ok = ok && CommitJobFile();
         JobEnded(ok);
         return ok;
     }
@@ -231,17 +300,30 @@ bool TQtPrinter::EndDoc() {
     canvas_.SetPainter(nullptr);
     bool ok = painter_->end();
     painter_.reset();
-    if (ok && !jobPdfFile_.isEmpty() && QFileInfo(jobPdfFile_).size() == 0) ok = false;
+    if (ok && !jobWritePath_.isEmpty() && QFileInfo(jobWritePath_).size() == 0) ok = false;
     const QString refused = ok && !PrintsToPdf() ? CupsSubmitError() : QString();
     if (!refused.isEmpty()) {
         ok = false;
         lastError_ = TPrinterTexts::tr("The printing system did not take the job (%1).").arg(refused);
     } else if (!ok) {
-        lastError_ = jobPdfFile_.isEmpty()
-                         ? TPrinterTexts::tr("The print job could not be finished.")
-                         : TPrinterTexts::tr("The PDF file \"%1\" could not be written.").arg(jobPdfFile_);
+        lastError_ =
+            jobPdfFile_.isEmpty()
+                ? TPrinterTexts::tr("The print job could not be finished.")
+                : TPrinterTexts::tr("The PDF file \"%1\" could not be written.").arg(ShownPath(jobPdfFile_));
+    } else {
+        ok = CommitJobFile();
     }
     JobEnded(ok);
+    return ok;
+}
+
+bool TQtPrinter::CommitJobFile() {
+    if (!jobFile_) return true;
+    const bool ok = jobFile_->Commit();
+    if (!ok)
+        lastError_ = TPrinterTexts::tr("The PDF file \"%1\" could not be written (%2).")
+                         .arg(ShownPath(jobPdfFile_), jobFile_->Reason());
+    jobFile_.reset();
     return ok;
 }
 
@@ -250,7 +332,10 @@ void TQtPrinter::JobEnded(bool ok) {
         lastJobFile_ = jobPdfFile_;
         ++endedJobs_;
     }
+    // A job that failed leaves the file as it was: what it wrote goes.
+    jobFile_.reset();
     jobPdfFile_.clear();
+    jobWritePath_.clear();
 }
 
 void TQtPrinter::Abort() {
@@ -258,20 +343,40 @@ void TQtPrinter::Abort() {
         pdfCanvas_->SetDocument(nullptr, false);
         pdf_->Abort();
         pdf_.reset();
-        jobPdfFile_.clear();
+    } else if (painter_) {
+        canvas_.SetPainter(nullptr);
+        // Qt's PDF and CUPS engines cannot abort a job: it is ended here. What it wrote into a file is
+        // removed; a CUPS queue receives the pages drawn so far.
+        printer_.abort();
+        painter_->end();
+        painter_.reset();
+        // Only a file of its own: the path may name a device or a pipe.
+        if (!jobWritePath_.isEmpty() && QFileInfo(jobWritePath_).isFile() &&
+            !QFileInfo(jobWritePath_).isSymLink())
+            QFile::remove(jobWritePath_);
+    } else {
         return;
     }
-    if (!painter_) return;
-    canvas_.SetPainter(nullptr);
-    // Qt's PDF and CUPS engines cannot abort a job: it is ended here. A PDF file is then removed; a
-    // CUPS queue receives the pages drawn so far.
-    printer_.abort();
-    painter_->end();
-    painter_.reset();
-    // Only a file of its own: the path may name a device or a pipe.
-    if (!jobPdfFile_.isEmpty() && QFileInfo(jobPdfFile_).isFile() && !QFileInfo(jobPdfFile_).isSymLink())
-        QFile::remove(jobPdfFile_);
+    ++abortedJobs_;
+    jobFile_.reset();
     jobPdfFile_.clear();
+    jobWritePath_.clear();
+}
+
+bool TQtPrinter::SetPdfLanguage(const QString& tag) {
+    if (!tag.isEmpty() && !IsPdfLanguageTag(tag)) return false;
+    pdfLanguage_ = tag;
+    return true;
+}
+
+QString TQtPrinter::PdfLanguage() const {
+    if (!pdfLanguage_.isEmpty()) return pdfLanguage_;
+    // "es_ES" as "es-ES"; the C locale's texts are American English.
+    const QLocale locale;
+    if (locale.language() == QLocale::C) return QStringLiteral("en-US");
+    QString tag = locale.name();
+    tag.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return IsPdfLanguageTag(tag) ? tag : QStringLiteral("en-US");
 }
 
 QRect TQtPrinter::PaintRect() const {

@@ -42,6 +42,7 @@ bool TTestPrinter::EndDoc() {
 }
 
 void TTestPrinter::Abort() {
+    if (printing_) ++abortedJobs_;
     printing_ = false;
     log_->Add(QStringLiteral("Printer.Abort"));
 }

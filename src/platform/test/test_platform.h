@@ -41,6 +41,7 @@ public:
     QString OutputFileFor(const QString&) const override { return OutputFile; }
     QString LastJobFile() const override { return lastJobFile_; }
     int EndedJobs() const override { return endedJobs_; }
+    int AbortedJobs() const override { return abortedJobs_; }
 
     TTestCanvas& TestCanvas() { return canvas_; }
 
@@ -53,6 +54,7 @@ private:
     int page_ = 0;
     QString lastJobFile_;
     int endedJobs_ = 0;
+    int abortedJobs_ = 0;
 };
 
 class TTestPlatform;

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Shared by the script tests (sourced, never run by itself): failures and skips, a private work folder,
-# processes stopped by their PIDs, a virtual X display and a private CUPS daemon with a PDF queue.
+# processes stopped by their PIDs, a virtual X display, the program under test in a real window, and a
+# private CUPS daemon with a PDF queue.
 # It lives below tests/scripts so that the test suite, which runs the scripts directly in that folder,
 # does not take it for a test.
 
@@ -100,6 +101,9 @@ vt_begin() {
     chmod 755 "$VT_WORK"
     export HOME=$VT_WORK/home
     export XDG_RUNTIME_DIR=$VT_WORK/runtime
+    # Where vt_start_app sends the program's standard output and errors.
+    VT_APP_OUT=$VT_WORK/app.out
+    VT_APP_ERR=$VT_WORK/app.err
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     export LC_ALL=C
@@ -111,10 +115,11 @@ vt_begin() {
 # Xvfb takes a free display number itself and writes it once it accepts connections, so runs started
 # at the same moment never share a display. -noreset: by default the server resets when its last client
 # leaves (here the readiness check below), and a program connecting during that reset was refused
-# ("could not connect to display") on a loaded machine.
+# ("could not connect to display") on a loaded machine. $1, when given, is the screen's size (WxH; by
+# default 1024x768): a page at a large zoom needs a large screen to be seen whole.
 vt_start_xvfb() {
-    local number=$VT_WORK/xvfb.display tries=200
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$number" </dev/null >"$VT_WORK/xvfb.log" 2>&1 &
+    local number=$VT_WORK/xvfb.display tries=200 size=${1:-1024x768}
+    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$number" </dev/null >"$VT_WORK/xvfb.log" 2>&1 &
     VT_XVFB_PID=$!
     vt_track "$VT_XVFB_PID"
     while [ "$tries" -gt 0 ] && vt_running "$VT_XVFB_PID"; do
@@ -231,6 +236,73 @@ vt_screen_change() {
         tries=$((tries - 1))
     done
     echo "$shot"
+}
+
+# --- The program under test in a real window: started, watched and given up on. ---
+
+# Starts "$@" on the virtual display in the background: its standard output goes to VT_APP_OUT, its
+# errors to VT_APP_ERR, its PID is VT_APP_PID and the cleanup stops it. Variables for the program alone
+# go first through env: vt_start_app env LC_ALL=es_ES.UTF-8 "$APP".
+vt_start_app() {
+    QT_QPA_PLATFORM=xcb "$@" >"$VT_APP_OUT" 2>"$VT_APP_ERR" &
+    VT_APP_PID=$!
+    vt_track "$VT_APP_PID"
+}
+
+# Says what the program wrote and, once vt_read_texts has asked for them, what its windows read.
+vt_app_said() {
+    echo "the program said: $(cat "$VT_APP_OUT" "$VT_APP_ERR" 2>/dev/null)"
+    if [ -n "${VT_TEXTS:-}" ] && [ -f "$VT_TEXTS" ]; then
+        echo "its windows read: $(cat "$VT_TEXTS")"
+    fi
+}
+
+# Ends the test on a failure after which nothing more can be checked: says why ($*) and what the
+# program wrote, and keeps the screen at that moment in VT_FAIL_SHOT, by default
+# <build-dir>/Testing/<script>-failed.png beside the build's test results (BUILD names the build folder).
+vt_give_up() {
+    vt_fail "$*"
+    vt_app_said
+    local shot=${VT_FAIL_SHOT:-${BUILD:+$BUILD/Testing/$(basename "$0" .sh)-failed.png}}
+    if [ -n "$shot" ] && mkdir -p "$(dirname "$shot")" && vt_screenshot "$shot" >/dev/null; then
+        echo "the screen at that moment: $shot"
+    fi
+    exit 1
+}
+
+# Waits up to $2 seconds for the program to have written the line $1 (whole, taken as it stands) at
+# least $3 times to its standard output; false when the time runs out or the program ends first.
+vt_wait_output() {
+    local tenths=$(($2 * 10))
+    while [ "$(grep -cxF -- "$1" "$VT_APP_OUT")" -lt "$3" ]; do
+        [ "$tenths" -gt 0 ] && vt_running "$VT_APP_PID" || return 1
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+
+# Presses key $2 in window $1 and waits for the window to go away; $3 names it when it does not.
+vt_press_in() {
+    xdotool windowfocus --sync "$1" && xdotool key "$2"
+    vt_wait_window_gone "$1" 20 || vt_give_up "$3 did not close on $2"
+}
+
+# The programs write their windows' texts (see VisibleWidgetTexts) into this file when asked.
+vt_widget_texts() {
+    VT_TEXTS=$VT_WORK/texts.txt
+    export VANTREL_WIDGET_TEXTS=$VT_TEXTS
+}
+
+# Asks the running program for its windows' texts; they are in VT_TEXTS once it returns.
+vt_read_texts() {
+    local tenths=50
+    rm -f "$VT_TEXTS"
+    kill -USR1 "$VT_APP_PID" 2>/dev/null
+    while [ ! -f "$VT_TEXTS" ] && [ "$tenths" -gt 0 ]; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    [ -f "$VT_TEXTS" ] || vt_give_up "the program wrote no texts of its windows"
 }
 
 # --- A private CUPS daemon with a queue that writes PDF files, made the default. ---

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Structure tags' helpers and the rule for the addresses links may lead to.
+#include <vantrel/platform/tagging.h>
+
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+// Longer addresses are no address a report links to; readers and browsers cut them anyway.
+constexpr qsizetype kMaxUrlLength = 4096;
+
+} // namespace
+
+TStructTag TStructTag::Heading(int level) {
+    static constexpr TStructRole kLevels[] = {TStructRole::H1, TStructRole::H2, TStructRole::H3,
+                                              TStructRole::H4, TStructRole::H5, TStructRole::H6};
+    TStructTag tag;
+    tag.Role = kLevels[std::clamp(level, 1, 6) - 1];
+    return tag;
+}
+
+QUrl SafeLinkUrl(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > kMaxUrlLength) return {};
+    // Control characters have no place in an address, and some readers act on them.
+    if (std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) {
+            return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+        }))
+        return {};
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) return {};
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        // A user name in an address is mostly there to mislead ("https://bank.example@elsewhere"), and
+        // a password in it would be a secret in the clear.
+        if (url.host().isEmpty() || !url.userInfo().isEmpty()) return {};
+        return url;
+    }
+    if (scheme == QLatin1String("mailto")) {
+        if (url.path().isEmpty() || !url.host().isEmpty()) return {};
+        return url;
+    }
+    return {};
+}
+
+} // namespace vantrel
