@@ -376,9 +376,11 @@ void SortGlyphRuns(QList<QGlyphRun>& runs) {
         qreal left = positions.isEmpty() ? 0 : positions.front().x();
         for (const QPointF& at : positions)
             left = std::min(left, at.x());
+        // Not the face's names: a run of characters no face has carries a font without families, whose
+        // name Qt reads without a guard.
         const QRawFont raw = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
-        return std::tuple(left, raw.familyName(), raw.styleName(), raw.pixelSize(), run.isRightToLeft(),
+        return std::tuple(left, raw.pixelSize(), raw.weight(), int(raw.style()), run.isRightToLeft(),
                           run.overline(), run.underline(), run.strikeOut(), glyphs);
     };
     std::stable_sort(runs.begin(), runs.end(),
