@@ -137,7 +137,7 @@ void FlipPages(TKpPrintObject& prn, TBenchPreview& window, float factor, int ren
     const int ppi = window.Ppi();
     const double dpi = ppi * double(factor);
     TQtImagePage page(int(window.Across() * dpi + 0.5), int(window.Down() * dpi + 0.5), ppi);
-    page.Canvas().SetFontPixelsPerInch(TruncToInt((long double)ppi * (long double)factor));
+    page.Canvas().SetFontPixelsPerInch(ScaledPixels(ppi, factor));
     prn.SetPrnPrinter(&page.Canvas());
     prn.SetScale(factor);
 

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is needed, builds and runs the whole test suite headless; checks one printed schedule
 # under valgrind memcheck; runs the suite again under AddressSanitizer + UndefinedBehaviorSanitizer +
-# LeakSanitizer; and gives each fuzz target a short run. Skip passes with VANTREL_VALGRIND=0,
-# VANTREL_SANITIZE=0 or VANTREL_FUZZ=0.
+# LeakSanitizer; runs two print runs at once under ThreadSanitizer; and gives each fuzz target a short
+# run. Skip passes with VANTREL_VALGRIND=0, VANTREL_SANITIZE=0, VANTREL_TSAN=0 or VANTREL_FUZZ=0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -44,6 +44,23 @@ if [ "${VANTREL_SANITIZE:-1}" != 0 ]; then
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     ./build-asan/vantrel_tests --gtest_brief=1
+fi
+
+# Two print runs at once on two threads, under ThreadSanitizer: only that program and the libraries it
+# needs are built. Skipped where the compiler has no ThreadSanitizer.
+if [ "${VANTREL_TSAN:-1}" != 0 ]; then
+    probe=$(mktemp -d)
+    if echo 'int main() { return 0; }' | c++ -fsanitize=thread -x c++ - -o "$probe/probe" 2>/dev/null &&
+        "$probe/probe" 2>/dev/null; then
+        cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DVANTREL_TSAN=ON \
+            -DVANTREL_BUILD_BENCH=OFF >/dev/null
+        cmake --build build-tsan -j"$JOBS" --target two_runs
+        env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS \
+            TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/two_runs
+    else
+        echo "ThreadSanitizer is not available with this compiler: the two-runs check under it is skipped"
+    fi
+    rm -rf "$probe"
 fi
 
 if [ "${VANTREL_FUZZ:-1}" != 0 ]; then

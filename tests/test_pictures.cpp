@@ -214,3 +214,28 @@ TEST_F(PicturesTest, ARectangleBeyondTheDeviceFails) {
 }
 
 } // namespace
+
+namespace {
+// A picture whose copy fails, as a copy does when memory runs out.
+struct TUncopyableGraphic : TTestGraphic {
+    using TTestGraphic::TTestGraphic;
+    std::unique_ptr<TGraphic> Clone() const override { throw std::runtime_error("no room for the copy"); }
+};
+} // namespace
+
+// A run on a platform of its own shows its messages there, also the one of a picture the page store
+// could not copy; the process's platform hears nothing of it.
+TEST(PictureCopyMessage, GoesToTheRunsOwnPlatform) {
+    TTestPlatformScope current;
+    TTestPlatform own;
+    TKpPrintObject prn(&own);
+    prn.ShowProgress = false;
+    prn.Start();
+    prn.PrintGraphic(1.0f, 1.0f, 1.0f, 1.0f,
+                     TImage::FromGraphic(std::make_unique<TUncopyableGraphic>(TGraphicKind::Bitmap, 10, 10)));
+    EXPECT_EQ(own.Messages, QStringList({"Error in TKpGrphic: no room for the copy"}));
+    EXPECT_TRUE(current->Messages.isEmpty()) << current->Messages.join("; ").toStdString();
+    EXPECT_TRUE(vantrel::testing::KindNames(*prn.ReportPages()->Get(1)).contains("commGraphic"))
+        << "the command is kept with what it holds";
+    prn.Abort();
+}

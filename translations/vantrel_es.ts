@@ -4,7 +4,7 @@
 <context>
     <name>vantrel::PrintObject</name>
     <message>
-        <location filename="../src/pages/commands.cpp" line="+41"/>
+        <location filename="../src/pages/commands.cpp" line="+40"/>
         <source>Error in TKpGrphic: </source>
         <translation>Error en TKpGrphic: </translation>
     </message>
@@ -14,12 +14,12 @@
         <translation>El número de columna debe estar entre 1 y %1.</translation>
     </message>
     <message>
-        <location line="+152"/>
+        <location line="+148"/>
         <source>TKpPrintObject Error: array sizes different.</source>
         <translation>Error de TKpPrintObject: las listas tienen tamaños distintos.</translation>
     </message>
     <message>
-        <location filename="../src/print/replay.cpp" line="+63"/>
+        <location filename="../src/print/player.cpp" line="+41"/>
         <source>Error in Line Drawing command.</source>
         <translation>Error en la orden de trazar una línea.</translation>
     </message>
@@ -199,27 +199,27 @@
         <translation>número de página de la página %1: %2</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+44"/>
         <source>the page ends before the page-number text</source>
         <translation>la página termina antes del texto del número de página</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+124"/>
         <source>no page-number text where one was recorded</source>
         <translation>falta el texto del número de página donde se registró uno</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+6"/>
         <source>the page-number text cannot be formatted</source>
         <translation>no se puede dar formato al texto del número de página</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+19"/>
         <source>a recorded unit is not one of inches, millimetres, pixels</source>
         <translation>una unidad registrada no es pulgadas, milímetros ni píxeles</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location filename="../src/print/print_jobs.cpp" line="+21"/>
         <source>The print job on &quot;%1&quot; could not be started</source>
         <translation>No se pudo iniciar el trabajo de impresión en «%1»</translation>
     </message>
@@ -239,7 +239,7 @@
         <translation>No se pudo terminar el trabajo de impresión en «%1»: %2</translation>
     </message>
     <message>
-        <location filename="../src/print/run.cpp" line="+18"/>
+        <location filename="../src/print/run.cpp" line="+19"/>
         <source>Print Preview</source>
         <translation>Vista preliminar</translation>
     </message>
@@ -304,17 +304,17 @@
         <translation>Preparando informe.......</translation>
     </message>
     <message>
-        <location line="+200"/>
+        <location line="+174"/>
         <source>Error in completing last page.</source>
         <translation>Error al completar la última página.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+10"/>
         <source>Error preparing final report.</source>
         <translation>Error al preparar el informe final.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>Error showing/printing final report.</source>
         <translation>Error al mostrar o imprimir el informe final.</translation>
     </message>
@@ -324,12 +324,12 @@
         <translation>Error al liberar las páginas del informe.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+60"/>
         <source>Abort printing?</source>
         <translation>¿Interrumpir la impresión?</translation>
     </message>
     <message>
-        <location filename="../src/print/headers.cpp" line="+235"/>
+        <location filename="../src/print/headers.cpp" line="+221"/>
         <source>Error in page number formatting.</source>
         <translation>Error en el formato del número de página.</translation>
     </message>

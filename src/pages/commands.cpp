@@ -2,8 +2,6 @@
 // Command kinds' names and the commands that copy what they are given.
 #include <vantrel/pages/commands.h>
 
-#include <vantrel/platform/platform.h>
-
 #include <QCoreApplication>
 #include <cstring>
 #include <limits>
@@ -23,7 +21,8 @@ const char* CommandName(CommandSet kind) {
     return "?";
 }
 
-TKpGraphic::TKpGraphic(float x, float y, float x1, float y1, const TImage& bitmap, int ofType)
+TKpGraphic::TKpGraphic(float x, float y, float x1, float y1, const TImage& bitmap, int ofType,
+                       const std::function<void(const QString&)>& report)
     : TKpPrintCommand(commGraphic), xTop(x), yTop(y), xHeight(x1), yWidth(y1) {
     try {
         image.AutoSize = bitmap.AutoSize;
@@ -37,9 +36,9 @@ TKpGraphic::TKpGraphic(float x, float y, float x1, float y1, const TImage& bitma
         iType = ofType;
     } catch (const std::exception& e) {
         // The command is kept with whatever it holds; the run goes on.
-        CurrentPlatform().ShowMessage(
-            QCoreApplication::translate("vantrel::PrintObject", "Error in TKpGrphic: ") +
-            QString::fromUtf8(e.what()));
+        if (report)
+            report(QCoreApplication::translate("vantrel::PrintObject", "Error in TKpGrphic: ") +
+                   QString::fromUtf8(e.what()));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <type_traits>
 
@@ -187,8 +188,10 @@ private:
 class VANTREL_EXPORT TKpGraphic final : public TKpPrintCommand {
 public:
     /// Copies the picture when it is a bitmap or an icon; any other kind is kept as an empty picture.
-    /// `ofType` is kept with a copied picture (ImageType()).
-    TKpGraphic(float x, float y, float x1, float y1, const TImage& bitmap, int ofType);
+    /// `ofType` is kept with a copied picture (ImageType()). A copy that fails is passed to `report` as a
+    /// message (the page store shows it on its platform), and the command keeps what it holds by then.
+    TKpGraphic(float x, float y, float x1, float y1, const TImage& bitmap, int ofType,
+               const std::function<void(const QString&)>& report = {});
     /// The top-left corner, inches; -1: centred across (X) or down (Y) the sheet.
     ///@{
     float X() const { return xTop; }

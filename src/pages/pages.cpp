@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The page store's pages, store operations and counts.
+// The page store's pages, their code, the readers, the store operations and counts.
+#include "pages/page_code.h"
 #include <vantrel/pages/pages.h>
+#include <vantrel/platform/platform.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #if defined(__unix__)
 #include <sys/mman.h>
@@ -16,27 +18,23 @@
 #else
 #define VANTREL_ARENA_MMAP 0
 #endif
-#include <string>
 
 namespace vantrel {
 
 namespace {
+
 [[noreturn]] void IndexError(int number) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(number) + ")");
 }
-} // namespace
 
-namespace {
-
-// The code's entries: a shared command numbered below kSharedShort is its number in one byte; the rest
-// start with a tag. Numbers after a tag are LEB128.
+// The code's tags (page_code.h): a shared command numbered below kSharedShort is its number in one byte;
+// every other entry starts with a tag. Numbers after a tag are LEB128.
 constexpr std::uint8_t kSharedShort = 0xF0;
-constexpr std::uint8_t kTagShared = 0xF0; // number
-constexpr std::uint8_t kTagOwned = 0xF1;  // number in the page's own commands
-constexpr std::uint8_t kTagKept = 0xF2;   // the command's address
-constexpr std::uint8_t kTagLatin1 = 0xF3; // style, x (4 bytes), length, characters
-constexpr std::uint8_t kTagUtf16 = 0xF4;  // style, x, length, padding to an even offset, UTF-16 units
-constexpr std::uint8_t kTagPacked = 0xF5; // style, x, length, two characters of kPacked a byte
+constexpr std::uint8_t kTagShared = 0xF0;
+constexpr std::uint8_t kTagOwned = 0xF1;
+constexpr std::uint8_t kTagLatin1 = 0xF3;
+constexpr std::uint8_t kTagUtf16 = 0xF4;
+constexpr std::uint8_t kTagPacked = 0xF5;
 
 // The characters of numbers, dates and amounts, which most report texts are: a text of them alone
 // keeps two to a byte.
@@ -71,104 +69,95 @@ bool FitsLatin1(QStringView text) {
     return true;
 }
 
+// A text of the code made into a command, its characters adopted from `chars` as they are.
+TKpText& MakeText(std::deque<TKpText>& texts, const TKpCodeEntry& entry, const char* chars) {
+    const TKpTextStyle& style = *entry.Style;
+    return texts.emplace_back(TKpText::TCharsAdopted{}, entry.X, style.Y, chars, entry.Length, entry.Latin1,
+                              style.Brush, style.Align, style.Anchor);
+}
+
 } // namespace
 
-// The commands as objects: the pointers in order and the texts made for them (a deque keeps their
-// places as it grows), and how much of the code they cover.
-struct TKpPageList::TBuilt {
-    std::vector<const TKpPrintCommand*> Commands;
-    std::deque<TKpText> Texts;
-    std::size_t Read = 0;
-};
+void UnpackText(const TKpCodeEntry& entry, std::string& chars) {
+    chars.resize(entry.Length);
+    for (std::uint32_t i = 0; i < entry.Length; ++i) {
+        const auto byte = std::uint8_t(entry.Chars[i / 2]);
+        chars[i] = kPacked[i % 2 ? byte >> 4 : byte & 0xF];
+    }
+}
 
-TKpPageList::TKpPageList() = default;
-TKpPageList::TKpPageList(const TKpShared* shared) : shared_(shared) {}
-TKpPageList::~TKpPageList() = default;
+// --- A page's code.
 
-void TKpPageList::PutNumber(std::uint64_t value) {
+void TKpPageList::TCode::PutNumber(std::uint64_t value) {
     while (value >= 0x80) {
-        open_.push_back(std::uint8_t(value | 0x80));
+        Open.push_back(std::uint8_t(value | 0x80));
         value >>= 7;
     }
-    open_.push_back(std::uint8_t(value));
+    Open.push_back(std::uint8_t(value));
 }
 
-void TKpPageList::AddShared(std::uint32_t index) {
-    if (sealed_) return; // only the store seals, and it adds to its last page only
+void TKpPageList::TCode::AddShared(std::uint32_t index) {
+    if (IsSealed) return; // only the store seals, and it adds to its last page only
     if (index < kSharedShort) {
-        open_.push_back(std::uint8_t(index));
+        Open.push_back(std::uint8_t(index));
     } else {
-        open_.push_back(kTagShared);
+        Open.push_back(kTagShared);
         PutNumber(index);
     }
-    ++count_;
+    ++Count;
 }
 
-void TKpPageList::AddKept(const TKpPrintCommand* command) {
-    if (sealed_) return;
-    open_.push_back(kTagKept);
-    const auto address = reinterpret_cast<std::uintptr_t>(command);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
-    open_.insert(open_.end(), bytes, bytes + sizeof address);
-    ++count_;
+void TKpPageList::TCode::AddOwned(std::unique_ptr<TKpPrintCommand> command) {
+    if (IsSealed) return;
+    Owned.push_back(std::move(command));
+    Open.push_back(kTagOwned);
+    PutNumber(Owned.size() - 1);
+    ++Count;
 }
 
-void TKpPageList::Add(std::unique_ptr<TKpPrintCommand> command) {
-    if (sealed_) return;
-    owned_.push_back(std::move(command));
-    open_.push_back(kTagOwned);
-    PutNumber(owned_.size() - 1);
-    ++count_;
-}
-
-void TKpPageList::AddText(std::uint32_t style, float x, QStringView text) {
-    if (sealed_) return;
+void TKpPageList::TCode::AddText(std::uint32_t style, float x, QStringView text) {
+    if (IsSealed) return;
     // The length is kept in 32 bits; no page holds a text of four thousand million characters.
     if (text.size() > qsizetype(std::numeric_limits<std::uint32_t>::max()))
         throw std::length_error("TKpText: text too long");
     const bool packed = Packs(text);
     const bool latin1 = FitsLatin1(text);
-    open_.push_back(packed ? kTagPacked : latin1 ? kTagLatin1 : kTagUtf16);
+    Open.push_back(packed ? kTagPacked : latin1 ? kTagLatin1 : kTagUtf16);
     PutNumber(style);
     const auto bits = std::bit_cast<std::array<std::uint8_t, 4>>(x);
-    open_.insert(open_.end(), bits.begin(), bits.end());
+    Open.insert(Open.end(), bits.begin(), bits.end());
     PutNumber(std::uint64_t(text.size()));
     if (packed) {
         for (qsizetype i = 0; i < text.size(); i += 2) {
             const int low = kPackedIndex[text[i].unicode()];
             const int high = i + 1 < text.size() ? kPackedIndex[text[i + 1].unicode()] : 0;
-            open_.push_back(std::uint8_t(low | high << 4));
+            Open.push_back(std::uint8_t(low | high << 4));
         }
     } else if (latin1) {
         for (const QChar c : text)
-            open_.push_back(std::uint8_t(c.unicode()));
+            Open.push_back(std::uint8_t(c.unicode()));
     } else {
-        if (open_.size() % 2) open_.push_back(0);
+        if (Open.size() % 2) Open.push_back(0);
         const auto* units = reinterpret_cast<const std::uint8_t*>(text.data());
-        open_.insert(open_.end(), units, units + text.size() * sizeof(QChar));
+        Open.insert(Open.end(), units, units + text.size() * sizeof(QChar));
     }
-    ++count_;
+    ++Count;
 }
 
-TKpPageList::TEntry TKpPageList::Read(std::size_t& at) const {
-    const std::span<const std::uint8_t> code = Code();
+TKpCodeEntry TKpPageList::TCode::Read(std::size_t& at) const {
+    const std::span<const std::uint8_t> code = Bytes();
     const std::uint8_t tag = code[at++];
-    TEntry entry;
+    TKpCodeEntry entry;
     if (tag < kSharedShort) {
-        entry.Command = shared_->Commands[tag];
+        entry.Command = Shared->Commands[tag];
     } else if (tag == kTagShared) {
-        entry.Command = shared_->Commands[std::size_t(ReadNumber(code, at))];
+        entry.Command = Shared->Commands[std::size_t(ReadNumber(code, at))];
     } else if (tag == kTagOwned) {
-        entry.Command = owned_[std::size_t(ReadNumber(code, at))].get();
-    } else if (tag == kTagKept) {
-        std::uintptr_t address = 0;
-        std::memcpy(&address, code.data() + at, sizeof address);
-        at += sizeof address;
-        entry.Command = reinterpret_cast<const TKpPrintCommand*>(address);
+        entry.Command = Owned[std::size_t(ReadNumber(code, at))].get();
     } else {
         entry.Latin1 = tag != kTagUtf16;
         entry.Packed = tag == kTagPacked;
-        entry.Style = &shared_->TextStyles[std::size_t(ReadNumber(code, at))];
+        entry.Style = &Shared->TextStyles[std::size_t(ReadNumber(code, at))];
         std::array<std::uint8_t, 4> bits;
         std::memcpy(bits.data(), code.data() + at, 4);
         at += 4;
@@ -182,45 +171,63 @@ TKpPageList::TEntry TKpPageList::Read(std::size_t& at) const {
     return entry;
 }
 
+void TKpPageList::TCode::Seal(TKpArena& arena, TCode& next) {
+    if (IsSealed) return;
+    // Texts looked up while the page was open hold copies of their characters, so they stay valid.
+    auto* const place =
+        reinterpret_cast<std::uint8_t*>(arena.Allocate(std::max<std::size_t>(1, Open.size()), 2));
+    std::copy(Open.begin(), Open.end(), place);
+    SealedBytes = {place, Open.size()};
+    IsSealed = true;
+    Open.clear();
+    if (next.Open.empty()) std::swap(Open, next.Open);
+    Open = {};
+}
+
+// --- A page.
+
+TKpPageList::TKpPageList() : code_(std::make_unique<TCode>(nullptr)) {}
+TKpPageList::~TKpPageList() = default;
+
+void TKpPageList::Add(std::unique_ptr<TKpPrintCommand> command) {
+    code_->AddOwned(std::move(command));
+}
+
+int TKpPageList::Count() const {
+    return code_->Count;
+}
+
 std::span<const TKpPrintCommand* const> TKpPageList::Commands() const {
-    if (!built_) built_ = std::make_unique<TBuilt>();
-    TBuilt& built = *built_;
-    const std::size_t size = Code().size();
-    while (built.Read < size) {
-        const TEntry entry = Read(built.Read);
+    TCode& code = *code_;
+    if (!code.Lookup) code.Lookup = std::make_unique<TCode::TLookup>();
+    TCode::TLookup& lookup = *code.Lookup;
+    const std::size_t size = code.Bytes().size();
+    while (lookup.Read < size) {
+        const TKpCodeEntry entry = code.Read(lookup.Read);
         if (entry.Command) {
-            built.Commands.push_back(entry.Command);
+            lookup.Commands.push_back(entry.Command);
             continue;
         }
         const TKpTextStyle& style = *entry.Style;
         if (entry.Packed) {
             std::string chars;
-            TKpPageList::Unpack(entry, chars);
-            built.Texts.emplace_back(entry.X, style.Y,
-                                     QString::fromLatin1(chars.data(), qsizetype(chars.size())), style.Brush,
-                                     style.Align, style.Anchor);
-        } else if (sealed_) {
+            UnpackText(entry, chars);
+            lookup.Texts.emplace_back(entry.X, style.Y,
+                                      QString::fromLatin1(chars.data(), qsizetype(chars.size())), style.Brush,
+                                      style.Align, style.Anchor);
+        } else if (code.IsSealed) {
             // The characters stay in the arena as long as the page.
-            built.Texts.emplace_back(TKpText::TCharsAdopted{}, entry.X, style.Y, entry.Chars, entry.Length,
-                                     entry.Latin1, style.Brush, style.Align, style.Anchor);
+            MakeText(lookup.Texts, entry, entry.Chars);
         } else {
             // The open page's code moves as it grows: the text keeps a copy.
             const QString text =
                 entry.Latin1 ? QString::fromLatin1(entry.Chars, qsizetype(entry.Length))
                              : QString(reinterpret_cast<const QChar*>(entry.Chars), qsizetype(entry.Length));
-            built.Texts.emplace_back(entry.X, style.Y, text, style.Brush, style.Align, style.Anchor);
+            lookup.Texts.emplace_back(entry.X, style.Y, text, style.Brush, style.Align, style.Anchor);
         }
-        built.Commands.push_back(&built.Texts.back());
+        lookup.Commands.push_back(&lookup.Texts.back());
     }
-    return built.Commands;
-}
-
-void TKpPageList::Unpack(const TEntry& entry, std::string& chars) {
-    chars.resize(entry.Length);
-    for (std::uint32_t i = 0; i < entry.Length; ++i) {
-        const auto byte = std::uint8_t(entry.Chars[i / 2]);
-        chars[i] = kPacked[i % 2 ? byte >> 4 : byte & 0xF];
-    }
+    return lookup.Commands;
 }
 
 const TKpPrintCommand* TKpPageList::Get(int number) const {
@@ -229,38 +236,30 @@ const TKpPrintCommand* TKpPageList::Get(int number) const {
     return Commands()[std::size_t(number - 1)];
 }
 
-void TKpPageList::Seal(TKpArena& arena, TKpPageList& next) {
-    if (sealed_) return;
-    // Texts built from the open code hold copies; rebuilt from the arena they would not, so they stay.
-    auto* const place =
-        reinterpret_cast<std::uint8_t*>(arena.Allocate(std::max<std::size_t>(1, open_.size()), 2));
-    std::copy(open_.begin(), open_.end(), place);
-    sealedCode_ = {place, open_.size()};
-    sealed_ = true;
-    open_.clear();
-    if (next.open_.empty()) std::swap(open_, next.open_);
-    open_ = {};
-}
+// --- Reading a page in order.
+
+TKpPageReader::TKpPageReader(const TKpPageList& page) : page_(page) {}
+TKpPageReader::~TKpPageReader() = default;
 
 const TKpPrintCommand* TKpPageReader::Peek() {
     if (peeked_) return next_;
     peeked_ = true;
     next_ = nullptr;
-    if (at_ >= page_.Code().size()) return nullptr;
-    const TKpPageList::TEntry entry = page_.Read(at_);
+    const TKpPageList::TCode& code = *page_.code_;
+    if (at_ >= code.Bytes().size()) return nullptr;
+    const TKpCodeEntry entry = code.Read(at_);
     if (entry.Command) {
         next_ = entry.Command;
-    } else {
-        const TKpTextStyle& style = *entry.Style;
-        slot_ ^= 1;
-        const char* chars = entry.Chars;
-        if (entry.Packed) {
-            TKpPageList::Unpack(entry, unpacked_[slot_]);
-            chars = unpacked_[slot_].data();
-        }
-        next_ = &texts_[slot_].emplace(TKpText::TCharsAdopted{}, entry.X, style.Y, chars, entry.Length,
-                                       entry.Latin1, style.Brush, style.Align, style.Anchor);
+        return next_;
     }
+    if (!made_) made_ = std::make_unique<TMade>();
+    const char* chars = entry.Chars;
+    if (entry.Packed) {
+        std::string& unpacked = made_->Unpacked.emplace_back();
+        UnpackText(entry, unpacked);
+        chars = unpacked.data();
+    }
+    next_ = &MakeText(made_->Texts, entry, chars);
     return next_;
 }
 
@@ -269,6 +268,8 @@ const TKpPrintCommand* TKpPageReader::Next() {
     peeked_ = false;
     return command;
 }
+
+// --- The arena.
 
 char* TKpArena::Allocate(std::size_t bytes, std::size_t align) {
     const std::size_t pad = next_ ? (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align : 0;
@@ -309,7 +310,9 @@ void TKpArena::Release() {
     blockBytes_ = 0;
 }
 
-std::size_t TKpPages::TSharedKeyHash::operator()(const TSharedKey& key) const {
+// --- The store.
+
+std::size_t TKpPages::TStore::TSharedKeyHash::operator()(const TSharedKey& key) const {
     // FNV-1a over the words, seeded with the class.
     std::uint64_t hash = 14695981039346656037ull ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(key.Class));
     for (const std::uint32_t word : key.Words) {
@@ -319,7 +322,7 @@ std::size_t TKpPages::TSharedKeyHash::operator()(const TSharedKey& key) const {
     return std::size_t(hash ^ (hash >> 32));
 }
 
-std::size_t TKpPages::TStyleKeyHash::operator()(const std::array<std::uint32_t, 4>& key) const {
+std::size_t TKpPages::TStore::TStyleKeyHash::operator()(const std::array<std::uint32_t, 4>& key) const {
     std::uint64_t hash = 14695981039346656037ull;
     for (const std::uint32_t word : key) {
         hash ^= word;
@@ -328,48 +331,61 @@ std::size_t TKpPages::TStyleKeyHash::operator()(const std::array<std::uint32_t, 
     return std::size_t(hash ^ (hash >> 32));
 }
 
-void TKpPages::NewPage() {
-    PageList.push_back(std::unique_ptr<TKpPageList>(new TKpPageList(tables_.get())));
-    if (PageList.size() >= 2) PageList[PageList.size() - 2]->Seal(arena_, *PageList.back());
-    ++currentPage_;
-}
-
-void TKpPages::Add(std::unique_ptr<TKpPrintCommand> command) {
-    if (currentPage_ == 0 || PageList.empty()) return; // no page open: the command is dropped
-    PageList.back()->Add(std::move(command));
-}
-
-std::uint32_t TKpPages::Share(const TSharedKey& key, std::unique_ptr<TKpPrintCommand> command) {
-    const auto index = std::uint32_t(tables_->Commands.size());
-    tables_->Commands.push_back(command.get());
-    sharedOwned_.push_back(std::move(command));
-    sharedIndex_.emplace(key, index);
+std::uint32_t TKpPages::TStore::Share(const TSharedKey& key, std::unique_ptr<TKpPrintCommand> command) {
+    const auto index = std::uint32_t(Tables->Commands.size());
+    Tables->Commands.push_back(command.get());
+    SharedOwned.push_back(std::move(command));
+    SharedIndex.emplace(key, index);
     return index;
 }
 
-void TKpPages::AddShared(std::uint32_t index) {
-    if (currentPage_ == 0 || PageList.empty()) return;
-    PageList.back()->AddShared(index);
+TKpPages::TKpPages(TPlatform* platform) : store_(std::make_unique<TStore>(platform)) {}
+TKpPages::~TKpPages() = default;
+
+int TKpPages::Count() const {
+    return int(store_->Pages.size());
+}
+
+int TKpPages::CurrentPage() const {
+    return store_->CurrentPage;
+}
+
+std::size_t TKpPages::ArenaBytes() const {
+    return store_->Arena.BlockBytes();
+}
+
+void TKpPages::NewPage() {
+    TStore& store = *store_;
+    store.Pages.push_back(std::make_unique<TKpPageList>());
+    store.Pages.back()->code_->Shared = store.Tables.get();
+    if (store.Pages.size() >= 2)
+        store.Pages[store.Pages.size() - 2]->code_->Seal(store.Arena, *store.Pages.back()->code_);
+    ++store.CurrentPage;
+}
+
+void TKpPages::Add(std::unique_ptr<TKpPrintCommand> command) {
+    store_->Add(std::move(command)); // no page open: the command is dropped
 }
 
 const TKpPageList* TKpPages::Get(int number) const {
     if (number < 1) IndexError(number);
     if (number > Count()) return nullptr;
-    return PageList[std::size_t(number - 1)].get();
+    return store_->Pages[std::size_t(number - 1)].get();
 }
 
 void TKpPages::ClearAll() {
-    while (!PageList.empty())
-        PageList.pop_back();
-    sharedIndex_.clear();
-    fontIndex_.clear();
-    styleIndex_.clear();
-    sharedOwned_.clear();
-    tables_->Commands.clear();
-    tables_->TextStyles.clear();
-    // The texts and sealed lists in the arena own nothing else: their memory goes with it.
-    arena_.Release();
-    currentPage_ = 0;
+    TStore& store = *store_;
+    while (!store.Pages.empty())
+        store.Pages.pop_back();
+    store.SharedIndex.clear();
+    store.FontIndex.clear();
+    store.StyleIndex.clear();
+    store.SharedOwned.clear();
+    store.Tables->Commands.clear();
+    store.Tables->TextStyles.clear();
+    // The texts and sealed codes in the arena own nothing else: their memory goes with it.
+    store.Arena.Release();
+    store.CurrentPage = 0;
     FromPage = 0;
     ToPage = 0;
 }
@@ -387,160 +403,166 @@ void TKpPages::StoreGeneral(CommandSet command) {
         NewPage();
         return;
     }
-    Store<TKpPrintCommand>(command);
+    store_->Store<TKpPrintCommand>(command);
 }
 
 void TKpPages::StoreLine(float x, float y, float x1, float y1, std::uint16_t width) {
-    Store<TKpLine>(x, y, x1, y1, width);
+    store_->Store<TKpLine>(x, y, x1, y1, width);
 }
 
 void TKpPages::StoreGraphic(float x, float y, float h, float w, const TImage& bitmap) {
-    Store<TKpGraphic>(x, y, h, w, bitmap, 1);
+    TPlatform* const platform = store_->Platform;
+    const auto report = [platform](const QString& message) {
+        (platform ? *platform : CurrentPlatform()).ShowMessage(message);
+    };
+    store_->Store<TKpGraphic>(x, y, h, w, bitmap, 1, report);
 }
 
 void TKpPages::StoreDetailArea(float x, float x1) {
-    Store<TKpDetail>(x, x1);
+    store_->Store<TKpDetail>(x, x1);
 }
 
 void TKpPages::StoreFontChange(const QString& name, std::uint16_t size, TFontStyles style, TColor color) {
-    if (currentPage_ == 0 || PageList.empty()) return;
+    TStore& store = *store_;
+    if (!store.HasPage()) return;
     // A report changes between a few fonts on every page: each is kept once.
-    TFontKey key{name, int(size), style, color};
-    if (const auto found = fontIndex_.find(key); found != fontIndex_.end()) {
-        AddShared(found->second);
+    TStore::TFontKey key{name, int(size), style, color};
+    if (const auto found = store.FontIndex.find(key); found != store.FontIndex.end()) {
+        store.AddShared(found->second);
         return;
     }
     auto command = std::make_unique<TKpFont>(name, int(size), style, color);
-    if (sharedOwned_.size() >= kMaxShared) {
-        Add(std::move(command));
+    if (store.SharedOwned.size() >= TStore::kMaxShared) {
+        store.Add(std::move(command));
         return;
     }
-    const auto index = std::uint32_t(tables_->Commands.size());
-    tables_->Commands.push_back(command.get());
-    sharedOwned_.push_back(std::move(command));
-    fontIndex_.emplace(std::move(key), index);
-    AddShared(index);
+    const auto index = std::uint32_t(store.Tables->Commands.size());
+    store.Tables->Commands.push_back(command.get());
+    store.SharedOwned.push_back(std::move(command));
+    store.FontIndex.emplace(std::move(key), index);
+    store.AddShared(index);
 }
 
 void TKpPages::StoreFooterDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
                               TColor shading) {
-    Store<TKpFooterDim>(x, y, x1, y1, boxed, width, shading);
+    store_->Store<TKpFooterDim>(x, y, x1, y1, boxed, width, shading);
 }
 
 void TKpPages::StoreFooterInf(int line, float y, const QString& text, std::uint16_t alignment,
                               const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
                               TColor fontColor) {
-    Store<TKpFooterInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
+    store_->Store<TKpFooterInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
 }
 
 void TKpPages::StoreHeaderDim(float x, float y, float x1, float y1, bool boxed, std::uint16_t width,
                               TColor shading) {
-    Store<TKpHeaderDim>(x, y, x1, y1, boxed, width, shading);
+    store_->Store<TKpHeaderDim>(x, y, x1, y1, boxed, width, shading);
 }
 
 void TKpPages::StoreHeaderInf(int line, float y, const QString& text, std::uint16_t alignment,
                               const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
                               TColor fontColor) {
-    Store<TKpHeaderInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
+    store_->Store<TKpHeaderInf>(line, y, text, alignment, fontName, fontSize, fontStyle, fontColor);
 }
 
 void TKpPages::StoreLineWidth(std::uint16_t width) {
-    Store<TKpLineWidth>(width);
+    store_->Store<TKpLineWidth>(width);
 }
 void TKpPages::StoreMargins(float t, float b, float l, float r) {
-    Store<TKpMargins>(t, b, l, r);
+    store_->Store<TKpMargins>(t, b, l, r);
 }
 void TKpPages::StoreOrient(TPrinterOrientation orient) {
-    Store<TKpOrient>(orient);
+    store_->Store<TKpOrient>(orient);
 }
 
 void TKpPages::StorePageNumber(float y, const QString& text, std::uint16_t alignment, bool totalPage,
                                const QString& fontName, std::uint16_t fontSize, TFontStyles fontStyle,
                                TColor fontColor) {
-    Store<TKpPageNumber>(y, text, alignment, totalPage, fontName, fontSize, fontStyle, fontColor);
+    store_->Store<TKpPageNumber>(y, text, alignment, totalPage, fontName, fontSize, fontStyle, fontColor);
 }
 
 void TKpPages::StoreTab(float inches) {
-    Store<TKpTab>(inches);
+    store_->Store<TKpTab>(inches);
 }
 void TKpPages::StoreSetY(float y) {
-    Store<TKpSetY>(y);
+    store_->Store<TKpSetY>(y);
 }
 // Texts that are only built on demand still are text commands of this size, kept in a page's code.
 static_assert(sizeof(void*) != 8 || sizeof(TKpText) == 40, "a text command grew");
 
 void TKpPages::StoreText(float x, float y, const QString& text, TColor brushColor, TTextAlign align,
                          float anchor) {
-    if (currentPage_ == 0 || PageList.empty()) return;
+    TStore& store = *store_;
+    if (!store.HasPage()) return;
     const std::array<std::uint32_t, 4> key{std::bit_cast<std::uint32_t>(y), std::uint32_t(brushColor),
                                            std::uint32_t(align), std::bit_cast<std::uint32_t>(anchor)};
     std::uint32_t style = 0;
-    if (const auto found = styleIndex_.find(key); found != styleIndex_.end()) {
+    if (const auto found = store.StyleIndex.find(key); found != store.StyleIndex.end()) {
         style = found->second;
-    } else if (tables_->TextStyles.size() < kMaxShared) {
-        style = std::uint32_t(tables_->TextStyles.size());
-        tables_->TextStyles.push_back(TKpTextStyle{y, brushColor, align, anchor});
-        styleIndex_.emplace(key, style);
+    } else if (store.Tables->TextStyles.size() < TStore::kMaxShared) {
+        style = std::uint32_t(store.Tables->TextStyles.size());
+        store.Tables->TextStyles.push_back(TKpTextStyle{y, brushColor, align, anchor});
+        store.StyleIndex.emplace(key, style);
     } else {
         // Past this many places a report is not repeating itself: the text is a command of its own.
-        Add(std::make_unique<TKpText>(x, y, text, brushColor, align, anchor));
+        store.Add(std::make_unique<TKpText>(x, y, text, brushColor, align, anchor));
         return;
     }
-    PageList.back()->AddText(style, x, text);
+    store.Current().AddText(style, x, text);
 }
 void TKpPages::StoreColumn(std::uint16_t number, float position, float length) {
-    Store<TKpColumn>(number, position, length);
+    store_->Store<TKpColumn>(number, position, length);
 }
 void TKpPages::StoreFColor(TColor color) {
-    Store<TKpFColor>(color);
+    store_->Store<TKpFColor>(color);
 }
 void TKpPages::StoreBColor(TColor color) {
-    Store<TKpBColor>(color);
+    store_->Store<TKpBColor>(color);
 }
 void TKpPages::StorePColor(TColor color) {
-    Store<TKpPColor>(color);
+    store_->Store<TKpPColor>(color);
 }
 void TKpPages::StoreBStyle(TBrushStyle style) {
-    Store<TKpBrushStyle>(style);
+    store_->Store<TKpBrushStyle>(style);
 }
 void TKpPages::StorePStyle(TPenStyle style) {
-    Store<TKpPStyle>(style);
+    store_->Store<TKpPStyle>(style);
 }
 void TKpPages::StorePMode(TPenMode mode) {
-    Store<TKpPMode>(mode);
+    store_->Store<TKpPMode>(mode);
 }
 void TKpPages::StoreMoveTo(float x, float y) {
-    Store<TKpGraphicPoint>(x, y, commMoveTo);
+    store_->Store<TKpGraphicPoint>(x, y, commMoveTo);
 }
 void TKpPages::StoreLineTo(float x, float y) {
-    Store<TKpGraphicPoint>(x, y, commLineTo);
+    store_->Store<TKpGraphicPoint>(x, y, commLineTo);
 }
 void TKpPages::StoreEllipse(float x1, float y1, float x2, float y2) {
-    Store<TKpEllipse>(x1, y1, x2, y2);
+    store_->Store<TKpEllipse>(x1, y1, x2, y2);
 }
 void TKpPages::StoreFillRect(float x1, float y1, float x2, float y2) {
-    Store<TKpFillRect>(x1, y1, x2, y2);
+    store_->Store<TKpFillRect>(x1, y1, x2, y2);
 }
 void TKpPages::StoreFrameRect(float x1, float y1, float x2, float y2) {
-    Store<TKpFrameRect>(x1, y1, x2, y2);
+    store_->Store<TKpFrameRect>(x1, y1, x2, y2);
 }
 void TKpPages::StoreFloodFill(float x1, float y1, TColor color, TFillStyle fillStyle) {
-    Store<TKpFloodFill>(x1, y1, color, fillStyle);
+    store_->Store<TKpFloodFill>(x1, y1, color, fillStyle);
 }
 void TKpPages::StoreArc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
-    Store<TKpPieArc>(x1, y1, x2, y2, x3, y3, x4, y4, commArc);
+    store_->Store<TKpPieArc>(x1, y1, x2, y2, x3, y3, x4, y4, commArc);
 }
 void TKpPages::StorePie(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
-    Store<TKpPieArc>(x1, y1, x2, y2, x3, y3, x4, y4, commPie);
+    store_->Store<TKpPieArc>(x1, y1, x2, y2, x3, y3, x4, y4, commPie);
 }
 void TKpPages::StorePolyLine(std::span<const float> points) {
-    Store<TKpPolygon>(points, commPolyLine);
+    store_->Store<TKpPolygon>(points, commPolyLine);
 }
 void TKpPages::StorePolygon(std::span<const float> points) {
-    Store<TKpPolygon>(points, commPolygon);
+    store_->Store<TKpPolygon>(points, commPolygon);
 }
 void TKpPages::StoreMeasure(int meas) {
-    Store<TKpMeasure>(meas);
+    store_->Store<TKpMeasure>(meas);
 }
 
 } // namespace vantrel

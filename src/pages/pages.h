@@ -4,11 +4,11 @@
 /// and the print range. Freeing the store frees every page, command, font and picture below it.
 ///
 /// A long report repeats the same small commands on every page (a tab, a position, a colour, a font), so
-/// the store keeps one copy of each distinct command made of scalars (and of each font) and a page holds
+/// the store keeps one copy of each distinct command made of scalars (and of each font), and a page holds
 /// its number, mostly in one byte; a text holds its characters and its x, and shares its line, alignment,
-/// anchor and brush with the texts placed alike. A page is this code, a few bytes a command, in the
-/// store's arena once the page is finished; the rest (header lines, pictures, polygons) are owned by
-/// their page. Commands never change once recorded, so sharing them is safe.
+/// anchor and brush with the texts placed alike. A page is this code, a few bytes a command, kept in the
+/// store's arena once the page is finished; the commands it cannot share (header lines, pictures,
+/// polygons) are its own. Commands never change once recorded, so sharing them is safe.
 ///
 /// Replay reads a page's code in order (TKpPageReader) without building its texts; Get and Commands
 /// build them once, on first use, and keep them as long as the page lives.
@@ -18,71 +18,19 @@
 
 #include <vantrel/pages/commands.h>
 
-#include <QHash>
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
-#include <string>
-#include <tuple>
-#include <type_traits>
-#include <unordered_map>
-#include <vector>
 
 namespace vantrel {
 
-/// Memory handed out in order and given back all at once: no per-object header or free. Its blocks are
-/// mapped apart from the heap, so a long-lived store does not pin the holes that short-lived allocations
-/// leave in it (which slowed every later allocation of a long print run).
-class VANTREL_EXPORT TKpArena {
-public:
-    /// An arena that holds no block yet.
-    TKpArena() = default;
-    TKpArena(const TKpArena&) = delete;
-    TKpArena& operator=(const TKpArena&) = delete;
-    /// Gives every block back (Release()).
-    ~TKpArena() { Release(); }
-    /// `bytes` of memory aligned to `align`, valid until Release(); a request larger
-    /// than a block (1 MiB) gets a block of its own. Throws std::bad_alloc when no block can be mapped.
-    char* Allocate(std::size_t bytes, std::size_t align);
-    /// Gives every block back at once; whatever was placed in them is gone, and no destructor runs.
-    void Release();
-    /// Bytes of the blocks mapped so far (used or not).
-    std::size_t BlockBytes() const { return blockBytes_; }
-
-private:
-    static constexpr std::size_t kBlockBytes = 1024 * 1024;
-    struct TBlock {
-        char* Data;
-        std::size_t Size;
-    };
-    std::vector<TBlock> blocks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-    std::size_t blockBytes_ = 0;
-};
-
-/// Where texts stand and how they are drawn, shared by the texts placed alike.
-struct TKpTextStyle {
-    float Y = 0;               ///< the line, inches from the top of the sheet
-    TColor Brush = 0;          ///< the background colour behind the text
-    TTextAlign Align = taLeft; ///< how the text stands against its anchor
-    float Anchor = 0;          ///< the right end (right-aligned) or the middle (centred), inches
-};
-
-/// What a store's pages refer to by number: its shared commands and text styles.
-struct TKpShared {
-    std::vector<const TKpPrintCommand*> Commands; ///< one copy of each distinct scalar command and font
-    std::vector<TKpTextStyle> TextStyles;         ///< one copy of each distinct text style
-};
+class TPlatform;
 
 /// One page: its commands in the order they were recorded.
 class VANTREL_EXPORT TKpPageList {
 public:
-    /// An empty page of no store (commands it owns or that are kept elsewhere only).
+    /// An empty page of no store, holding only the commands added to it.
     TKpPageList();
     ~TKpPageList();
     TKpPageList(const TKpPageList&) = delete;
@@ -90,75 +38,45 @@ public:
 
     /// Appends a command the page owns.
     void Add(std::unique_ptr<TKpPrintCommand> command);
-    /// Appends a command kept by someone who outlives the page (the page store).
-    void AddKept(const TKpPrintCommand* command);
-    /// Position from 1; nothing above Count; below 1 is an index error (std::out_of_range).
+    /// Position from 1; nothing above Count; below 1 is an index error (std::out_of_range). The command
+    /// stays valid as long as the page.
     const TKpPrintCommand* Get(int number) const;
     /// How many commands the page holds.
-    int Count() const { return count_; }
-    /// Every command in order; valid until the next command is added.
+    int Count() const;
+    /// Every command in order, each valid as long as the page; the list itself is valid until the next
+    /// command is added.
     std::span<const TKpPrintCommand* const> Commands() const;
-    /// A finished page: its code moves into `arena`, exactly sized, and the growing buffer (with its
-    /// room) goes to `next`, the page that follows.
-    void Seal(TKpArena& arena, TKpPageList& next);
 
 private:
     friend class TKpPages;
     friend class TKpPageReader;
-    // One command of the code: a command as it is, or a text's fields.
-    struct TEntry {
-        const TKpPrintCommand* Command = nullptr; // nothing: a text
-        const TKpTextStyle* Style = nullptr;
-        float X = 0;
-        const char* Chars = nullptr;
-        std::uint32_t Length = 0;
-        bool Latin1 = true;
-        bool Packed = false; // two characters a byte: see Unpack
-    };
-    // A packed text's characters, as Latin-1.
-    static void Unpack(const TEntry& entry, std::string& chars);
-    explicit TKpPageList(const TKpShared* shared);
-    void AddShared(std::uint32_t index);
-    // A text of the store's style `style` (the store keeps it within the shared tables).
-    void AddText(std::uint32_t style, float x, QStringView text);
-    std::span<const std::uint8_t> Code() const {
-        return sealed_ ? sealedCode_ : std::span<const std::uint8_t>(open_);
-    }
-    // Reads the entry at `at` and moves past it.
-    TEntry Read(std::size_t& at) const;
-    void PutNumber(std::uint64_t value);
-
-    const TKpShared* shared_ = nullptr;
-    std::vector<std::uint8_t> open_; // the code while the page is recorded
-    std::span<const std::uint8_t> sealedCode_;
-    bool sealed_ = false;
-    int count_ = 0;
-    std::vector<std::unique_ptr<TKpPrintCommand>> owned_;
-    // The commands as objects, built on the first Get or Commands.
-    struct TBuilt;
-    mutable std::unique_ptr<TBuilt> built_;
+    // The page's code and the commands it owns (pages/page_code.h).
+    struct TCode;
+    std::unique_ptr<TCode> code_;
 };
 
-/// Reads a page's commands in order without building them. Commands kept by the store or owned by the
-/// page come as they are; a text is made in the reader, where it stays valid until two more commands
-/// have been looked at. The page must not change while it is read.
+/// Reads a page's commands in order without building the page's own list of them. Every command it
+/// returns stays valid as long as the reader (and the page). The page must not change while it is read.
 class VANTREL_EXPORT TKpPageReader {
 public:
     /// Reads `page` from its first command.
-    explicit TKpPageReader(const TKpPageList& page) : page_(page) {}
+    explicit TKpPageReader(const TKpPageList& page);
+    ~TKpPageReader();
+    TKpPageReader(const TKpPageReader&) = delete;
+    TKpPageReader& operator=(const TKpPageReader&) = delete;
     /// The next command without reading past it; nothing at the end.
     const TKpPrintCommand* Peek();
     /// The next command, read; nothing at the end.
     const TKpPrintCommand* Next();
 
 private:
+    // The texts the reader has made (pages/page_code.h).
+    struct TMade;
     const TKpPageList& page_;
+    std::unique_ptr<TMade> made_;
     std::size_t at_ = 0;
     bool peeked_ = false;
     const TKpPrintCommand* next_ = nullptr;
-    std::optional<TKpText> texts_[2];
-    std::string unpacked_[2];
-    int slot_ = 0;
 };
 
 /// A run's pages (TKpPrintObject::ReportPages()), the page range to print, and one store operation per
@@ -166,6 +84,13 @@ private:
 /// print object converts the caller's unit first), shapes' points in pixels of the recording canvas.
 class VANTREL_EXPORT TKpPages {
 public:
+    /// A store without pages. Its messages (a picture that cannot be copied) are shown on `platform`;
+    /// nothing means the process's current platform (SetCurrentPlatform()) at the time of the message.
+    explicit TKpPages(TPlatform* platform = nullptr);
+    /// Frees every page, command, font and picture.
+    ~TKpPages();
+    TKpPages(const TKpPages&) = delete;
+    TKpPages& operator=(const TKpPages&) = delete;
     /// Opens a new page after the others, which becomes the current one; the page before is finished.
     void NewPage();
     /// Appends to the current page; with no page open the command is dropped.
@@ -173,9 +98,9 @@ public:
     /// Page from 1; nothing above Count; below 1 is an index error (std::out_of_range).
     const TKpPageList* Get(int number) const;
     /// How many pages there are.
-    int Count() const { return int(PageList.size()); }
+    int Count() const;
     /// The number of the page commands go to, from 1; 0 before the first NewPage().
-    int CurrentPage() const { return currentPage_; }
+    int CurrentPage() const;
     /// The pages to print, FromPage to ToPage (from 1): the whole report once Quit() has it, or the range
     /// chosen in the print dialog.
     ///@{
@@ -188,7 +113,7 @@ public:
     /// How many commands the pages FromPage..ToPage hold together.
     int CountCommands() const;
     /// Memory the store's arena has mapped: texts and finished pages' lists (not counted by malloc).
-    std::size_t ArenaBytes() const { return arena_.BlockBytes(); }
+    std::size_t ArenaBytes() const;
 
     /// A command without fields (commNewLine, commWritePage, commTopOfPage, commAutoPageTrue,
     /// commAutoPageFalse, commSaveY, commRestoreY); commNewPage opens a new page instead.
@@ -283,73 +208,9 @@ public:
     void StoreMeasure(int meas);
 
 private:
-    // The key of a command made only of scalars: its class and its arguments' bits.
-    struct TSharedKey {
-        const void* Class = nullptr;
-        std::array<std::uint32_t, 9> Words{};
-        bool operator==(const TSharedKey&) const = default;
-    };
-    struct TSharedKeyHash {
-        std::size_t operator()(const TSharedKey& key) const;
-    };
-    template <class T> static std::uint32_t Word(T value) {
-        if constexpr (std::is_floating_point_v<T>)
-            return std::bit_cast<std::uint32_t>(float(value)); // bits: -0.0 and each NaN stay apart
-        else if constexpr (std::is_enum_v<T>)
-            return std::uint32_t(std::underlying_type_t<T>(value));
-        else
-            return std::uint32_t(value);
-    }
-    template <class C> static inline const char ClassTag = 0;
-    // Past this many distinct commands a report is not repeating itself; new ones go on their page.
-    static constexpr std::size_t kMaxShared = 1 << 16;
-
-    template <class C, class... Args> void Store(Args&&... args) {
-        if constexpr (((std::is_arithmetic_v<std::decay_t<Args>> ||
-                        std::is_enum_v<std::decay_t<Args>>)&&...)) {
-            static_assert(sizeof...(Args) <= std::tuple_size_v<decltype(TSharedKey::Words)>);
-            TSharedKey key;
-            key.Class = &ClassTag<C>;
-            std::size_t i = 0;
-            ((key.Words[i++] = Word(std::decay_t<Args>(args))), ...);
-            if (const auto found = sharedIndex_.find(key); found != sharedIndex_.end()) {
-                AddShared(found->second);
-                return;
-            }
-            if (sharedOwned_.size() < kMaxShared) {
-                AddShared(Share(key, std::make_unique<C>(std::forward<Args>(args)...)));
-                return;
-            }
-        }
-        Add(std::make_unique<C>(std::forward<Args>(args)...));
-    }
-    std::uint32_t Share(const TSharedKey& key, std::unique_ptr<TKpPrintCommand> command);
-    void AddShared(std::uint32_t index);
-
-    struct TFontKey {
-        QString Name;
-        int Size;
-        TFontStyles Style;
-        TColor Color;
-        bool operator==(const TFontKey&) const = default;
-    };
-    struct TFontKeyHash {
-        std::size_t operator()(const TFontKey& key) const {
-            return qHashMulti(0, key.Name, key.Size, key.Style, key.Color);
-        }
-    };
-    struct TStyleKeyHash {
-        std::size_t operator()(const std::array<std::uint32_t, 4>& key) const;
-    };
-
-    std::vector<std::unique_ptr<TKpPageList>> PageList;
-    int currentPage_ = 0;
-    std::unique_ptr<TKpShared> tables_ = std::make_unique<TKpShared>();
-    std::vector<std::unique_ptr<TKpPrintCommand>> sharedOwned_;
-    std::unordered_map<TSharedKey, std::uint32_t, TSharedKeyHash> sharedIndex_;
-    std::unordered_map<TFontKey, std::uint32_t, TFontKeyHash> fontIndex_;
-    std::unordered_map<std::array<std::uint32_t, 4>, std::uint32_t, TStyleKeyHash> styleIndex_;
-    TKpArena arena_;
+    // The pages, the shared commands and text styles, their indexes and the arena (pages/page_code.h).
+    struct TStore;
+    std::unique_ptr<TStore> store_;
 };
 
 } // namespace vantrel

@@ -2,23 +2,11 @@
 // Lines and boxes: straight lines with their own recorded command, the line width, and outlined and
 // shaded boxes built from the brush, pen-width, fill and frame operations of the shapes.
 #include "print/arith.h"
-#include <vantrel/print/print_object.h>
+#include "print/layout.h"
 
 namespace vantrel {
 
 namespace {
-
-// A line width counts printer pixels; on the printer and the preview it becomes the same share of the
-// page on that canvas: the canvas's full page width over the printer's printable width, times the scale.
-// A caller's canvas takes it as its own pixels.
-int PenWidthOnCanvas(Word lineWidth, bool imagePrinting, int totalPageWidthPixels, int printerPageWidth,
-                     float scale) {
-    if (imagePrinting) return lineWidth;
-    const long long product = (long long)lineWidth * totalPageWidthPixels;
-    // A printer that reports no printable width gives no ratio to apply; the width is then only scaled.
-    if (printerPageWidth <= 0) return TruncToInt((long double)lineWidth * (long double)scale);
-    return TruncToInt((long double)product / (long double)printerPageWidth * (long double)scale);
-}
 
 // The grey of a 16-bit shading: only the low eight bits count, red = green = blue = s.
 TColor GreyOf(Word shading) {
@@ -28,48 +16,53 @@ TColor GreyOf(Word shading) {
 
 } // namespace
 
-void TKpPrintObject::DrawLine(float topX, float topY, float bottomX, float bottomY, Word lineWidth) {
-    if (!PrintingOK) return;
+// A line width counts printer pixels; on the printer and the preview it becomes the same share of the
+// page on that canvas: the canvas's full page width over the printer's printable width, times the scale.
+// A caller's canvas takes it as its own pixels.
+int TKpLayout::PenWidthOnCanvas(Word lineWidth) const {
+    if (state_.OnCallerCanvas()) return lineWidth;
+    const int printerPageWidth = platform_.Printer().PageWidth();
+    const long long product = (long long)lineWidth * pageWidthPixels_;
+    // A printer that reports no printable width gives no ratio to apply; the width is then only scaled.
+    if (printerPageWidth <= 0) return ScaledPixels(lineWidth, scale_);
+    return ScaledPixels(ext::Quotient(product, printerPageWidth), scale_);
+}
+
+void TKpLayout::DrawLine(float topX, float topY, float bottomX, float bottomY, Word lineWidth) {
+    if (!state_.Going) return;
     // At replay the values are already inches; the conversion knows.
     topX = XToInches(topX);
     topY = YToInches(topY);
     bottomX = XToInches(bottomX);
     bottomY = YToInches(bottomY);
 
-    // The width travels inside the command, so the pen changes below are not recorded.
-    if (DryRun && reportPages_) reportPages_->StoreLine(topX, topY, bottomX, bottomY, lineWidth);
-    if (!TheCanvas) return;
-
-    const int x1 = SaturatingAdd(InchesToPixelsHorizontal(topX), -GutterLeft);
-    const int x2 = SaturatingAdd(InchesToPixelsHorizontal(bottomX), -GutterLeft);
-    const int y1 = SaturatingAdd(InchesToPixelsVertical(topY), -GutterTop);
-    const int y2 = SaturatingAdd(InchesToPixelsVertical(bottomY), -GutterTop);
-
-    const int savedWidth = TheCanvas->Pen.Width;
-    TheCanvas->Pen.Width = PenWidthOnCanvas(lineWidth, ImagePrinting, TotalPageWidthPixels,
-                                            platform_.Printer().PageWidth(), ScaleByValue);
-    TheCanvas->MoveTo(x1, y1);
-    TheCanvas->LineTo(x2, y2);
-    TheCanvas->Pen.Width = savedWidth;
+    // The width travels inside the command, so the pen's own width is neither changed nor recorded.
+    TLineOut line{topX, topY, bottomX, bottomY, lineWidth, {}, {}, 0};
+    if (Canvas()) {
+        line.From = {SaturatingAdd(InchesToPixelsHorizontal(topX), -gutterLeft_),
+                     SaturatingAdd(InchesToPixelsVertical(topY), -gutterTop_)};
+        line.To = {SaturatingAdd(InchesToPixelsHorizontal(bottomX), -gutterLeft_),
+                   SaturatingAdd(InchesToPixelsVertical(bottomY), -gutterTop_)};
+        line.PenWidth = PenWidthOnCanvas(lineWidth);
+    }
+    Out().Line(Canvas(), line);
 }
 
 // Replay calls this for every recorded width, so each is rescaled for the canvas it is replayed on.
-void TKpPrintObject::SetLineWidth(Word width) {
-    if (DryRun && reportPages_) reportPages_->StoreLineWidth(width);
-    if (TheCanvas)
-        TheCanvas->Pen.Width = PenWidthOnCanvas(width, ImagePrinting, TotalPageWidthPixels,
-                                                platform_.Printer().PageWidth(), ScaleByValue);
+void TKpLayout::SetLineWidth(Word width) {
+    Out().LineWidth(width);
+    if (Canvas()) Canvas()->Pen.Width = PenWidthOnCanvas(width);
 }
 
-Word TKpPrintObject::GetLineWidth() const {
-    return TheCanvas ? TruncToWord(TheCanvas->Pen.Width) : 0;
+Word TKpLayout::GetLineWidth() const {
+    return Canvas() ? TruncToWord(Canvas()->Pen.Width) : 0;
 }
 
 // Each box puts the pen width and brush colour back as it found them, also when a piece of it fails
 // (a coordinate that does not fit the device), so later drawing and the recorded page stay consistent.
 
 namespace {
-template <class Draw> void KeepingPenAndBrush(TKpPrintObject& prn, Draw draw) {
+template <class Draw> void KeepingPenAndBrush(TKpLayout& prn, Draw draw) {
     const int oldWidth = prn.GetPenWidth();
     const TColor oldColor = prn.GetBrushColor();
     const auto restore = [&] {
@@ -86,8 +79,8 @@ template <class Draw> void KeepingPenAndBrush(TKpPrintObject& prn, Draw draw) {
 }
 } // namespace
 
-void TKpPrintObject::DrawBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth) {
-    if (!PrintingOK) return;
+void TKpLayout::DrawBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth) {
+    if (!state_.Going) return;
     KeepingPenAndBrush(*this, [&] {
         SetBrushColor(clBlack);
         SetPenWidth(lineWidth);
@@ -95,9 +88,9 @@ void TKpPrintObject::DrawBox(float xTop, float yTop, float xBottom, float yBotto
     });
 }
 
-void TKpPrintObject::DrawBoxShade(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
-                                  TColor shading) {
-    if (!PrintingOK) return;
+void TKpLayout::DrawBoxShade(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
+                             TColor shading) {
+    if (!state_.Going) return;
     KeepingPenAndBrush(*this, [&] {
         SetPenWidth(lineWidth);
         SetBrushColor(shading);
@@ -107,8 +100,8 @@ void TKpPrintObject::DrawBoxShade(float xTop, float yTop, float xBottom, float y
     });
 }
 
-void TKpPrintObject::DrawBoxShaded(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
-                                   Word shading) {
+void TKpLayout::DrawBoxShaded(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
+                              Word shading) {
     DrawBoxShade(xTop, yTop, xBottom, yBottom, lineWidth, GreyOf(shading));
 }
 

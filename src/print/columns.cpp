@@ -2,7 +2,7 @@
 // Numbered columns: the column table, text placed in a column (left, centred, right, wrapped, rows of
 // cells) and the shaded heading box around a column's current line.
 #include "print/arith.h"
-#include <vantrel/print/print_object.h>
+#include "print/layout.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -50,102 +50,99 @@ long long ColumnOf(const QVariant& value) {
     return ok ? number : 0;
 }
 
-// An X position in inches expressed in the caller's current unit, as the line writers read it.
-float InchesToCallerX(const TKpPrintObject& prn, float inches) {
-    switch (prn.Measurement) {
+// The right edge of a column, in inches.
+float RightEdgeOf(const TColumnInfo& column) {
+    return float(ext::Sum(column.Position, column.Length));
+}
+
+} // namespace
+
+float TKpLayout::InchesToCallerX(float inches) const {
+    switch (prn_.Measurement) {
     case mtMM:
-        return TKpPrintObject::InchesToMM(inches);
+        return InchesToMillimetres(inches);
     case mtPixels:
-        return float(prn.InchesToPixelsHorizontal(inches));
+        return float(InchesToPixelsHorizontal(inches));
     case mtInches:
         break;
     }
     return inches;
 }
 
-// The right edge of a column, in inches.
-float RightEdgeOf(const TColumnInfo& column) {
-    return float((long double)column.Position + column.Length);
-}
-
-} // namespace
-
-void TKpPrintObject::CreateColumn(Word number, float xPosition, float length) {
-    if (!PrintingOK) return;
+void TKpLayout::CreateColumn(Word number, float xPosition, float length) {
+    if (!state_.Going) return;
     if (!IsColumnNumber(number)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
     }
     xPosition = XToInches(xPosition);
     length = XToInches(length);
-    ColumnInformation[number - 1] = TColumnInfo{xPosition, length};
-    if (DryRun && reportPages_) reportPages_->StoreColumn(number, xPosition, length);
+    columns_[number - 1] = TColumnInfo{xPosition, length};
+    Out().Column(number, xPosition, length);
 }
 
 // Queries answer 0 for a number outside the table, as for a column never set.
-float TKpPrintObject::GetColumnLeft(Word number) const {
+float TKpLayout::GetColumnLeft(Word number) const {
     if (!IsColumnNumber(number)) return 0.0f;
-    return ColumnInformation[number - 1].Position;
+    return columns_[number - 1].Position;
 }
 
-float TKpPrintObject::GetColumnRight(Word number) const {
+float TKpLayout::GetColumnRight(Word number) const {
     if (!IsColumnNumber(number)) return 0.0f;
-    return RightEdgeOf(ColumnInformation[number - 1]);
+    return RightEdgeOf(columns_[number - 1]);
 }
 
-int TKpPrintObject::GetColumnsPerLine() const {
-    if (!TheCanvas) return 0;
-    const int charWidth = TheCanvas->TextWidth(QStringLiteral("B"));
+int TKpLayout::GetColumnsPerLine() const {
+    if (!Canvas()) return 0;
+    const int charWidth = Canvas()->TextWidth(QStringLiteral("B"));
     // A font without width fits no count of characters; answer 0 rather than divide by it.
     if (charWidth <= 0) return 0;
-    const long long printable = (long long)TotalPageWidthPixels - GutterLeft - GutterRight;
+    const long long printable = (long long)pageWidthPixels_ - gutterLeft_ - gutterRight_;
     return ClampToInt(printable / charWidth);
 }
 
-void TKpPrintObject::WriteLineColumn(Word columnNumber, float y, const QString& text) {
-    if (!PrintingOK) return;
+void TKpLayout::WriteLineColumn(Word columnNumber, float y, const QString& text) {
+    if (!state_.Going) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
     }
-    const float x = float((long double)ColumnInformation[columnNumber - 1].Position + kColumnInset);
-    WriteLine(InchesToCallerX(*this, x), y, text);
+    const float x = float(ext::Sum(columns_[columnNumber - 1].Position, kColumnInset));
+    WriteText(InchesToCallerX(x), y, text, taLeft);
 }
 
-void TKpPrintObject::WriteLineColumnCenter(Word columnNumber, float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+void TKpLayout::WriteLineColumnCenter(Word columnNumber, float y, const QString& text) {
+    if (!state_.Going || !Canvas()) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
     }
-    const TColumnInfo& column = ColumnInformation[columnNumber - 1];
-    const long long w = TheCanvas->TextWidth(text);
+    const TColumnInfo& column = columns_[columnNumber - 1];
+    const long long w = Canvas()->TextWidth(text);
     // A text wider than the space left of the column's middle starts at the sheet's edge: a negative
     // position would read as a marker in WriteLine.
     const int p = ClampToInt(std::max<long long>(0, (long long)InchesToPixelsHorizontal(column.Length) / 2 +
                                                         InchesToPixelsHorizontal(column.Position) - w / 2));
-    WriteLineAtPixel(p, y, text, taCenter);
+    WriteTextAtPixel(p, y, text, taCenter);
 }
 
-void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+void TKpLayout::WriteLineColumnRight(Word columnNumber, float y, const QString& text) {
+    if (!state_.Going || !Canvas()) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
     }
-    const TColumnInfo& column = ColumnInformation[columnNumber - 1];
-    const long long w = TheCanvas->TextWidth(text);
+    const TColumnInfo& column = columns_[columnNumber - 1];
+    const long long w = Canvas()->TextWidth(text);
     const float rightEdge = RightEdgeOf(column);
     // A text wider than the column's right edge starts at the sheet's edge instead of wrapping around.
     const int p = ClampToInt(std::max<long long>(0, (long long)InchesToPixelsHorizontal(rightEdge) - w));
 
-    const float tab = CurrentTab;
-    SetTab(0);
-    float x = float((long double)PixelsToInchesHorizontal(p) - kColumnInset);
-    if (DryRun || ImagePrinting) {
-        switch (Measurement) {
+    float x = float(ext::Difference(PixelsToInchesHorizontal(p), kColumnInset));
+    if (CallerUnits()) {
+        switch (prn_.Measurement) {
         case mtMM:
-            x = float((long double)PixelsToMMHorizontal(p) - InchesToMM(float(kColumnInset)));
+            x = float(ext::Difference(PixelsToMMHorizontal(p), InchesToMillimetres(float(kColumnInset))));
             break;
         // Pixel positions are whole device pixels; the text ends on the edge itself.
         case mtPixels:
@@ -155,30 +152,29 @@ void TKpPrintObject::WriteLineColumnRight(Word columnNumber, float y, const QStr
             break;
         }
     }
-    WriteLineAligned(x, y, text, taRight);
-    SetTab(tab);
+    WritePlacedText(x, y, text, taRight);
 }
 
-void TKpPrintObject::WriteLineColumnWrap(Word columnNumber, float y, const QString& text, bool keepY,
-                                         bool samePage) {
-    if (!PrintingOK) return;
+void TKpLayout::WriteLineColumnWrap(Word columnNumber, float y, const QString& text, bool keepY,
+                                    bool samePage) {
+    if (!state_.Going) return;
     if (!IsColumnNumber(columnNumber)) {
         platform_.ShowMessage(ColumnRangeMessage());
         return;
     }
-    const TColumnInfo& column = ColumnInformation[columnNumber - 1];
-    WriteLineWrap(InchesToCallerX(*this, column.Position), InchesToCallerX(*this, RightEdgeOf(column)), y,
-                  text, keepY, samePage);
+    const TColumnInfo& column = columns_[columnNumber - 1];
+    WriteLineWrap(InchesToCallerX(column.Position), InchesToCallerX(RightEdgeOf(column)), y, text, keepY,
+                  samePage);
 }
 
-void TKpPrintObject::WriteLineColumnArray(float y, const QVariantList& cols, const QVariantList& justif,
-                                          const QVariantList& strings, bool keepY, bool samePage) {
+void TKpLayout::WriteLineColumnArray(float y, const QVariantList& cols, const QVariantList& justif,
+                                     const QVariantList& strings, bool keepY, bool samePage) {
     if (justif.size() != cols.size() || strings.size() != cols.size()) {
         platform_.ShowMessage(QCoreApplication::translate("vantrel::PrintObject",
                                                           "TKpPrintObject Error: array sizes different."));
         return;
     }
-    if (!TheCanvas) return;
+    if (!Canvas()) return;
     // Every cell names a real column before anything is written, so a bad cell never leaves half a row.
     for (const QVariant& value : cols) {
         if (!IsColumnNumber(ColumnOf(value))) {
@@ -197,9 +193,9 @@ void TKpPrintObject::WriteLineColumnArray(float y, const QVariantList& cols, con
     qsizetype rows = 0;
     for (qsizetype i = 0; i < cols.size(); ++i) {
         Cell cell{Word(ColumnOf(cols[i])), JustificationOf(justif[i]), {}};
-        const TColumnInfo& column = ColumnInformation[cell.Column - 1];
-        BreakTextIntoLines(strings[i].toString(), cell.Lines, InchesToCallerX(*this, column.Position),
-                           InchesToCallerX(*this, RightEdgeOf(column)));
+        const TColumnInfo& column = columns_[cell.Column - 1];
+        BreakTextIntoLines(strings[i].toString(), cell.Lines, InchesToCallerX(column.Position),
+                           InchesToCallerX(RightEdgeOf(column)));
         rows = std::max(rows, cell.Lines.size());
         cells.push_back(std::move(cell));
     }
@@ -209,12 +205,12 @@ void TKpPrintObject::WriteLineColumnArray(float y, const QVariantList& cols, con
     else if (y != -2.0f)
         SetYPosition(y);
 
-    if (samePage && GetLinesLeft() < rows) NewPage();
+    if (samePage && GetLinesLeft() < rows) prn_.NewPage();
 
     int pageAtStart = 0;
     if (keepY) {
         SaveCurrentY();
-        pageAtStart = PageCount;
+        pageAtStart = prn_.PageCount;
     }
 
     for (qsizetype row = 0; row < rows; ++row) {
@@ -236,29 +232,28 @@ void TKpPrintObject::WriteLineColumnArray(float y, const QVariantList& cols, con
             }
         }
         NextLine();
-        if (!AutomaticPaging &&
-            (long double)DetailBottom < (long double)LastYPosition + GetLineHeightInches())
-            NewPage();
+        if (!prn_.AutomaticPaging && LineEndsBelow(lastY_, GetLineHeightInches(), detailBottom_))
+            prn_.NewPage();
     }
 
     if (keepY) {
-        if (PageCount == pageAtStart)
+        if (prn_.PageCount == pageAtStart)
             RestoreCurrentY();
         else
             SetTopOfPage();
     }
 }
 
-void TKpPrintObject::DrawTextBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
-                                 Word shading, const QString& text, int column, Word alignment) {
+void TKpLayout::DrawTextBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
+                            Word shading, const QString& text, int column, Word alignment) {
     TextColumnBox(xTop, yTop, xBottom, yBottom, lineWidth, GreyOf(shading), text, column, alignment);
 }
 
-void TKpPrintObject::TextColumnBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
-                                   TColor shading, const QString& text, int column, Word alignment) {
-    if (!PrintingOK || !TheCanvas) return;
-    const int oldWidth = TheCanvas->Pen.Width;
-    const TColor oldColor = TheCanvas->Brush.Color;
+void TKpLayout::TextColumnBox(float xTop, float yTop, float xBottom, float yBottom, Word lineWidth,
+                              TColor shading, const QString& text, int column, Word alignment) {
+    if (!state_.Going || !Canvas()) return;
+    const int oldWidth = Canvas()->Pen.Width;
+    const TColor oldColor = Canvas()->Brush.Color;
 
     SetPenWidth(lineWidth);
     SetBrushColor(shading);

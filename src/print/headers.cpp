@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Headers, footers and page numbers: their settings, and writing them onto the page being finished.
 #include "print/arith.h"
+#include "print/layout.h"
 #include <vantrel/print/page_number_format.h>
-#include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -30,10 +30,6 @@ QString StoredText(const QString& text) {
     return text.left(length);
 }
 
-Word FontSizeWord(int size) {
-    return Word(std::clamp(size, 0, 65535));
-}
-
 // The entry of a header or footer line; nothing for a number outside 1..10.
 TTextLineRecord* LineEntry(std::array<TTextLineRecord, kBandLines>& table, int line) {
     if (line < 1 || line > kBandLines) return nullptr;
@@ -47,9 +43,11 @@ void FillLine(TTextLineRecord& entry, float y, const QString& text, Word alignme
     entry.Font = font;
 }
 
+} // namespace
+
 // Where a header or footer line of width w (canvas pixels) starts, in the current unit, between the
 // box's left and right edges; nothing for an alignment that writes no text.
-std::optional<float> AlignedX(const TKpPrintObject& prn, const TBoxCoordinates& box, int alignment, int w) {
+std::optional<float> TKpLayout::AlignedX(const TBoxCoordinates& box, int alignment, int w) const {
     const long double left = box.XTop;
     const long double right = box.XBottom;
     const long double middle = left + (right - left) / 2.0f;
@@ -57,206 +55,194 @@ std::optional<float> AlignedX(const TKpPrintObject& prn, const TBoxCoordinates& 
     case 0:
         return box.XTop;
     case 1:
-        switch (prn.Measurement) {
+        switch (prn_.Measurement) {
         case mtMM:
-            return float(middle - prn.PixelsToMMHorizontal(w / 2));
+            return float(middle - PixelsToMMHorizontal(w / 2));
         case mtPixels:
-            return float((long double)TruncToInt(middle) - (long double)w / 2.0L);
+            return float(ext::Difference(TruncToInt(middle), ext::Quotient(w, 2.0L)));
         case mtInches:
             break;
         }
-        return float(middle - prn.PixelsToInchesHorizontal(w / 2));
+        return float(middle - PixelsToInchesHorizontal(w / 2));
     case 2:
-        switch (prn.Measurement) {
+        switch (prn_.Measurement) {
         case mtMM:
-            return float(right - prn.PixelsToMMHorizontal(w));
+            return float(right - PixelsToMMHorizontal(w));
         case mtPixels:
             return float(right - w);
         case mtInches:
             break;
         }
-        return float(right - prn.PixelsToInchesHorizontal(w));
+        return float(right - PixelsToInchesHorizontal(w));
     default:
         return std::nullopt;
     }
 }
 
-void DrawBand(TKpPrintObject& prn, const TBoxCoordinates& box) {
+void TKpLayout::DrawBand(const TBoxCoordinates& box) {
     if (!box.Boxed) return;
     if (std::int32_t(box.Shading) > 0)
-        prn.DrawBoxShade(box.XTop, box.YTop, box.XBottom, box.YBottom, box.LineWidth, box.Shading);
+        DrawBoxShade(box.XTop, box.YTop, box.XBottom, box.YBottom, box.LineWidth, box.Shading);
     else
-        prn.DrawBox(box.XTop, box.YTop, box.XBottom, box.YBottom, box.LineWidth);
+        DrawBox(box.XTop, box.YTop, box.XBottom, box.YBottom, box.LineWidth);
 }
 
-} // namespace
-
-void TKpPrintObject::WriteBandLines(const TBoxCoordinates& box,
-                                    const std::array<TTextLineRecord, 10>& lines) {
+void TKpLayout::WriteBandLines(const TBoxCoordinates& box, const std::array<TTextLineRecord, 10>& lines) {
     for (const TTextLineRecord& entry : lines) {
         if (entry.Text.isEmpty()) continue;
         if (entry.Font) SetFontInfo(*entry.Font);
-        if (!TheCanvas) return;
-        const std::optional<float> x =
-            AlignedX(*this, box, entry.Alignment, TheCanvas->TextWidth(entry.Text));
+        if (!Canvas()) return;
+        const std::optional<float> x = AlignedX(box, entry.Alignment, Canvas()->TextWidth(entry.Text));
         if (x)
-            WriteLineAligned(*x, entry.YPosition, entry.Text,
-                             entry.Alignment == 1   ? taCenter
-                             : entry.Alignment == 2 ? taRight
-                                                    : taLeft);
+            WriteText(*x, entry.YPosition, entry.Text,
+                      entry.Alignment == 1   ? taCenter
+                      : entry.Alignment == 2 ? taRight
+                                             : taLeft);
     }
 }
 
-void TKpPrintObject::SetHeaderDimensions(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
-                                         Word lineWidth, Word shading) {
-    if (!PrintingOK) return;
+void TKpLayout::SetHeaderDimensions(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
+                                    Word lineWidth, Word shading) {
+    if (!state_.Going) return;
     const TColor grey = GreyOf(shading);
-    HeaderCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, grey, lineWidth};
-    if (DryRun && reportPages_)
-        reportPages_->StoreHeaderDim(XToInches(xTop), YToInches(yTop), XToInches(xBottom), YToInches(yBottom),
-                                     boxed, lineWidth, grey);
+    headerBox_ = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, grey, lineWidth};
+    Out().HeaderBox(XToInches(xTop), YToInches(yTop), XToInches(xBottom), YToInches(yBottom), boxed,
+                    lineWidth, grey);
 }
 
-void TKpPrintObject::SetHeaderDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
-                                  Word lineWidth, TColor shading) {
-    if (!PrintingOK) return;
-    HeaderCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, shading, lineWidth};
+void TKpLayout::SetHeaderDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, Word lineWidth,
+                             TColor shading) {
+    if (!state_.Going) return;
+    headerBox_ = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, shading, lineWidth};
 }
 
-void TKpPrintObject::SetFooterDimensions(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
-                                         Word lineWidth, Word shading) {
-    if (!PrintingOK) return;
+void TKpLayout::SetFooterDimensions(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
+                                    Word lineWidth, Word shading) {
+    if (!state_.Going) return;
     const TColor grey = GreyOf(shading);
-    FooterCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, grey, lineWidth};
-    if (DryRun && reportPages_)
-        reportPages_->StoreFooterDim(XToInches(xTop), YToInches(yTop), XToInches(xBottom), YToInches(yBottom),
-                                     boxed, lineWidth, grey);
+    footerBox_ = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, grey, lineWidth};
+    Out().FooterBox(XToInches(xTop), YToInches(yTop), XToInches(xBottom), YToInches(yBottom), boxed,
+                    lineWidth, grey);
 }
 
-void TKpPrintObject::SetFooterDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed,
-                                  Word lineWidth, TColor shading) {
-    if (!PrintingOK) return;
-    FooterCoordinates = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, shading, lineWidth};
+void TKpLayout::SetFooterDim(float xTop, float yTop, float xBottom, float yBottom, bool boxed, Word lineWidth,
+                             TColor shading) {
+    if (!state_.Going) return;
+    footerBox_ = TBoxCoordinates{xTop, yTop, xBottom, yBottom, boxed, shading, lineWidth};
 }
 
 // Line numbers outside 1..10 are ignored without a message, below the table as above it.
 // The font's colour is the canvas's current one.
-void TKpPrintObject::SetHeaderInformation(int line, float yPosition, const QString& text, Word alignment,
-                                          const QString& fontName, Word fontSize, TFontStyles fontStyle) {
-    if (!PrintingOK) return;
+void TKpLayout::SetHeaderInformation(int line, float yPosition, const QString& text, Word alignment,
+                                     const QString& fontName, Word fontSize, TFontStyles fontStyle) {
+    if (!state_.Going) return;
     SetHeaderInfo(line, yPosition, text, alignment,
-                  TFont{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack});
+                  TFont{fontName, fontSize, fontStyle, Canvas() ? Canvas()->Font.Color : clBlack});
 }
 
-void TKpPrintObject::SetHeaderInfo(int line, float yPosition, const QString& text, Word alignment,
-                                   const TFont& font) {
-    if (!PrintingOK) return;
-    TTextLineRecord* entry = LineEntry(Header, line);
+void TKpLayout::SetHeaderInfo(int line, float yPosition, const QString& text, Word alignment,
+                              const TFont& font) {
+    if (!state_.Going) return;
+    TTextLineRecord* entry = LineEntry(header_, line);
     if (!entry) return;
     FillLine(*entry, yPosition, text, alignment, font);
-    if (DryRun && reportPages_)
-        reportPages_->StoreHeaderInf(line, YToInches(yPosition), text, alignment, font.Name,
-                                     FontSizeWord(font.Size), font.Style, font.Color);
+    Out().HeaderLine(line, YToInches(yPosition), text, alignment, font);
 }
 
 // The font's colour is the canvas's current one.
-void TKpPrintObject::SetFooterInformation(int line, float yPosition, const QString& text, Word alignment,
-                                          const QString& fontName, Word fontSize, TFontStyles fontStyle) {
-    if (!PrintingOK) return;
+void TKpLayout::SetFooterInformation(int line, float yPosition, const QString& text, Word alignment,
+                                     const QString& fontName, Word fontSize, TFontStyles fontStyle) {
+    if (!state_.Going) return;
     SetFooterInfo(line, yPosition, text, alignment,
-                  TFont{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack});
+                  TFont{fontName, fontSize, fontStyle, Canvas() ? Canvas()->Font.Color : clBlack});
 }
 
-void TKpPrintObject::SetFooterInfo(int line, float yPosition, const QString& text, Word alignment,
-                                   const TFont& font) {
-    if (!PrintingOK) return;
-    TTextLineRecord* entry = LineEntry(Footer, line);
+void TKpLayout::SetFooterInfo(int line, float yPosition, const QString& text, Word alignment,
+                              const TFont& font) {
+    if (!state_.Going) return;
+    TTextLineRecord* entry = LineEntry(footer_, line);
     if (!entry) return;
     FillLine(*entry, yPosition, text, alignment, font);
-    if (DryRun && reportPages_)
-        reportPages_->StoreFooterInf(line, YToInches(yPosition), text, alignment, font.Name,
-                                     FontSizeWord(font.Size), font.Style, font.Color);
+    Out().FooterLine(line, YToInches(yPosition), text, alignment, font);
 }
 
-void TKpPrintObject::SetPageNumberInformation(float yPosition, const QString& text, Word alignment,
-                                              bool includeTotal, const QString& fontName, Word fontSize,
-                                              TFontStyles fontStyle) {
+void TKpLayout::SetPageNumberInformation(float yPosition, const QString& text, Word alignment,
+                                         bool includeTotal, const QString& fontName, Word fontSize,
+                                         TFontStyles fontStyle) {
     SetPageNumberInfo(yPosition, text, alignment, includeTotal,
-                      TFont{fontName, fontSize, fontStyle, TheCanvas ? TheCanvas->Font.Color : clBlack});
+                      TFont{fontName, fontSize, fontStyle, Canvas() ? Canvas()->Font.Color : clBlack});
 }
 
-void TKpPrintObject::SetPageNumberInfo(float yPosition, const QString& text, Word alignment,
-                                       bool includeTotal, const TFont& font) {
-    if (!PrintingOK) return;
-    PageNumber.YPosition = yPosition;
-    PageNumber.Text = StoredText(text);
-    PageNumber.Alignment = alignment;
-    PageNumber.Font = font;
-    PageNumber.ShowTotalPages = includeTotal;
-    if (DryRun && reportPages_)
-        reportPages_->StorePageNumber(YToInches(yPosition), text, alignment, includeTotal, font.Name,
-                                      FontSizeWord(font.Size), font.Style, font.Color);
+void TKpLayout::SetPageNumberInfo(float yPosition, const QString& text, Word alignment, bool includeTotal,
+                                  const TFont& font) {
+    if (!state_.Going) return;
+    pageNumber_.YPosition = yPosition;
+    pageNumber_.Text = StoredText(text);
+    pageNumber_.Alignment = alignment;
+    pageNumber_.Font = font;
+    pageNumber_.ShowTotalPages = includeTotal;
+    Out().PageNumberSetting(YToInches(yPosition), text, alignment, includeTotal, font);
 }
 
-void TKpPrintObject::WriteHeader() {
-    if (!PrintingOK) return;
-    DrawBand(*this, HeaderCoordinates);
+void TKpLayout::WriteHeader() {
+    if (!state_.Going) return;
+    DrawBand(headerBox_);
     SaveCurrentFont();
     // A header line placed with a line marker could otherwise page from inside NewPage, which writes
     // the header again: paging stays off while the lines are written, as for the footer.
-    const bool paging = AutomaticPaging;
-    AutomaticPaging = false;
-    WriteBandLines(HeaderCoordinates, Header);
+    const bool paging = prn_.AutomaticPaging;
+    prn_.AutomaticPaging = false;
+    WriteBandLines(headerBox_, header_);
     RestoreCurrentFont();
-    AutomaticPaging = paging;
+    prn_.AutomaticPaging = paging;
 }
 
-void TKpPrintObject::WriteFooter() {
-    if (!PrintingOK) return;
+void TKpLayout::WriteFooter() {
+    if (!state_.Going) return;
     SaveCurrentFont();
-    DrawBand(*this, FooterCoordinates);
-    const bool paging = AutomaticPaging;
-    AutomaticPaging = false;
-    WriteBandLines(FooterCoordinates, Footer);
+    DrawBand(footerBox_);
+    const bool paging = prn_.AutomaticPaging;
+    prn_.AutomaticPaging = false;
+    WriteBandLines(footerBox_, footer_);
     RestoreCurrentFont();
-    AutomaticPaging = paging;
+    prn_.AutomaticPaging = paging;
 }
 
-void TKpPrintObject::WritePageNumber() {
-    if (!PrintingOK || !PrintPageNumbers || PageNumber.Text.isEmpty()) return;
+void TKpLayout::WritePageNumber() {
+    if (!state_.Going || !prn_.PrintPageNumbers || pageNumber_.Text.isEmpty()) return;
     // An alignment that writes no text records nothing either: a page-number marker with no text after
     // it would fail at replay, with a message on every page shown or printed.
-    if (PageNumber.Alignment > 2) return;
+    if (pageNumber_.Alignment > 2) return;
 
     // The text is the caller's: it goes through our own formatter, never printf.
-    std::optional<QString> text = FormatPageNumber(PageNumber.Text, CurrentPageNumber());
+    std::optional<QString> text = FormatPageNumber(pageNumber_.Text, prn_.CurrentPageNumber());
     if (!text) {
         platform_.ShowMessage(
             QCoreApplication::translate("vantrel::PrintObject", "Error in page number formatting."));
         return;
     }
-    if (PageNumber.ShowTotalPages) *text += QStringLiteral(" of ") + QString::number(PageCount);
+    if (pageNumber_.ShowTotalPages) *text += QStringLiteral(" of ") + QString::number(prn_.PageCount);
 
     SaveCurrentFont();
-    if (PageNumber.Font) SetFontInfo(*PageNumber.Font);
-    const bool paging = AutomaticPaging;
+    if (pageNumber_.Font) SetFontInfo(*pageNumber_.Font);
+    const bool paging = prn_.AutomaticPaging;
     SetAutoPaging(false);
 
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commWritePage);
+    Out().PageNumberFollows();
 
-    switch (PageNumber.Alignment) {
+    switch (pageNumber_.Alignment) {
     case 0: {
-        float x = PixelsToInchesHorizontal(LeftMargin);
-        if ((DryRun || ImagePrinting) && Measurement != mtInches)
-            x = Measurement == mtMM ? PixelsToMMHorizontal(LeftMargin) : float(LeftMargin);
-        WriteLine(x, PageNumber.YPosition, *text);
+        float x = PixelsToInchesHorizontal(marginLeft_);
+        if (CallerUnits() && prn_.Measurement != mtInches)
+            x = prn_.Measurement == mtMM ? PixelsToMMHorizontal(marginLeft_) : float(marginLeft_);
+        WriteText(x, pageNumber_.YPosition, *text, taLeft);
         break;
     }
     case 1:
-        WriteLineCenter(PageNumber.YPosition, *text);
+        WriteLineCenter(pageNumber_.YPosition, *text);
         break;
     default:
-        WriteLineRight(PageNumber.YPosition, *text);
+        WriteLineRight(pageNumber_.YPosition, *text);
         break;
     }
 

@@ -1,197 +1,267 @@
 // SPDX-License-Identifier: MIT
 // Vertical layout: margins, the detail area, the current line and its paging, the stack of saved
 // positions, the tab and the line queries.
+#include "print/layout.h"
 #include "print/arith.h"
-#include <vantrel/print/print_object.h>
 
 #include <cmath>
 
 namespace vantrel {
 
-void TKpPrintObject::SetMargins(float top, float bottom, float left, float right) {
-    if (!PrintingOK) return;
+TKpLayout::TKpLayout(TKpPrintObject& prn, const TRunState& state, TPlatform& platform,
+                     TKpLayoutOutput& recorder, TKpLayoutOutput& canvas)
+    : prn_(prn), state_(state), platform_(platform), recorder_(recorder), canvas_(canvas) {}
+
+void TKpLayout::SetAutoPaging(bool value) {
+    Out().AutoPaging(value);
+    prn_.AutomaticPaging = value;
+}
+
+void TKpLayout::SetMargins(float top, float bottom, float left, float right) {
+    if (!state_.Going) return;
 
     top = YToInches(top);
     bottom = YToInches(bottom);
     left = XToInches(left);
     right = XToInches(right);
 
-    if (ImagePrinting) {
+    if (state_.OnCallerCanvas()) {
         // The caller's canvas has no sheet of its own: these margins also give its size.
-        TopMargin = InchesToPixelsVertical(top);
-        BottomMargin = InchesToPixelsVertical(bottom);
-        LeftMargin = InchesToPixelsHorizontal(left);
-        RightMargin = InchesToPixelsHorizontal(right);
+        marginTop_ = InchesToPixelsVertical(top);
+        marginBottom_ = InchesToPixelsVertical(bottom);
+        marginLeft_ = InchesToPixelsHorizontal(left);
+        marginRight_ = InchesToPixelsHorizontal(right);
         CalculateMeasurements();
         return;
     }
 
-    if (DryRun && reportPages_) reportPages_->StoreMargins(top, bottom, left, right);
+    Out().Margins(top, bottom, left, right);
 
     // Each rule is written as "unless it holds", so a value that is not a number is replaced too.
-    const float gutterLeftInches = PixelsToInchesHorizontal(GutterLeft);
+    const float gutterLeftInches = PixelsToInchesHorizontal(gutterLeft_);
     const float printableRightInches =
-        float((long double)TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
-    const float gutterTopInches = PixelsToInchesVertical(GutterTop);
+        float(ext::Difference(pageWidthInches_, PixelsToInchesHorizontal(gutterRight_)));
+    const float gutterTopInches = PixelsToInchesVertical(gutterTop_);
     const float printableBottomInches =
-        float((long double)TotalPageHeightInches - PixelsToInchesVertical(GutterBottom));
+        float(ext::Difference(pageHeightInches_, PixelsToInchesVertical(gutterBottom_)));
 
-    if (!((long double)TotalPageWidthInches >= (long double)left + (long double)right)) {
+    if (!(pageWidthInches_ >= ext::Sum(left, right))) {
         left = gutterLeftInches;
         right = printableRightInches;
     }
     if (!(left > 0)) left = gutterLeftInches;
     if (!(right > 0)) right = printableRightInches;
 
-    if (!((long double)TotalPageHeightInches > (long double)top + (long double)bottom)) {
+    if (!(pageHeightInches_ > ext::Sum(top, bottom))) {
         top = gutterTopInches;
         bottom = printableBottomInches;
     }
     if (!(top > 0)) top = gutterTopInches;
     if (!(bottom > 0)) bottom = printableBottomInches;
 
-    const long double scale = ScaleByValue;
-    TopMargin = TruncToInt(InchesToPixelsVertical(top) * scale);
-    if (TopMargin < GutterTop) TopMargin = GutterTop;
+    // The margins' pixels are scaled once more (as they always were).
+    marginTop_ = ScaledPixels(InchesToPixelsVertical(top), scale_);
+    if (marginTop_ < gutterTop_) marginTop_ = gutterTop_;
 
-    BottomMargin = TruncToInt(InchesToPixelsVertical(bottom) * scale);
-    const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
-    if (BottomMargin > printableBottom) BottomMargin = printableBottom;
+    marginBottom_ = ScaledPixels(InchesToPixelsVertical(bottom), scale_);
+    const int printableBottom = SaturatingDifference(pageHeightPixels_, gutterBottom_);
+    if (marginBottom_ > printableBottom) marginBottom_ = printableBottom;
 
-    LeftMargin = TruncToInt(InchesToPixelsHorizontal(left) * scale);
-    if (LeftMargin < GutterLeft) LeftMargin = GutterLeft;
+    marginLeft_ = ScaledPixels(InchesToPixelsHorizontal(left), scale_);
+    if (marginLeft_ < gutterLeft_) marginLeft_ = gutterLeft_;
 
-    RightMargin = TruncToInt(InchesToPixelsHorizontal(right) * scale);
-    const int printableRight = TruncToInt((long double)TotalPageWidthPixels - GutterRight);
-    if (RightMargin > printableRight) RightMargin = printableRight;
+    marginRight_ = ScaledPixels(InchesToPixelsHorizontal(right), scale_);
+    const int printableRight = SaturatingDifference(pageWidthPixels_, gutterRight_);
+    if (marginRight_ > printableRight) marginRight_ = printableRight;
 }
 
-void TKpPrintObject::SetDetailTopBottom(float top, float bottom) {
-    if (!PrintingOK) return;
+void TKpLayout::SetDetailTopBottom(float top, float bottom) {
+    if (!state_.Going) return;
 
     top = YToInches(top);
     bottom = YToInches(bottom);
-    if (DryRun && reportPages_) reportPages_->StoreDetailArea(top, bottom);
+    Out().DetailArea(top, bottom);
 
-    DetailTop = top;
-    DetailBottom = bottom;
+    detailTop_ = top;
+    detailBottom_ = bottom;
     // One line above the area, so the first next-line step lands on its top.
-    LastYPosition = float((long double)top - GetLineHeightInches());
+    lastY_ = LineAbove(top, GetLineHeightInches());
 }
 
-void TKpPrintObject::SetYPosition(float yPosition) {
-    if (!PrintingOK) return;
+void TKpLayout::SetYPosition(float yPosition) {
+    if (!state_.Going) return;
 
     yPosition = YToInches(yPosition);
-    if (DryRun && reportPages_) reportPages_->StoreSetY(yPosition);
-    LastYPosition = yPosition;
+    Out().LineTop(yPosition);
+    lastY_ = yPosition;
 }
 
-float TKpPrintObject::GetYPosition() const {
-    switch (Measurement) {
+float TKpLayout::GetYPosition() const {
+    switch (prn_.Measurement) {
     case mtMM:
-        return InchesToMM(LastYPosition);
+        return InchesToMillimetres(lastY_);
     case mtPixels:
-        return float(InchesToPixelsVertical(LastYPosition));
+        return float(InchesToPixelsVertical(lastY_));
     case mtInches:
     default:
-        return LastYPosition;
+        return lastY_;
     }
 }
 
-void TKpPrintObject::SetTopOfPage() {
-    if (!PrintingOK) return;
+void TKpLayout::SetTopOfPage() {
+    if (!state_.Going) return;
 
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commTopOfPage);
-    LastYPosition = DetailTop;
-    LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+    Out().TopOfPage();
+    lastY_ = detailTop_;
+    lastX_ = PixelsToInchesHorizontal(marginLeft_);
 }
 
-void TKpPrintObject::NextLine() {
-    if (!PrintingOK) return;
+void TKpLayout::NextLine() {
+    if (!state_.Going) return;
 
-    LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
+    lastY_ = LineBelow(lastY_, GetLineHeightInches());
 
     // Pages when the bottom of the new line would pass the detail area; a line ending exactly on it fits.
-    const bool fits = (long double)DetailBottom / (long double)ScaleByValue >=
-                      (long double)LastYPosition + GetLineHeightInches();
-    if (DryRun && AutomaticPaging && !fits) {
-        NewPage();
-    } else if (DryRun && reportPages_) {
-        reportPages_->StoreGeneral(commNewLine);
-    }
+    const bool fits = LineEndsAbove(lastY_, GetLineHeightInches(), detailBottom_, scale_);
+    if (prn_.AutomaticPaging && !fits)
+        Out().PageBreak();
+    else
+        Out().NextLine();
 
-    LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+    lastX_ = PixelsToInchesHorizontal(marginLeft_);
 }
 
-void TKpPrintObject::NewLines(Word number) {
-    if (!PrintingOK || number == 0) return;
+void TKpLayout::NewLines(Word number) {
+    if (!state_.Going || number == 0) return;
 
     for (Word i = 0; i < number; ++i) {
         NextLine();
         // Blank lines are not carried over to a new page.
-        if (std::fabs((long double)LastYPosition - (long double)DetailTop) < 0.001L) break;
+        if (std::fabs(ext::Difference(lastY_, detailTop_)) < 0.001L) break;
     }
 }
 
-void TKpPrintObject::SaveCurrentY() {
-    if (CurrentYRecord < INT_MAX) ++CurrentYRecord;
-    if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
-        CurrentYPosition[std::size_t(CurrentYRecord - 1)] = LastYPosition;
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commSaveY);
+void TKpLayout::SaveCurrentY() {
+    if (savedYDepth_ < INT_MAX) ++savedYDepth_;
+    if (savedYDepth_ >= 1 && savedYDepth_ <= 10) savedYs_[std::size_t(savedYDepth_ - 1)] = lastY_;
+    Out().SaveY();
 }
 
-void TKpPrintObject::RestoreCurrentY() {
-    if (CurrentYRecord >= 1 && CurrentYRecord <= 10)
-        LastYPosition = CurrentYPosition[std::size_t(CurrentYRecord - 1)];
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(commRestoreY);
-    if (CurrentYRecord > 0) --CurrentYRecord;
+void TKpLayout::RestoreCurrentY() {
+    if (savedYDepth_ >= 1 && savedYDepth_ <= 10) lastY_ = savedYs_[std::size_t(savedYDepth_ - 1)];
+    Out().RestoreY();
+    if (savedYDepth_ > 0) --savedYDepth_;
 }
 
-void TKpPrintObject::SetTab(float inches) {
-    if (!PrintingOK) return;
+void TKpLayout::SetTab(float inches) {
+    if (!state_.Going) return;
 
-    if (DryRun && reportPages_) reportPages_->StoreTab(inches);
-    CurrentTab = inches;
+    Out().Tab(inches);
+    tab_ = inches;
 }
 
-Word TKpPrintObject::GetLineHeightPixels() {
+Word TKpLayout::GetLineHeightPixels() {
     return TruncToWord(UnscaledTextHeight());
 }
 
-float TKpPrintObject::GetLineHeightInches() {
+float TKpLayout::GetLineHeightInches() {
     return PixelsToInchesVertical(GetLineHeightPixels());
 }
 
-float TKpPrintObject::GetLineHeightMM() {
+float TKpLayout::GetLineHeightMM() {
     return PixelsToMMVertical(GetLineHeightPixels());
 }
 
-int TKpPrintObject::GetLinesPerPage() {
+int TKpLayout::GetLinesPerPage() {
     // A font without height gives no line count rather than a division by zero.
     const int height = UnscaledTextHeight();
     if (height <= 0) return 0;
-    return TruncToInt(((long double)TotalPageHeightPixels - GutterTop - GutterBottom) / height);
+    return TruncToInt(ext::Difference(ext::Difference(pageHeightPixels_, gutterTop_), gutterBottom_) /
+                      height);
 }
 
-Word TKpPrintObject::GetLinesInDetailArea() {
+Word TKpLayout::GetLinesInDetailArea() {
     const int height = UnscaledTextHeight();
     if (height <= 0) return 0;
-    const float area = float((long double)DetailBottom - (long double)DetailTop);
+    const float area = float(ext::Difference(detailBottom_, detailTop_));
     return TruncToWord(InchesToPixelsVertical(area) / height);
 }
 
-Word TKpPrintObject::GetLinesLeft() {
-    if (DetailBottom < LastYPosition) return 0;
+Word TKpLayout::GetLinesLeft() {
+    if (detailBottom_ < lastY_) return 0;
     const float lineHeight = GetLineHeightInches();
     if (!(lineHeight > 0)) return 0;
-    const float lines = float(((long double)DetailBottom - (long double)LastYPosition) / lineHeight);
+    const float lines = float(ext::Difference(detailBottom_, lastY_) / lineHeight);
     return TruncToWord(lines);
 }
 
-int TKpPrintObject::LinesToPixels(int line) {
+int TKpLayout::LinesToPixels(int line) {
     if (line < 1) line = 1;
-    return TruncToInt((long double)(line - 1) * UnscaledTextHeight());
+    return TruncToInt(ext::Product(line - 1, UnscaledTextHeight()));
+}
+
+void TKpLayout::PlaceAboveDetailArea() {
+    lastY_ = detailTop_ - GetLineHeightInches();
+    lastX_ = PixelsToInchesHorizontal(marginLeft_);
+}
+
+void TKpLayout::BeginRun() {
+    CalculateMeasurements();
+
+    pageNumber_.Text.clear();
+
+    // The printable area, in inches whatever unit the caller has chosen.
+    const MeasureType callerUnit = prn_.Measurement;
+    prn_.Measurement = mtInches;
+    SetMargins(PixelsToInchesVertical(gutterTop_), pageHeightInches_ - PixelsToInchesVertical(gutterBottom_),
+               PixelsToInchesHorizontal(gutterLeft_),
+               pageWidthInches_ - PixelsToInchesHorizontal(gutterRight_));
+    prn_.Measurement = callerUnit;
+
+    for (TTextLineRecord& line : header_)
+        line.Text.clear();
+    for (TTextLineRecord& line : footer_)
+        line.Text.clear();
+    headerBox_.Boxed = false;
+    headerBox_.Shading = 0;
+    footerBox_.Boxed = false;
+    footerBox_.Shading = 0;
+
+    tab_ = 0;
+    lastY_ = 0;
+    lastX_ = 0;
+}
+
+void TKpLayout::ClearLayoutInformation() {
+    for (TTextLineRecord& line : header_) {
+        line.Text.clear();
+        line.Font.reset();
+    }
+    for (TTextLineRecord& line : footer_) {
+        line.Text.clear();
+        line.Font.reset();
+    }
+    columns_.fill(TColumnInfo{});
+    pageNumber_.Text.clear();
+    pageNumber_.Font.reset();
+    SetTab(0);
+}
+
+int TKpLayout::UnscaledTextHeight() {
+    if (!Canvas()) return 0;
+    // A tiny scale makes the quotient huge: it saturates rather than overflowing the int.
+    return UnscaledPixels(Canvas()->TextHeight(QStringLiteral("A")), scale_);
+}
+
+void TKpLayout::SetMarginPixels(int top, int bottom, int left, int right) {
+    marginTop_ = top;
+    marginBottom_ = bottom;
+    marginLeft_ = left;
+    marginRight_ = right;
+}
+
+void TKpLayout::SetOrientation(TPrinterOrientation orientation) {
+    prn_.Orientation = orientation;
 }
 
 } // namespace vantrel

@@ -2,8 +2,9 @@
 /// @file
 /// TKpPrintObject: builds a report as a print run (Start, output calls, NewPage, Quit) that is recorded
 /// into a page store and then previewed or printed, or drawn straight onto a caller's canvas.
-// The implementation is split by concern: run.cpp, units.cpp, layout.cpp, text.cpp, columns.cpp,
-// headers.cpp, boxes.cpp, shapes.cpp, pictures.cpp, replay.cpp.
+// This class is the public face: the run (run.cpp, print_jobs.cpp) and one line per output call
+// (print_object.cpp) handing it to the layout engine (layout.h), which writes to the recorder or a canvas;
+// the player (player.cpp) replays pages through the engine. docs/architecture.md shows how they fit.
 #pragma once
 
 #include <vantrel/export.h>
@@ -58,6 +59,9 @@ enum Percentages : std::uint8_t { P2_Sixty, P3_Seventy, P4_Eighty, P5_Ninety, P6
 VANTREL_EXPORT QString KpString(int id);
 
 class TKpPrintObject;
+class TKpPrintRun;
+class TKpLayout;
+struct TRunState;
 /// A handler of the print object's events; `sender` is the object that fires it.
 using TNotifyEvent = std::function<void(TKpPrintObject* sender)>;
 
@@ -175,23 +179,23 @@ public:
     /// Makes `current` the canvas the object draws on.
     void SetPrnPrinter(TCanvas* current);
     /// The scale of every inch-to-pixel conversion (the preview's zoom factor; 1 when printing).
-    float GetScale() const { return ScaleByValue; }
+    float GetScale() const;
     /// Sets the scale and works the canvas metrics out again.
     void SetScale(float scaleFactor);
     /// Whether the page number is followed by " of " and the run's page count.
-    bool GetShowTotalPages() const { return PageNumber.ShowTotalPages; }
+    bool GetShowTotalPages() const;
     /// Sets whether the page number is followed by " of " and the run's page count.
-    void SetShowTotalPages(bool value) { PageNumber.ShowTotalPages = value; }
+    void SetShowTotalPages(bool value);
     /// The page shown in the preview, or the printer's current page while printing.
     int CurrentPageNumber();
     /// As CurrentPageNumber(); -1 when drawing straight onto a caller's canvas or after a Cancel.
     int GetPageNumber();
     /// False while no run is open and after a Cancel: output calls then do nothing.
-    bool PrintingStatus() const { return PrintingOK; }
+    bool PrintingStatus() const;
     /// The caller's canvas a run draws straight onto, if any.
-    TCanvas* PrinterCanvas() const { return ImageCanvas; }
+    TCanvas* PrinterCanvas() const;
     /// Gives a canvas to draw straight onto at the next Start(), instead of recording pages.
-    void SetPrinterCanvas(TCanvas* canvas) { ImageCanvas = canvas; }
+    void SetPrinterCanvas(TCanvas* canvas);
     ///@}
 
     /// @name Properties
@@ -465,34 +469,34 @@ public:
     /// Read by the preview, the replay and tests.
     ///@{
     /// The run's page store, from Start() to the end of Quit() or Abort().
-    TKpPages* ReportPages() const { return reportPages_.get(); }
+    TKpPages* ReportPages() const;
     int PageCount = 0;               ///< pages recorded so far
     float PaperWidthInches = 8.5f;   ///< the run's sheet, portrait
     float PaperHeightInches = 11.0f; ///< the run's sheet, portrait
     TPlatform& Platform() const { return platform_; }
     TCanvas* TheCanvas = nullptr; ///< the canvas drawn on now
-    bool IsDryRun() const { return DryRun; }
-    bool IsPreviewMode() const { return PreviewMode; }
-    bool IsImagePrinting() const { return ImagePrinting; }
-    bool IsPrintingNow() const { return IsPrinting; }
-    bool IsColorPrinter() const { return IsColor; }
-    int PixelsPerInchH() const { return PixelsPerInchHorizontal; }
-    int PixelsPerInchV() const { return PixelsPerInchVertical; }
-    float LastY() const { return LastYPosition; }
-    float LastX() const { return LastXPosition; }
-    float Tab() const { return CurrentTab; }
-    int SavedYDepth() const { return CurrentYRecord; }
-    int SavedFontDepth() const { return CurrentFontRecord; }
-    int MarginTop() const { return TopMargin; }
-    int MarginBottom() const { return BottomMargin; }
-    int MarginLeft() const { return LeftMargin; }
-    int MarginRight() const { return RightMargin; }
-    float DetailAreaTop() const { return DetailTop; }
-    float DetailAreaBottom() const { return DetailBottom; }
-    int PageWidthPixels() const { return TotalPageWidthPixels; }
-    int PageHeightPixels() const { return TotalPageHeightPixels; }
+    bool IsDryRun() const;
+    bool IsPreviewMode() const;
+    bool IsImagePrinting() const;
+    bool IsPrintingNow() const;
+    bool IsColorPrinter() const;
+    int PixelsPerInchH() const;
+    int PixelsPerInchV() const;
+    float LastY() const;
+    float LastX() const;
+    float Tab() const;
+    int SavedYDepth() const;
+    int SavedFontDepth() const;
+    int MarginTop() const;
+    int MarginBottom() const;
+    int MarginLeft() const;
+    int MarginRight() const;
+    float DetailAreaTop() const;
+    float DetailAreaBottom() const;
+    int PageWidthPixels() const;
+    int PageHeightPixels() const;
     /// The preview window of the running run, while there is one.
-    TKpPreviewWindow* PreviewWindow() const { return PreviewForm.get(); }
+    TKpPreviewWindow* PreviewWindow() const;
     ///@}
 
 protected:
@@ -501,98 +505,31 @@ protected:
     /// Fires #AfterNewPage; a subclass may do more.
     virtual void DoAfterNewPage();
 
-    /// The margins in canvas pixels, from the printable area's corner.
-    ///@{
-    int TopMargin = 0, BottomMargin = 0, LeftMargin = 0, RightMargin = 0;
-    ///@}
-    /// The detail area's top and bottom, inches from the sheet's top.
-    ///@{
-    float DetailTop = 0, DetailBottom = 0;
-    ///@}
-
 private:
-    // Writes `text` at device pixel `p` across, in the caller's unit, with no tab in force; `align` says
-    // how the caller placed it there.
-    void WriteLineAtPixel(int p, float y, const QString& text, TTextAlign align);
-    // WriteLine for a text the caller centred or right-aligned at x: recorded with its anchor.
-    void WriteLineAligned(float x, float y, const QString& text, TTextAlign align);
-    // Where a recorded text starts on the current canvas: for a centred or right-aligned one, its anchor
-    // less its width (or half of it) measured here.
-    float ReplayTextX(const TKpText& command, const QString& text) const;
-    // The used lines of a header or footer, in order 1 to 10, each in its own font.
-    void WriteBandLines(const TBoxCoordinates& box, const std::array<TTextLineRecord, 10>& lines);
-    friend class TKpReplay;
-    // Tests reach the run flags through it to put the object on a printer canvas directly.
+    // Tests reach the run's state and the layout engine through it, to put the object in states a public
+    // call sequence reaches only through printing.
     friend struct TKpTestAccess;
 
     // run.cpp
     void SetPreviewMode(bool value);
     void ShowPreview();
     void ClearLayoutInformation();
-    int UnscaledTextHeight();
     void CloseProgressBar();
     void ReleasePreviewWindow();
-
-    // units.cpp: the caller-unit conversion of X and Y arguments to inches.
-    float XToInches(float x) const;
-    float YToInches(float y) const;
-
-    // Canvas metrics.
-    int PixelsPerInchVertical = 0;
-    int PixelsPerInchHorizontal = 0;
-    int TotalPageWidthPixels = 0;
-    int TotalPageHeightPixels = 0;
-    float TotalPageHeightInches = 0;
-    float TotalPageWidthInches = 0;
-    int GutterLeft = 0, GutterRight = 0, GutterTop = 0, GutterBottom = 0;
-
-    // Layout.
-    float LastYPosition = 0;
-    float LastXPosition = 0;
-    float CurrentTab = 0;
-    // How the next WriteLine's text was placed by its caller; taken (and reset) as WriteLine begins.
-    TTextAlign NextTextAlign = taLeft;
-    std::array<std::optional<TFont>, 10> CurrentFonts;
-    std::array<float, 10> CurrentYPosition{};
-    int CurrentFontRecord = 0;
-    int CurrentYRecord = 0;
-    std::array<TTextLineRecord, 10> Header;
-    std::array<TTextLineRecord, 10> Footer;
-    std::array<TColumnInfo, 20> ColumnInformation{};
-    TPageNumberRecord PageNumber;
-    THeaderCoordinates HeaderCoordinates;
-    TFooterCoordinates FooterCoordinates;
-
-    // Run flags.
-    bool DryRun = false;
-    bool PreviewMode = true;
-    bool BarShowing = false;
-    bool PrintingInternal = false;
-    bool PrintingOK = false;
-    bool ImagePrinting = false;
-    bool IsColor = false;
-    bool IsPrinting = false;
-    float ScaleByValue = 1.0f;
-    TCanvas* ImageCanvas = nullptr;
-    int OrigPaperSize = 0;
-    int OrigPaperOrient = 0;
-    // From Start to the end of Quit or Abort; a Quit or Abort without a run has nothing to undo.
-    bool RunOpen = false;
-    // Counts the runs started, so code that a handler's Quit, Abort or Start outlived can tell.
-    unsigned RunSerial = 0;
+    TRunState& State();
+    const TRunState& State() const;
+    TKpLayout& Layout();
+    const TKpLayout& Layout() const;
 
     TPlatform& platform_;
-    std::unique_ptr<TKpPages> reportPages_;
-    std::unique_ptr<TKpPreviewWindow> PreviewForm;
-    std::unique_ptr<TKpPreviewWindow> RetiredPreview; // ended while shown; freed when its loop returns
-    bool PreviewShowing = false;
-    bool InNewPage = false;
-    bool InQuit = false;
-    std::unique_ptr<TKpProgressWindow> ProgressBar;
+    // The run behind the public face: its state, the layout engine, the recorder, the page store and
+    // the windows (print_run.h).
+    std::unique_ptr<TKpPrintRun> run_;
 };
 
-/// The print object whose progress window is up; its Cancel button asks that object.
-extern VANTREL_EXPORT TKpPrintObject* ActivePrintObject;
+/// The print object whose progress window is up on this thread; its Cancel button asks that object. Each
+/// thread has its own, so print objects running on several threads do not take each other's place.
+extern VANTREL_EXPORT thread_local TKpPrintObject* ActivePrintObject;
 
 /// The print dialog for prn's run: offers pages 1..PageCount; on OK stores the chosen range in pages,
 /// takes the printer's orientation into prn and gives the printer prn's paper size again. False on cancel.

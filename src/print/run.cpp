@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The print run: construction, Start, NewPage, Quit, Abort, cancelling and the progress hooks.
 #include "print/arith.h"
+#include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
 #include <QCoreApplication>
@@ -10,7 +11,7 @@
 
 namespace vantrel {
 
-TKpPrintObject* ActivePrintObject = nullptr;
+thread_local TKpPrintObject* ActivePrintObject = nullptr;
 
 QString KpString(int id) {
     switch (id) {
@@ -58,7 +59,9 @@ template <class Step> void Guarded(TPlatform& platform, const QString& message, 
 }
 } // namespace
 
-TKpPrintObject::TKpPrintObject(TPlatform* platform) : platform_(platform ? *platform : CurrentPlatform()) {}
+TKpPrintObject::TKpPrintObject(TPlatform* platform)
+    : platform_(platform ? *platform : CurrentPlatform()),
+      run_(std::make_unique<TKpPrintRun>(*this, platform_)) {}
 
 TKpPrintObject::~TKpPrintObject() {
     OnNewPage = nullptr;
@@ -73,21 +76,24 @@ TKpPrintObject::~TKpPrintObject() {
 
 void TKpPrintObject::Start() {
     // A run still open is ended first, so its store and windows are not left behind.
-    if (RunOpen) Abort();
+    if (State().Open()) Abort();
 
-    ImagePrinting = ImageCanvas != nullptr;
-    PrintingOK = true;
-    RunOpen = true;
-    ++RunSerial;
+    // The run records its pages, or draws them straight onto the caller's canvas.
+    TRunState& state = State();
+    const bool direct = run_->ImageCanvas != nullptr;
+    state.Stage = direct ? TRunStage::Direct : TRunStage::Recording;
+    state.Target = direct ? TRunTarget::CallerCanvas : TRunTarget::PreviewPage;
+    state.Going = true;
+    ++run_->RunSerial;
     // The property can hold any value of its type; one with no row in the paper table is taken as
     // Letter, its default, so the run has a sheet to lay out on and a code to give the printer.
     if (PaperSize >= PaperSizeCount) PaperSize = PAPER_LETTER;
 
-    if (!ImagePrinting) {
-        PreviewForm = PreviewHost ? PreviewHost->CreatePreviewWindow() : platform_.CreatePreviewWindow();
-        PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
-                                  KpString(1006), KpString(1007), KpString(1008), KpString(1009),
-                                  KpString(1010), KpString(1011)});
+    if (!direct) {
+        run_->PreviewForm = PreviewHost ? PreviewHost->CreatePreviewWindow() : platform_.CreatePreviewWindow();
+        run_->PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
+                                        KpString(1006), KpString(1007), KpString(1008), KpString(1009),
+                                        KpString(1010), KpString(1011)});
     }
 
     ReadPrinterSpecs(true);
@@ -96,68 +102,43 @@ void TKpPrintObject::Start() {
     const TPaperSizeRow& paper = PaperSizeTable[PaperSize];
     PaperWidthInches = paper.Width;
     PaperHeightInches = paper.Height;
-    if (PreviewForm) PreviewForm->SetPaperInches(PaperWidthInches, PaperHeightInches);
+    if (run_->PreviewForm) run_->PreviewForm->SetPaperInches(PaperWidthInches, PaperHeightInches);
 
-    SetPreviewMode(!ImagePrinting);
+    SetPreviewMode(!direct);
 
-    if (!ImagePrinting) {
-        reportPages_ = std::make_unique<TKpPages>();
-        reportPages_->NewPage();
-        reportPages_->FromPage = 1;
-        reportPages_->ToPage = 1;
+    if (!direct) {
+        run_->Pages = std::make_unique<TKpPages>(&platform_);
+        run_->Recorder.NewPage();
+        run_->Pages->FromPage = 1;
+        run_->Pages->ToPage = 1;
     }
-    DryRun = !ImagePrinting;
     PageCount = 1;
-    ScaleByValue = 1.0f;
+    Layout().ResetScale();
 
-    if (!ImagePrinting && ShowProgress) {
-        ProgressBar = platform_.CreateProgressWindow();
-        ProgressBar->SetPanelColor(ProgressFormColor);
-        ProgressBar->SetTextColor(ProgressTextColor);
-        ProgressBar->SetCancelVisible(ShowCancelBtn);
+    if (!direct && ShowProgress) {
+        run_->ProgressBar = platform_.CreateProgressWindow();
+        run_->ProgressBar->SetPanelColor(ProgressFormColor);
+        run_->ProgressBar->SetTextColor(ProgressTextColor);
+        run_->ProgressBar->SetCancelVisible(ShowCancelBtn);
         ActivePrintObject = this;
-        ProgressBar->SetDisplayText(KpString(1013));
-        ProgressBar->SetCancelCaption(KpString(1002));
-        ProgressBar->SetMax(ProgressBarMax);
-        ProgressBar->Show();
-        ProgressBar->UpdateBar(0);
-        BarShowing = true;
+        run_->ProgressBar->SetDisplayText(KpString(1013));
+        run_->ProgressBar->SetCancelCaption(KpString(1002));
+        run_->ProgressBar->SetMax(ProgressBarMax);
+        run_->ProgressBar->Show();
+        run_->ProgressBar->UpdateBar(0);
     }
 
-    PrintingInternal = false;
+    state.CancelStopsJob = false;
 
-    if (ImagePrinting) {
-        TheCanvas = ImageCanvas;
+    if (direct) {
+        TheCanvas = run_->ImageCanvas;
     } else {
-        PreviewForm->SetOrient(Orientation);
-        PreviewForm->SetPreviewPrn(this);
-        SetPrnPrinter(&PreviewForm->GetCurrentPage());
+        run_->PreviewForm->SetOrient(Orientation);
+        run_->PreviewForm->SetPreviewPrn(this);
+        SetPrnPrinter(&run_->PreviewForm->GetCurrentPage());
     }
 
-    CalculateMeasurements();
-
-    PageNumber.Text.clear();
-
-    // The printable area, in inches whatever unit the caller has chosen.
-    const MeasureType callerUnit = Measurement;
-    Measurement = mtInches;
-    SetMargins(
-        PixelsToInchesVertical(GutterTop), TotalPageHeightInches - PixelsToInchesVertical(GutterBottom),
-        PixelsToInchesHorizontal(GutterLeft), TotalPageWidthInches - PixelsToInchesHorizontal(GutterRight));
-    Measurement = callerUnit;
-
-    for (TTextLineRecord& line : Header)
-        line.Text.clear();
-    for (TTextLineRecord& line : Footer)
-        line.Text.clear();
-    HeaderCoordinates.Boxed = false;
-    HeaderCoordinates.Shading = 0;
-    FooterCoordinates.Boxed = false;
-    FooterCoordinates.Shading = 0;
-
-    CurrentTab = 0;
-    LastYPosition = 0;
-    LastXPosition = 0;
+    Layout().BeginRun();
 
     SetAutoPaging(AutomaticPaging);
     SetOrientation(Orientation);
@@ -165,15 +146,15 @@ void TKpPrintObject::Start() {
 }
 
 void TKpPrintObject::NewPage() {
-    if (ImagePrinting || !PrintingOK) return;
+    if (State().OnCallerCanvas() || !State().Going) return;
     // Output of the page handlers may want a new page of its own (a row of columns near the bottom);
     // nested calls are ignored so that cannot recurse without end.
-    if (InNewPage) return;
-    InNewPage = true;
+    if (State().InNewPage) return;
+    State().InNewPage = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{InNewPage};
+        TKpPrintRun& run;
+        ~Done() { run.State.InNewPage = false; }
+    } done{*run_};
 
     SaveCurrentFont();
     WriteHeader();
@@ -186,15 +167,13 @@ void TKpPrintObject::NewPage() {
     DoNewPage();
     SetAutoPaging(paging);
 
-    if (DryRun) {
-        if (reportPages_) reportPages_->NewPage();
+    // A recorded run goes on on its store's next page; a print job on the printer's next sheet.
+    if (Layout().NextPage()) {
         ++PageCount;
-        LastYPosition = DetailTop - GetLineHeightInches();
-        LastXPosition = PixelsToInchesHorizontal(LeftMargin);
-    } else if (!PreviewMode) {
+        Layout().PlaceAboveDetailArea();
+    } else if (!State().OnPreviewPage()) {
         platform_.Printer().NewPage();
-        LastYPosition = DetailTop - GetLineHeightInches();
-        LastXPosition = PixelsToInchesHorizontal(LeftMargin);
+        Layout().PlaceAboveDetailArea();
     }
 
     paging = AutomaticPaging;
@@ -207,27 +186,26 @@ void TKpPrintObject::NewPage() {
 }
 
 void TKpPrintObject::CloseProgressBar() {
-    if (ProgressBar) {
-        ProgressBar->Close();
-        ProgressBar.reset();
+    if (run_->ProgressBar) {
+        run_->ProgressBar->Close();
+        run_->ProgressBar.reset();
     }
     if (ActivePrintObject == this) ActivePrintObject = nullptr;
-    BarShowing = false;
 }
 
 void TKpPrintObject::Quit() {
     // A handler that Quit itself fires (OnNewPage, the printing events) may call Quit again; the
     // outer call ends the run, and a nested one would show or print it once more without end.
-    if (!RunOpen || InQuit) return;
-    InQuit = true;
+    if (!State().Open() || State().InQuit) return;
+    State().InQuit = true;
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{InQuit};
-    if (ImagePrinting) {
-        RunOpen = false;
-        ImageCanvas = nullptr;
-        PrintingOK = false;
+        TKpPrintRun& run;
+        ~Done() { run.State.InQuit = false; }
+    } done{*run_};
+    if (State().OnCallerCanvas()) {
+        State().Stage = TRunStage::Idle;
+        run_->ImageCanvas = nullptr;
+        State().Going = false;
         // The printer's own settings come back here too, as they do after a recorded run.
         WritePrinterSpecs(true);
         TheCanvas = nullptr;
@@ -236,8 +214,9 @@ void TKpPrintObject::Quit() {
 
     // A run shown in place (TKpPreviewHost) stayed open after the Quit that showed it, as it is while a
     // preview window is up; this Quit ends it.
-    const bool shownInPlace = !DryRun && PreviewForm && PreviewForm->ShowsInPlace();
-    if (PrintingOK && !shownInPlace) {
+    const bool shownInPlace =
+        !State().Recording() && run_->PreviewForm && run_->PreviewForm->ShowsInPlace();
+    if (State().Going && !shownInPlace) {
         Guarded(platform_,
                 QCoreApplication::translate("vantrel::PrintObject", "Error in completing last page."), [&] {
                     WriteHeader();
@@ -245,16 +224,17 @@ void TKpPrintObject::Quit() {
                     WritePageNumber();
                     DoNewPage();
                 });
-        DryRun = false;
+        // The pages are complete: from here they are shown or printed, and nothing more is recorded. A
+        // handler above may have ended the run already, or begun another one.
+        if (State().Recording()) State().Stage = TRunStage::Presenting;
         Guarded(platform_,
                 QCoreApplication::translate("vantrel::PrintObject", "Error preparing final report."), [&] {
                     // The run's window is closed even when ShowProgress was cleared after Start made it; it
                     // would otherwise stay up with no run behind it.
                     CloseProgressBar();
-                    BarShowing = false;
-                    if (reportPages_) {
-                        reportPages_->FromPage = 1;
-                        reportPages_->ToPage = reportPages_->Count();
+                    if (run_->Pages) {
+                        run_->Pages->FromPage = 1;
+                        run_->Pages->ToPage = run_->Pages->Count();
                     }
                 });
         const bool paging = AutomaticPaging;
@@ -272,7 +252,7 @@ void TKpPrintObject::Quit() {
         Measurement = unit;
         AutomaticPaging = paging;
         // The preview in the caller's window goes on showing the pages: they stay until the run ends.
-        if (RunOpen && PreviewForm && PreviewForm->ShowsInPlace()) return;
+        if (State().Open() && run_->PreviewForm && run_->PreviewForm->ShowsInPlace()) return;
     } else {
         CloseProgressBar();
     }
@@ -280,44 +260,43 @@ void TKpPrintObject::Quit() {
     Guarded(platform_, QCoreApplication::translate("vantrel::PrintObject", "Error cleaning up report pages."),
             [&] {
                 ClearLayoutInformation();
-                reportPages_.reset();
+                run_->Pages.reset();
             });
-    reportPages_.reset();
-    DryRun = false;
-    PrintingOK = false;
-    RunOpen = false;
+    run_->Pages.reset();
+    State().Stage = TRunStage::Idle;
+    State().Going = false;
     WritePrinterSpecs(true);
 
     // The preview window is done with, shown or not; nothing draws until the next Start.
     ReleasePreviewWindow();
     TheCanvas = nullptr;
-    if (ActivePrintObject == this && !ProgressBar) ActivePrintObject = nullptr;
+    if (ActivePrintObject == this && !run_->ProgressBar) ActivePrintObject = nullptr;
 }
 
 void TKpPrintObject::Abort() {
-    if (!RunOpen) return;
-    RunOpen = false;
-    if (ImagePrinting) {
-        ImageCanvas = nullptr;
-        PrintingOK = false;
-        ImagePrinting = false;
+    if (!State().Open()) return;
+    if (State().OnCallerCanvas()) {
+        // The object no longer reads as drawing on a caller's canvas, nor on the preview.
+        State().Stage = TRunStage::Idle;
+        State().Target = TRunTarget::Printer;
+        run_->ImageCanvas = nullptr;
+        State().Going = false;
         WritePrinterSpecs(true);
         TheCanvas = nullptr;
         return;
     }
 
     ClearLayoutInformation();
-    if (PreviewMode) {
-        if (PreviewForm) PreviewForm->Abort();
+    State().Stage = TRunStage::Idle;
+    if (State().OnPreviewPage()) {
+        if (run_->PreviewForm) run_->PreviewForm->Abort();
         PageCount = 0;
     } else if (platform_.Printer().Printing()) {
         platform_.Printer().EndDoc();
     }
-    if (BarShowing || ProgressBar) CloseProgressBar();
-    reportPages_.reset();
-    DryRun = false;
-    PrintingOK = false;
-    ImagePrinting = false;
+    if (run_->ProgressBar) CloseProgressBar();
+    run_->Pages.reset();
+    State().Going = false;
     WritePrinterSpecs(true);
     ReleasePreviewWindow();
     TheCanvas = nullptr;
@@ -326,42 +305,33 @@ void TKpPrintObject::Abort() {
 void TKpPrintObject::ReleasePreviewWindow() {
     // A handler running inside the shown window may end the run; the window must outlive its own
     // modal loop, so it is only retired here and freed once that loop has returned.
-    if (PreviewShowing)
-        RetiredPreview = std::move(PreviewForm);
+    if (State().PreviewShowing)
+        run_->RetiredPreview = std::move(run_->PreviewForm);
     else
-        PreviewForm.reset();
+        run_->PreviewForm.reset();
 }
 
 void TKpPrintObject::ClearLayoutInformation() {
-    for (TTextLineRecord& line : Header) {
-        line.Text.clear();
-        line.Font.reset();
-    }
-    for (TTextLineRecord& line : Footer) {
-        line.Text.clear();
-        line.Font.reset();
-    }
-    ColumnInformation.fill(TColumnInfo{});
-    PageNumber.Text.clear();
-    PageNumber.Font.reset();
-    SetTab(0);
+    Layout().ClearLayoutInformation();
 }
 
 void TKpPrintObject::OnCancelPrint() {
-    if (ProgressBar) ProgressBar->Hide();
+    if (run_->ProgressBar) run_->ProgressBar->Hide();
     if (platform_.Confirm(QCoreApplication::translate("vantrel::PrintObject", "Abort printing?"))) {
-        PrintingOK = false;
-        if (!PrintingInternal && OnCancel) OnCancel(this);
+        State().Going = false;
+        if (!State().CancelStopsJob && OnCancel) OnCancel(this);
     }
-    if (ProgressBar) ProgressBar->Show();
+    if (run_->ProgressBar) run_->ProgressBar->Show();
 }
 
 void TKpPrintObject::UpdateBar(int x) {
-    if (!ImagePrinting && PrintingOK && ShowProgress && ProgressBar) ProgressBar->UpdateBar(x);
+    if (!State().OnCallerCanvas() && State().Going && ShowProgress && run_->ProgressBar)
+        run_->ProgressBar->UpdateBar(x);
 }
 
 void TKpPrintObject::IncBar(int x) {
-    if (!ImagePrinting && PrintingOK && ShowProgress && ProgressBar) ProgressBar->IncBar(x);
+    if (!State().OnCallerCanvas() && State().Going && ShowProgress && run_->ProgressBar)
+        run_->ProgressBar->IncBar(x);
 }
 
 void TKpPrintObject::Increment() {
@@ -372,12 +342,7 @@ void TKpPrintObject::SetProgressMax(int max) {
     if (max < 0 || max > 65535)
         throw std::out_of_range("SetProgressMax: " + std::to_string(max) + " is outside 0..65535");
     ProgressBarMax = Word(max);
-    if (BarShowing && ProgressBar) ProgressBar->SetMax(max);
-}
-
-void TKpPrintObject::SetAutoPaging(bool value) {
-    if (DryRun && reportPages_) reportPages_->StoreGeneral(value ? commAutoPageTrue : commAutoPageFalse);
-    AutomaticPaging = value;
+    if (run_->ProgressBar) run_->ProgressBar->SetMax(max);
 }
 
 void TKpPrintObject::SetOrientation(TPrinterOrientation orient) {
@@ -396,17 +361,16 @@ void TKpPrintObject::SetScale(float scaleFactor) {
     // Every pixel measure is divided by the scale, so only a positive finite factor makes sense.
     if (!(scaleFactor > 0.0f) || !std::isfinite(scaleFactor))
         throw std::invalid_argument("SetScale: the scale must be a positive number");
-    ScaleByValue = scaleFactor;
-    CalculateMeasurements();
+    Layout().SetScale(scaleFactor);
 }
 
 int TKpPrintObject::CurrentPageNumber() {
-    if (PreviewMode) return PreviewForm ? PreviewForm->GetPageNumber() : 0;
+    if (State().OnPreviewPage()) return run_->PreviewForm ? run_->PreviewForm->GetPageNumber() : 0;
     return platform_.Printer().PageNumber();
 }
 
 int TKpPrintObject::GetPageNumber() {
-    if (ImagePrinting || !PrintingOK) return -1;
+    if (State().OnCallerCanvas() || !State().Going) return -1;
     return CurrentPageNumber();
 }
 
@@ -419,30 +383,27 @@ void TKpPrintObject::DoAfterNewPage() {
 }
 
 void TKpPrintObject::SetPreviewMode(bool value) {
-    if (!PrintingOK) return;
-    if (value && PreviewForm) TheCanvas = &PreviewForm->GetCurrentPage();
-    PreviewMode = value;
+    if (!State().Going) return;
+    if (value && run_->PreviewForm) TheCanvas = &run_->PreviewForm->GetCurrentPage();
+    if (value)
+        State().Target = TRunTarget::PreviewPage;
+    else if (State().OnPreviewPage())
+        State().Target = TRunTarget::Printer;
 }
 
 void TKpPrintObject::ShowPreview() {
-    if (!PreviewMode || !PreviewForm || PreviewShowing) return;
-    TKpPreviewWindow& window = *PreviewForm;
+    if (!State().OnPreviewPage() || !run_->PreviewForm || State().PreviewShowing) return;
+    TKpPreviewWindow& window = *run_->PreviewForm;
     window.SetStartPercent(StartPercent);
-    PreviewShowing = true;
+    State().PreviewShowing = true;
     struct Shown {
         TKpPrintObject& prn;
         ~Shown() {
-            prn.PreviewShowing = false;
-            prn.RetiredPreview.reset();
+            prn.State().PreviewShowing = false;
+            prn.run_->RetiredPreview.reset();
         }
     } shown{*this};
     window.ShowModal();
-}
-
-int TKpPrintObject::UnscaledTextHeight() {
-    if (!TheCanvas) return 0;
-    // A tiny scale makes the quotient huge: it saturates rather than overflowing the int.
-    return TruncToInt((long double)TheCanvas->TextHeight(QStringLiteral("A")) / (long double)ScaleByValue);
 }
 
 } // namespace vantrel

@@ -2,7 +2,7 @@
 // Shapes, pen and brush: the canvas's own drawing primitives in the caller's units, recorded in pixels of
 // the recording canvas and drawn at once, and the pen and brush settings with their getters.
 #include "print/arith.h"
-#include <vantrel/print/print_object.h>
+#include "print/layout.h"
 
 #include <algorithm>
 #include <array>
@@ -13,27 +13,25 @@
 namespace vantrel {
 
 namespace {
-
-// Values one recorded polyline or polygon holds, and points one call can draw.
-constexpr std::size_t MaxRecordedValues = std::size_t(TKpPolygon::Capacity);
+// Points one call can draw.
 constexpr std::size_t MaxDrawnPoints = 100;
+} // namespace
 
 // Turns the values of one shape call into recorded pixels and then into device pixels of the current
 // canvas. Shapes record pixels of the recording canvas (screen pixels), so the device needs the ratio of
 // its resolution to the screen's on top of the scale.
-class TShapeMap {
+class TKpLayout::TShapeMap {
 public:
-    TShapeMap(const TKpPrintObject& prn, int gutterLeft, int gutterTop, const char* operation)
-        : prn_(prn), operation_(operation), gutterLeft_(gutterLeft), gutterTop_(gutterTop),
-          converts_(prn.IsDryRun() || prn.IsImagePrinting()) {
-        if (prn.IsImagePrinting()) {
+    TShapeMap(const TKpLayout& layout, const char* operation)
+        : layout_(layout), operation_(operation), converts_(layout.CallerUnits()) {
+        if (layout.state_.OnCallerCanvas()) {
             // On a caller's canvas the conversion already yields that canvas's pixels at the scale;
             // scaling them again by resolution would draw a 600 dpi canvas's shapes 6.25 times too far out.
             factor_ = 1.0L;
         } else {
-            const int ppi = std::max(prn.PixelsPerInchH(), prn.PixelsPerInchV());
-            const float r = float((long double)ppi / (long double)prn.Platform().ScreenPixelsPerInch());
-            factor_ = (long double)r * (long double)prn.GetScale();
+            const int ppi = std::max(layout.ppiHorizontal_, layout.ppiVertical_);
+            const float r = ScreenToDevice(ppi, layout.platform_.ScreenPixelsPerInch());
+            factor_ = ext::Product(r, layout.scale_);
         }
     }
 
@@ -41,71 +39,56 @@ public:
     // of the current canvas; at replay the recorded pixels come back unchanged.
     float RecordX(float value) const {
         if (!converts_) return value;
-        switch (prn_.Measurement) {
+        switch (layout_.prn_.Measurement) {
         case mtMM:
-            return float(prn_.InchesToPixelsHorizontal(TKpPrintObject::MMToInches(value)));
+            return float(layout_.InchesToPixelsHorizontal(MillimetresToInches(value)));
         case mtPixels:
             return value;
         case mtInches:
         default:
-            return float(prn_.InchesToPixelsHorizontal(value));
+            return float(layout_.InchesToPixelsHorizontal(value));
         }
     }
     float RecordY(float value) const {
         if (!converts_) return value;
-        switch (prn_.Measurement) {
+        switch (layout_.prn_.Measurement) {
         case mtMM:
-            return float(prn_.InchesToPixelsVertical(TKpPrintObject::MMToInches(value)));
+            return float(layout_.InchesToPixelsVertical(MillimetresToInches(value)));
         case mtPixels:
             return value;
         case mtInches:
         default:
-            return float(prn_.InchesToPixelsVertical(value));
+            return float(layout_.InchesToPixelsVertical(value));
         }
     }
 
-    int DeviceX(float value) const { return Device(value, gutterLeft_); }
-    int DeviceY(float value) const { return Device(value, gutterTop_); }
+    int DeviceX(float value) const { return Device(value, layout_.gutterLeft_); }
+    int DeviceY(float value) const { return Device(value, layout_.gutterTop_); }
     const char* Operation() const { return operation_; }
+
+    TShapePoint Point(float x, float y) const {
+        const float rx = RecordX(x);
+        const float ry = RecordY(y);
+        return {rx, ry, {DeviceX(rx), DeviceY(ry)}};
+    }
 
 private:
     int Device(float value, int gutter) const {
-        const int scaled = CheckedTruncToInt((long double)value * factor_, operation_);
-        return CheckedTruncToInt((long double)scaled - gutter, operation_);
+        const int scaled = CheckedTruncToInt(ext::Product(value, factor_), operation_);
+        return CheckedTruncToInt(ext::Difference(scaled, gutter), operation_);
     }
 
-    const TKpPrintObject& prn_;
+    const TKpLayout& layout_;
     const char* operation_;
-    int gutterLeft_;
-    int gutterTop_;
     bool converts_;
     long double factor_ = 1.0L;
 };
 
-struct TShapePoint {
-    float X, Y; // recorded pixels
-    TPointI Device;
-};
-
-TShapePoint MapPoint(const TShapeMap& map, float x, float y) {
-    const float rx = map.RecordX(x);
-    const float ry = map.RecordY(y);
-    return {rx, ry, {map.DeviceX(rx), map.DeviceY(ry)}};
-}
-
-TRect RectOf(const TShapePoint& a, const TShapePoint& b) {
-    return {a.Device.X, a.Device.Y, b.Device.X, b.Device.Y};
-}
-
 // PolyLine and Polygon: values X0, Y0, X1, Y1, ...; an odd last value is recorded but draws nothing.
 // Every check runs before anything is recorded or drawn, so a refused call leaves page and canvas as
-// they were. `store` is the page store while recording, nothing otherwise.
-void PolyShape(TCanvas& canvas, const TShapeMap& map, TKpPages* store, std::span<const float> values,
-               bool polygon) {
-    if (store && values.size() > MaxRecordedValues)
-        throw std::out_of_range(std::string(map.Operation()) +
-                                ": at most 100 values (50 points) can be recorded, " +
-                                std::to_string(values.size()) + " given");
+// they were.
+void TKpLayout::PolyShape(const TShapeMap& map, std::span<const float> values, bool polygon) {
+    Out().CheckPolyValues(values.size(), map.Operation());
     const std::size_t pointCount = values.size() / 2;
     if (pointCount > MaxDrawnPoints)
         throw std::out_of_range(std::string(map.Operation()) + ": at most 100 points can be drawn, " +
@@ -119,223 +102,186 @@ void PolyShape(TCanvas& canvas, const TShapeMap& map, TKpPages* store, std::span
         device[i] = isX ? map.DeviceX(recorded[i]) : map.DeviceY(recorded[i]);
     }
 
-    const std::span<const float> kept(recorded.data(), values.size());
-    if (store) {
-        if (polygon)
-            store->StorePolygon(kept);
-        else
-            store->StorePolyLine(kept);
-    }
-
     std::array<TPointI, MaxDrawnPoints> points{};
     for (std::size_t k = 0; k < pointCount; ++k)
         points[k] = {device[2 * k], device[2 * k + 1]};
-    if (pointCount == 0) return;
+    const std::span<const float> kept(recorded.data(), values.size());
     const std::span<const TPointI> drawn(points.data(), pointCount);
     if (polygon)
-        canvas.Polygon(drawn);
+        Out().Polygon(*Canvas(), kept, drawn);
     else
-        canvas.Polyline(drawn);
+        Out().PolyLine(*Canvas(), kept, drawn);
 }
-
-// Device value of a ClearCanvasArea argument: the caller's unit straight to pixels of the caller's canvas.
-int ClearX(const TKpPrintObject& prn, int value) {
-    switch (prn.Measurement) {
-    case mtMM:
-        return prn.InchesToPixelsHorizontal(TKpPrintObject::MMToInches(float(value)));
-    case mtPixels:
-        return value;
-    case mtInches:
-    default:
-        return prn.InchesToPixelsHorizontal(float(value));
-    }
-}
-
-int ClearY(const TKpPrintObject& prn, int value) {
-    switch (prn.Measurement) {
-    case mtMM:
-        return prn.InchesToPixelsVertical(TKpPrintObject::MMToInches(float(value)));
-    case mtPixels:
-        return value;
-    case mtInches:
-    default:
-        return prn.InchesToPixelsVertical(float(value));
-    }
-}
-
-} // namespace
 
 // Every shape below works out all its device values before it records, so a value that does not fit
 // the device fails the call with nothing recorded and nothing drawn. Without a canvas there is no run.
 
-void TKpPrintObject::MoveTo(float x1, float y1) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "MoveTo");
-    const TShapePoint p = MapPoint(map, x1, y1);
-    if (DryRun && reportPages_) reportPages_->StoreMoveTo(p.X, p.Y);
-    TheCanvas->MoveTo(p.Device.X, p.Device.Y);
+void TKpLayout::MoveTo(float x1, float y1) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "MoveTo");
+    Out().MoveTo(*Canvas(), map.Point(x1, y1));
 }
 
-void TKpPrintObject::LineTo(float x1, float y1) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "LineTo");
-    const TShapePoint p = MapPoint(map, x1, y1);
-    if (DryRun && reportPages_) reportPages_->StoreLineTo(p.X, p.Y);
-    TheCanvas->LineTo(p.Device.X, p.Device.Y);
+void TKpLayout::LineTo(float x1, float y1) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "LineTo");
+    Out().LineTo(*Canvas(), map.Point(x1, y1));
 }
 
-void TKpPrintObject::Ellipse(float x1, float y1, float x2, float y2) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "Ellipse");
-    const TShapePoint a = MapPoint(map, x1, y1);
-    const TShapePoint b = MapPoint(map, x2, y2);
-    if (DryRun && reportPages_) reportPages_->StoreEllipse(a.X, a.Y, b.X, b.Y);
-    TheCanvas->Ellipse(a.Device.X, a.Device.Y, b.Device.X, b.Device.Y);
+void TKpLayout::Ellipse(float x1, float y1, float x2, float y2) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "Ellipse");
+    const TShapePoint a = map.Point(x1, y1);
+    const TShapePoint b = map.Point(x2, y2);
+    Out().Ellipse(*Canvas(), a, b);
 }
 
-void TKpPrintObject::FillRect(float x1, float y1, float x2, float y2) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "FillRect");
-    const TShapePoint a = MapPoint(map, x1, y1);
-    const TShapePoint b = MapPoint(map, x2, y2);
-    if (DryRun && reportPages_) reportPages_->StoreFillRect(a.X, a.Y, b.X, b.Y);
-    TheCanvas->FillRect(RectOf(a, b));
+void TKpLayout::FillRect(float x1, float y1, float x2, float y2) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "FillRect");
+    const TShapePoint a = map.Point(x1, y1);
+    const TShapePoint b = map.Point(x2, y2);
+    Out().FillRect(*Canvas(), a, b);
 }
 
-void TKpPrintObject::FrameRect(float x1, float y1, float x2, float y2) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "FrameRect");
-    const TShapePoint a = MapPoint(map, x1, y1);
-    const TShapePoint b = MapPoint(map, x2, y2);
-    if (DryRun && reportPages_) reportPages_->StoreFrameRect(a.X, a.Y, b.X, b.Y);
-    TheCanvas->FrameRect(RectOf(a, b));
+void TKpLayout::FrameRect(float x1, float y1, float x2, float y2) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "FrameRect");
+    const TShapePoint a = map.Point(x1, y1);
+    const TShapePoint b = map.Point(x2, y2);
+    Out().FrameRect(*Canvas(), a, b);
 }
 
-void TKpPrintObject::FloodFill(float x, float y, TColor color, TFillStyle fillStyle) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "FloodFill");
-    const TShapePoint p = MapPoint(map, x, y);
-    if (DryRun && reportPages_) reportPages_->StoreFloodFill(p.X, p.Y, color, fillStyle);
-    TheCanvas->FloodFill(p.Device.X, p.Device.Y, color, fillStyle);
+void TKpLayout::FloodFill(float x, float y, TColor color, TFillStyle fillStyle) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "FloodFill");
+    Out().FloodFill(*Canvas(), map.Point(x, y), color, fillStyle);
 }
 
-void TKpPrintObject::Arc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "Arc");
-    const TShapePoint a = MapPoint(map, x1, y1);
-    const TShapePoint b = MapPoint(map, x2, y2);
-    const TShapePoint c = MapPoint(map, x3, y3);
-    const TShapePoint d = MapPoint(map, x4, y4);
-    if (DryRun && reportPages_) reportPages_->StoreArc(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y);
-    TheCanvas->Arc(a.Device.X, a.Device.Y, b.Device.X, b.Device.Y, c.Device.X, c.Device.Y, d.Device.X,
-                   d.Device.Y);
+void TKpLayout::Arc(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "Arc");
+    const TShapePoint a = map.Point(x1, y1);
+    const TShapePoint b = map.Point(x2, y2);
+    const TShapePoint c = map.Point(x3, y3);
+    const TShapePoint d = map.Point(x4, y4);
+    Out().Arc(*Canvas(), a, b, c, d);
 }
 
-void TKpPrintObject::Pie(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "Pie");
-    const TShapePoint a = MapPoint(map, x1, y1);
-    const TShapePoint b = MapPoint(map, x2, y2);
-    const TShapePoint c = MapPoint(map, x3, y3);
-    const TShapePoint d = MapPoint(map, x4, y4);
-    if (DryRun && reportPages_) reportPages_->StorePie(a.X, a.Y, b.X, b.Y, c.X, c.Y, d.X, d.Y);
-    TheCanvas->Pie(a.Device.X, a.Device.Y, b.Device.X, b.Device.Y, c.Device.X, c.Device.Y, d.Device.X,
-                   d.Device.Y);
+void TKpLayout::Pie(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+    if (!Canvas()) return;
+    const TShapeMap map(*this, "Pie");
+    const TShapePoint a = map.Point(x1, y1);
+    const TShapePoint b = map.Point(x2, y2);
+    const TShapePoint c = map.Point(x3, y3);
+    const TShapePoint d = map.Point(x4, y4);
+    Out().Pie(*Canvas(), a, b, c, d);
 }
 
-void TKpPrintObject::PolyLine(std::span<const float> points) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "PolyLine");
-    PolyShape(*TheCanvas, map, DryRun ? reportPages_.get() : nullptr, points, false);
+void TKpLayout::PolyLine(std::span<const float> points) {
+    if (!Canvas()) return;
+    PolyShape(TShapeMap(*this, "PolyLine"), points, false);
 }
 
-void TKpPrintObject::Polygon(std::span<const float> points) {
-    if (!TheCanvas) return;
-    const TShapeMap map(*this, GutterLeft, GutterTop, "Polygon");
-    PolyShape(*TheCanvas, map, DryRun ? reportPages_.get() : nullptr, points, true);
+void TKpLayout::Polygon(std::span<const float> points) {
+    if (!Canvas()) return;
+    PolyShape(TShapeMap(*this, "Polygon"), points, true);
 }
 
 // The setters record while recording and always apply at once; the getters read the canvas back.
 
-void TKpPrintObject::SetBrushColor(TColor color) {
-    if (DryRun && reportPages_) reportPages_->StoreBColor(color);
-    if (TheCanvas) TheCanvas->Brush.Color = color;
+void TKpLayout::SetBrushColor(TColor color) {
+    Out().BrushColor(color);
+    if (Canvas()) Canvas()->Brush.Color = color;
 }
 
-TColor TKpPrintObject::GetBrushColor() const {
-    return TheCanvas ? TheCanvas->Brush.Color : TBrush{}.Color;
+TColor TKpLayout::GetBrushColor() const {
+    return Canvas() ? Canvas()->Brush.Color : TBrush{}.Color;
 }
 
-void TKpPrintObject::SetBrushStyle(TBrushStyle style) {
-    if (DryRun && reportPages_) reportPages_->StoreBStyle(style);
-    if (TheCanvas) TheCanvas->Brush.Style = style;
+void TKpLayout::SetBrushStyle(TBrushStyle style) {
+    Out().BrushStyle(style);
+    if (Canvas()) Canvas()->Brush.Style = style;
 }
 
-TBrushStyle TKpPrintObject::GetBrushStyle() const {
-    return TheCanvas ? TheCanvas->Brush.Style : TBrush{}.Style;
+TBrushStyle TKpLayout::GetBrushStyle() const {
+    return Canvas() ? Canvas()->Brush.Style : TBrush{}.Style;
 }
 
-void TKpPrintObject::SetPenColor(TColor color) {
-    if (DryRun && reportPages_) reportPages_->StorePColor(color);
-    if (TheCanvas) TheCanvas->Pen.Color = color;
+void TKpLayout::SetPenColor(TColor color) {
+    Out().PenColor(color);
+    if (Canvas()) Canvas()->Pen.Color = color;
 }
 
-TColor TKpPrintObject::GetPenColor() const {
-    return TheCanvas ? TheCanvas->Pen.Color : TPen{}.Color;
+TColor TKpLayout::GetPenColor() const {
+    return Canvas() ? Canvas()->Pen.Color : TPen{}.Color;
 }
 
-void TKpPrintObject::SetPenStyle(TPenStyle style) {
-    if (DryRun && reportPages_) reportPages_->StorePStyle(style);
-    if (TheCanvas) TheCanvas->Pen.Style = style;
+void TKpLayout::SetPenStyle(TPenStyle style) {
+    Out().PenStyle(style);
+    if (Canvas()) Canvas()->Pen.Style = style;
 }
 
-TPenStyle TKpPrintObject::GetPenStyle() const {
-    return TheCanvas ? TheCanvas->Pen.Style : TPen{}.Style;
+TPenStyle TKpLayout::GetPenStyle() const {
+    return Canvas() ? Canvas()->Pen.Style : TPen{}.Style;
 }
 
-void TKpPrintObject::SetPenMode(TPenMode mode) {
-    if (DryRun && reportPages_) reportPages_->StorePMode(mode);
-    if (TheCanvas) TheCanvas->Pen.Mode = mode;
+void TKpLayout::SetPenMode(TPenMode mode) {
+    Out().PenMode(mode);
+    if (Canvas()) Canvas()->Pen.Mode = mode;
 }
 
-TPenMode TKpPrintObject::GetPenMode() const {
-    return TheCanvas ? TheCanvas->Pen.Mode : TPen{}.Mode;
+TPenMode TKpLayout::GetPenMode() const {
+    return Canvas() ? Canvas()->Pen.Mode : TPen{}.Mode;
 }
 
 // Recorded as a line width, which replay rescales for its canvas through SetLineWidth; here the width is
 // device pixels of the current canvas, unscaled.
-void TKpPrintObject::SetPenWidth(int width) {
-    if (DryRun && reportPages_) {
-        if (width < 0 || width > 65535)
-            throw std::out_of_range("SetPenWidth: a recorded width must be 0 to 65535, " +
-                                    std::to_string(width) + " given");
-        reportPages_->StoreLineWidth(Word(width));
-    }
-    if (TheCanvas) TheCanvas->Pen.Width = width;
+void TKpLayout::SetPenWidth(int width) {
+    Out().PenWidth(width);
+    if (Canvas()) Canvas()->Pen.Width = width;
 }
 
-int TKpPrintObject::GetPenWidth() const {
-    return TheCanvas ? TheCanvas->Pen.Width : TPen{}.Width;
+int TKpLayout::GetPenWidth() const {
+    return Canvas() ? Canvas()->Pen.Width : TPen{}.Width;
 }
 
 // The two clearing operations act on a caller's canvas only, and are never recorded.
 
-void TKpPrintObject::ClearCanvas(TColor color) {
-    if (!ImagePrinting || !TheCanvas) return;
-    const TColor saved = TheCanvas->Brush.Color;
-    TheCanvas->Brush.Color = color;
-    TheCanvas->FillRect({0, 0, RightMargin, BottomMargin});
-    TheCanvas->Brush.Color = saved;
+namespace {
+// A ClearCanvasArea argument: the caller's unit straight to pixels of the caller's canvas.
+template <class ToPixels> int ClearValue(MeasureType unit, int value, ToPixels toPixels) {
+    switch (unit) {
+    case mtMM:
+        return toPixels(MillimetresToInches(float(value)));
+    case mtPixels:
+        return value;
+    case mtInches:
+    default:
+        return toPixels(float(value));
+    }
+}
+} // namespace
+
+void TKpLayout::ClearCanvas(TColor color) {
+    if (!state_.OnCallerCanvas() || !Canvas()) return;
+    const TColor saved = Canvas()->Brush.Color;
+    Canvas()->Brush.Color = color;
+    Canvas()->FillRect({0, 0, marginRight_, marginBottom_});
+    Canvas()->Brush.Color = saved;
 }
 
-void TKpPrintObject::ClearCanvasArea(int xTop, int yTop, int xBottom, int yBottom, TColor color) {
-    if (!ImagePrinting || !TheCanvas) return;
-    const TRect area{ClearX(*this, xTop), ClearY(*this, yTop), ClearX(*this, xBottom),
-                     ClearY(*this, yBottom)};
-    const TColor saved = TheCanvas->Brush.Color;
-    TheCanvas->Brush.Color = color;
-    TheCanvas->FillRect(area);
-    TheCanvas->Brush.Color = saved;
+void TKpLayout::ClearCanvasArea(int xTop, int yTop, int xBottom, int yBottom, TColor color) {
+    if (!state_.OnCallerCanvas() || !Canvas()) return;
+    const MeasureType unit = prn_.Measurement;
+    const auto across = [this](float inches) { return InchesToPixelsHorizontal(inches); };
+    const auto down = [this](float inches) { return InchesToPixelsVertical(inches); };
+    const TRect area{ClearValue(unit, xTop, across), ClearValue(unit, yTop, down),
+                     ClearValue(unit, xBottom, across), ClearValue(unit, yBottom, down)};
+    const TColor saved = Canvas()->Brush.Color;
+    Canvas()->Brush.Color = color;
+    Canvas()->FillRect(area);
+    Canvas()->Brush.Color = saved;
 }
 
 } // namespace vantrel

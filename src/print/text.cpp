@@ -2,7 +2,7 @@
 // Fonts and line text: the canvas font and its stack, text widths, and the line writers (explicit,
 // centred, right-aligned and wrapped).
 #include "print/arith.h"
-#include <vantrel/print/print_object.h>
+#include "print/layout.h"
 
 #include <cmath>
 #include <utility>
@@ -18,7 +18,7 @@ constexpr float ContinueMarker = -1.0f;
 
 // Positions greater than this are coordinates; the rest are markers.
 bool IsCoordinate(float value) {
-    return (long double)value > -0.01L;
+    return value > -0.01L;
 }
 
 // A line that holds only blanks and control characters counts as empty.
@@ -30,91 +30,88 @@ bool IsBlank(const QString& line) {
 
 } // namespace
 
-void TKpPrintObject::SetFontInformation(const QString& name, Word size, TFontStyles style) {
-    if (!PrintingOK || !TheCanvas) return;
+void TKpLayout::SetFontInformation(const QString& name, Word size, TFontStyles style) {
+    if (!state_.Going || !Canvas()) return;
 
-    if (DryRun && reportPages_) reportPages_->StoreFontChange(name, size, style, TheCanvas->Font.Color);
-    TheCanvas->Font.Name = name;
-    TheCanvas->Font.Size = size;
-    TheCanvas->Font.Style = style;
+    Out().Font(name, size, style, Canvas()->Font.Color);
+    Canvas()->Font.Name = name;
+    Canvas()->Font.Size = size;
+    Canvas()->Font.Style = style;
     CalculateMeasurements();
 }
 
-void TKpPrintObject::SetFontInfo(const TFont& font) {
-    if (!PrintingOK || !TheCanvas) return;
+void TKpLayout::SetFontInfo(const TFont& font) {
+    if (!state_.Going || !Canvas()) return;
 
     // The font may be one of our own saved slots; work on a copy.
     const TFont copy = font;
-    if (DryRun && reportPages_)
-        reportPages_->StoreFontChange(copy.Name, TruncToWord(copy.Size), copy.Style, copy.Color);
-    TheCanvas->Font.Name = copy.Name;
-    TheCanvas->Font.Size = copy.Size;
-    TheCanvas->Font.Style = copy.Style;
-    if (IsColor || !IsPrinting) TheCanvas->Font.Color = copy.Color;
+    Out().Font(copy.Name, TruncToWord(copy.Size), copy.Style, copy.Color);
+    Canvas()->Font.Name = copy.Name;
+    Canvas()->Font.Size = copy.Size;
+    Canvas()->Font.Style = copy.Style;
+    if (colorPrinter_ || !state_.PrintJob) Canvas()->Font.Color = copy.Color;
     CalculateMeasurements();
 }
 
-void TKpPrintObject::SetFontColor(TColor color) {
-    if (DryRun && reportPages_) reportPages_->StoreFColor(color);
+void TKpLayout::SetFontColor(TColor color) {
+    Out().FontColor(color);
     // A printer without a colour setting prints in its own font colour.
-    if (TheCanvas && (IsColor || !IsPrinting)) TheCanvas->Font.Color = color;
+    if (Canvas() && (colorPrinter_ || !state_.PrintJob)) Canvas()->Font.Color = color;
 }
 
-TColor TKpPrintObject::GetFontColor() const {
-    return TheCanvas ? TheCanvas->Font.Color : clBlack;
+TColor TKpLayout::GetFontColor() const {
+    return Canvas() ? Canvas()->Font.Color : clBlack;
 }
 
-QString TKpPrintObject::GetFontName() const {
-    return TheCanvas ? TheCanvas->Font.Name : QString();
+QString TKpLayout::GetFontName() const {
+    return Canvas() ? Canvas()->Font.Name : QString();
 }
 
-Word TKpPrintObject::GetFontSize() const {
-    return TheCanvas ? TruncToWord(TheCanvas->Font.Size) : Word(0);
+Word TKpLayout::GetFontSize() const {
+    return Canvas() ? TruncToWord(Canvas()->Font.Size) : Word(0);
 }
 
-TFontStyles TKpPrintObject::GetFontStyle() const {
-    return TheCanvas ? TheCanvas->Font.Style : TFontStyles(0);
+TFontStyles TKpLayout::GetFontStyle() const {
+    return Canvas() ? Canvas()->Font.Style : TFontStyles(0);
 }
 
-void TKpPrintObject::SaveCurrentFont() {
-    if (!PrintingOK) return;
+void TKpLayout::SaveCurrentFont() {
+    if (!state_.Going) return;
 
-    if (CurrentFontRecord < INT_MAX) ++CurrentFontRecord;
-    if (CurrentFontRecord >= 1 && CurrentFontRecord <= 10)
-        CurrentFonts[std::size_t(CurrentFontRecord - 1)] = TheCanvas ? TheCanvas->Font : TFont{};
+    if (savedFontDepth_ < INT_MAX) ++savedFontDepth_;
+    if (savedFontDepth_ >= 1 && savedFontDepth_ <= 10)
+        savedFonts_[std::size_t(savedFontDepth_ - 1)] = Canvas() ? Canvas()->Font : TFont{};
 }
 
-void TKpPrintObject::RestoreCurrentFont() {
-    if (!PrintingOK || CurrentFontRecord < 1 || CurrentFontRecord > 10) return;
+void TKpLayout::RestoreCurrentFont() {
+    if (!state_.Going || savedFontDepth_ < 1 || savedFontDepth_ > 10) return;
 
-    std::optional<TFont>& slot = CurrentFonts[std::size_t(CurrentFontRecord - 1)];
+    std::optional<TFont>& slot = savedFonts_[std::size_t(savedFontDepth_ - 1)];
     if (slot) {
         const TFont saved = *slot;
         SetFontInfo(saved);
     }
     slot.reset();
-    --CurrentFontRecord;
+    --savedFontDepth_;
 }
 
-int TKpPrintObject::GetTextWidth(const QString& text) {
-    if (!TheCanvas) return 0;
-    return TruncToInt((long double)TheCanvas->TextWidth(text) / (long double)ScaleByValue);
+int TKpLayout::GetTextWidth(const QString& text) {
+    if (!Canvas()) return 0;
+    return UnscaledPixels(Canvas()->TextWidth(text), scale_);
 }
 
-float TKpPrintObject::GetTextWidthInches(const QString& text) {
+float TKpLayout::GetTextWidthInches(const QString& text) {
     return PixelsToInchesHorizontal(GetTextWidth(text));
 }
 
-float TKpPrintObject::GetTextWidthMM(const QString& text) {
+float TKpLayout::GetTextWidthMM(const QString& text) {
     return PixelsToMMHorizontal(GetTextWidth(text));
 }
 
-void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
-    // Taken first, so that it never reaches a later text (paging below writes headers of its own).
-    const TTextAlign align = std::exchange(NextTextAlign, taLeft);
-    if (!PrintingOK || !TheCanvas) return;
+void TKpLayout::WriteText(float x, float y, const QString& text, TTextAlign align) {
+    if (!state_.Going || !Canvas()) return;
 
-    if (DryRun || ImagePrinting) {
+    if (CallerUnits()) {
         if (IsCoordinate(x)) x = XToInches(x);
         if (IsCoordinate(y)) y = YToInches(y);
     }
@@ -123,135 +120,128 @@ void TKpPrintObject::WriteLine(float x, float y, const QString& text) {
     if (x >= 0)
         px = InchesToPixelsHorizontal(x);
     else if (x == ContinueMarker)
-        px = InchesToPixelsHorizontal(LastXPosition);
+        px = InchesToPixelsHorizontal(lastX_);
     else
-        px = LeftMargin;
-    if (px < GutterLeft) px = GutterLeft;
-    if (CurrentTab > 0) px = SaturatingAdd(px, InchesToPixelsHorizontal(CurrentTab));
+        px = marginLeft_;
+    if (px < gutterLeft_) px = gutterLeft_;
+    if (tab_ > 0) px = SaturatingAdd(px, InchesToPixelsHorizontal(tab_));
 
     int py = 0;
     if (IsCoordinate(y)) {
         py = InchesToPixelsVertical(y);
-        if (py < GutterTop) py = GutterTop;
+        if (py < gutterTop_) py = gutterTop_;
         // The sheet's metrics are unscaled while y is drawn at the scale: the bottom edge is taken at
         // the same scale, or a zoom above 1 would pull texts low on the page up to the middle.
         const int printableBottom =
-            TruncToInt(((long double)TotalPageHeightPixels - GutterBottom) * (long double)ScaleByValue);
+            ScaledPixels(ext::Difference(pageHeightPixels_, gutterBottom_), scale_);
         if (py > printableBottom) py = printableBottom;
-        LastYPosition = y;
+        lastY_ = y;
     } else if (y == NextLineMarker) {
         // Pages when the top of the next line would lie below the detail area.
-        if (DryRun && AutomaticPaging &&
-            !((long double)DetailBottom / (long double)ScaleByValue >=
-              (long double)LastYPosition + GetLineHeightInches())) {
-            NewPage();
+        if (prn_.AutomaticPaging && !LineEndsAbove(lastY_, GetLineHeightInches(), detailBottom_, scale_)) {
+            Out().PageBreak();
             // A page handler may have ended the run.
-            if (!TheCanvas) return;
+            if (!Canvas()) return;
         }
-        LastYPosition = float((long double)LastYPosition + GetLineHeightInches());
-        py = InchesToPixelsVertical(LastYPosition);
+        lastY_ = LineBelow(lastY_, GetLineHeightInches());
+        py = InchesToPixelsVertical(lastY_);
     } else if (y == CurrentLineMarker) {
-        if (DryRun && AutomaticPaging &&
-            (long double)LastYPosition > (long double)DetailBottom / (long double)ScaleByValue) {
-            NewPage();
-            if (!TheCanvas) return;
+        if (prn_.AutomaticPaging && lastY_ > UnscaledInches(detailBottom_, scale_)) {
+            Out().PageBreak();
+            if (!Canvas()) return;
         }
-        py = InchesToPixelsVertical(LastYPosition);
+        py = InchesToPixelsVertical(lastY_);
     }
 
-    const TBrush brush = TheCanvas->Brush;
-    TheCanvas->Brush.Style = Transparent ? bsClear : bsSolid;
+    const TBrush brush = Canvas()->Brush;
+    Canvas()->Brush.Style = prn_.Transparent ? bsClear : bsSolid;
 
-    const MeasureType unit = Measurement;
-    SetMeasure(mtInches);
-    SetYPosition(LastYPosition);
-    SetMeasure(unit);
+    const int widthPx = Canvas()->TextWidth(text);
+    const int unscaledX = UnscaledPixels(px, scale_);
+    const int unscaledWidth = UnscaledPixels(widthPx, scale_);
+    lastX_ = PixelsToInchesHorizontal(SaturatingAdd(unscaledWidth, unscaledX));
 
-    const int widthPx = TheCanvas->TextWidth(text);
-    const int unscaledX = TruncToInt((long double)px / (long double)ScaleByValue);
-    const int unscaledWidth = TruncToInt((long double)widthPx / (long double)ScaleByValue);
-    LastXPosition = PixelsToInchesHorizontal(SaturatingAdd(unscaledWidth, unscaledX));
+    const TTextOut out{x,
+                       lastY_,
+                       {SaturatingAdd(px, -gutterLeft_), SaturatingAdd(py, -gutterTop_)},
+                       text,
+                       Canvas()->Brush.Color,
+                       align,
+                       widthPx,
+                       ScaledPixelsPerInch(ppiHorizontal_, scale_),
+                       prn_.Measurement};
+    Out().Text(*Canvas(), out);
 
-    if (DryRun) {
-        if (reportPages_) {
-            // A centred or right-aligned text keeps where its centre or right end stands here.
-            TTextAlign recordedAlign = taLeft;
-            float anchor = 0;
-            const long double perInch = (long double)PixelsPerInchHorizontal * (long double)ScaleByValue;
-            if (align != taLeft && x >= 0 && perInch > 0) {
-                const long double width = (long double)widthPx / perInch;
-                anchor = float((long double)x + (align == taCenter ? width / 2 : width));
-                if (std::isfinite(anchor)) recordedAlign = align;
-            }
-            reportPages_->StoreText(x, LastYPosition, text, TheCanvas->Brush.Color, recordedAlign,
-                                    recordedAlign == taLeft ? 0.0f : anchor);
-        }
-    } else {
-        TheCanvas->TextOut(SaturatingAdd(px, -GutterLeft), SaturatingAdd(py, -GutterTop), text);
-    }
-
-    TheCanvas->Brush = brush;
+    Canvas()->Brush = brush;
 }
 
-void TKpPrintObject::WriteLineCenter(float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+void TKpLayout::WriteLineCenter(float y, const QString& text) {
+    if (!state_.Going || !Canvas()) return;
 
-    const long long w = TheCanvas->TextWidth(text);
-    const long long span = (long long)RightMargin - LeftMargin - w;
-    WriteLineAtPixel(TruncToInt((long double)(span / 2 + LeftMargin)), y, text, taCenter);
+    const long long w = Canvas()->TextWidth(text);
+    const long long span = (long long)marginRight_ - marginLeft_ - w;
+    WriteTextAtPixel(TruncToInt(span / 2 + marginLeft_), y, text, taCenter);
 }
 
-void TKpPrintObject::WriteLineRight(float y, const QString& text) {
-    if (!PrintingOK || !TheCanvas) return;
+void TKpLayout::WriteLineRight(float y, const QString& text) {
+    if (!state_.Going || !Canvas()) return;
 
-    const long long w = TheCanvas->TextWidth(text);
-    WriteLineAtPixel(TruncToInt((long double)((long long)RightMargin - w)), y, text, taRight);
+    const long long w = Canvas()->TextWidth(text);
+    WriteTextAtPixel(TruncToInt((long long)marginRight_ - w), y, text, taRight);
 }
 
-void TKpPrintObject::WriteLineAtPixel(int p, float y, const QString& text, TTextAlign align) {
-    const float tab = CurrentTab;
-    SetTab(0);
+void TKpLayout::WriteTextAtPixel(int p, float y, const QString& text, TTextAlign align) {
     float x = PixelsToInchesHorizontal(p);
-    if (DryRun || ImagePrinting) {
-        if (Measurement == mtMM)
+    if (CallerUnits()) {
+        if (prn_.Measurement == mtMM)
             x = PixelsToMMHorizontal(p);
-        else if (Measurement == mtPixels)
+        else if (prn_.Measurement == mtPixels)
             x = float(p);
     }
-    WriteLineAligned(x, y, text, align);
-    SetTab(tab);
+    WritePlacedText(x, y, text, align);
 }
 
-void TKpPrintObject::WriteLineAligned(float x, float y, const QString& text, TTextAlign align) {
-    NextTextAlign = align;
-    WriteLine(x, y, text);
+// The text stands where its caller placed it: no tab is added while it is written (paging on the way
+// writes headers and footers without one too).
+void TKpLayout::WritePlacedText(float x, float y, const QString& text, TTextAlign align) {
+    const float tab = tab_;
+    if (state_.Going) {
+        Out().TextPlacedBegins();
+        tab_ = 0;
+    }
+    WriteText(x, y, text, align);
+    // A page handler may have cancelled the run meanwhile: nothing more is written, the tab stays off.
+    if (state_.Going) {
+        Out().TextPlacedEnds(tab);
+        tab_ = tab;
+    }
 }
 
-float TKpPrintObject::ReplayTextX(const TKpText& command, const QString& text) const {
+float TKpLayout::ReplayTextX(const TKpText& command, const QString& text) const {
     const float recorded = command.X();
     const TTextAlign align = command.Alignment();
-    if ((align != taCenter && align != taRight) || recorded < 0 || !TheCanvas) return recorded;
-    const long double perInch = (long double)PixelsPerInchHorizontal * (long double)ScaleByValue;
+    if ((align != taCenter && align != taRight) || recorded < 0 || !Canvas()) return recorded;
+    const long double perInch = ScaledPixelsPerInch(ppiHorizontal_, scale_);
     const long double anchor = command.Anchor();
     if (!(perInch > 0) || !std::isfinite(anchor)) return recorded;
 
-    const long double width = (long double)TheCanvas->TextWidth(text) / perInch;
+    const long double width = ext::Quotient(Canvas()->TextWidth(text), perInch);
     long double x = anchor - (align == taCenter ? width / 2 : width);
     // Where the text measures as it did while recording, this is the recorded X but for the rounding of
     // the anchor: keep the recorded one, so the canvas the run was recorded on draws exactly as it did.
-    if (std::fabs(x - (long double)recorded) * perInch < 1.0L / 64) return recorded;
+    if (std::fabs(ext::Difference(x, recorded)) * perInch < 1.0L / 64) return recorded;
     // A text wider than the room before its anchor starts at the sheet's edge: a negative X would read
     // as a marker.
     if (x < 0) x = 0;
     return float(x);
 }
 
-void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, float xl, float xr) {
+void TKpLayout::BreakTextIntoLines(const QString& text, QStringList& list, float xl, float xr) {
     // The band is always read in the caller's unit, whether or not the run records.
     const auto toInches = [this](float value) {
-        switch (Measurement) {
+        switch (prn_.Measurement) {
         case mtMM:
-            return MMToInches(value);
+            return MillimetresToInches(value);
         case mtPixels:
             return PixelsToInchesHorizontal(TruncToInt(value));
         case mtInches:
@@ -261,7 +251,7 @@ void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, 
     };
     xl = toInches(xl);
     xr = toInches(xr);
-    const long double band = (long double)xr - (long double)xl;
+    const long double band = ext::Difference(xr, xl);
 
     // Positions count from 0 here; a line starts at `start` and a break cuts before `lastSpace`.
     qsizetype start = 0;
@@ -275,7 +265,7 @@ void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, 
         // A surrogate pair is one character: measured whole.
         if (c.isHighSurrogate() && pos + 1 < length && text.at(pos + 1).isLowSurrogate())
             line += text.at(++pos);
-        if (!((long double)GetTextWidthInches(line) <= band)) {
+        if (!(GetTextWidthInches(line) <= band)) {
             const qsizetype count = lastSpace - start;
             list.append(count > 0 ? text.mid(start, count) : QString());
             start = lastSpace + 1;
@@ -288,9 +278,8 @@ void TKpPrintObject::BreakTextIntoLines(const QString& text, QStringList& list, 
         list.append(start < length ? text.mid(start) : QString());
 }
 
-void TKpPrintObject::WriteLineWrap(float xl, float xr, float y, const QString& text, bool keepY,
-                                   bool samePage) {
-    if (!PrintingOK) return;
+void TKpLayout::WriteLineWrap(float xl, float xr, float y, const QString& text, bool keepY, bool samePage) {
+    if (!state_.Going) return;
 
     QStringList lines;
     BreakTextIntoLines(text, lines, xl, xr);
@@ -307,12 +296,12 @@ void TKpPrintObject::WriteLineWrap(float xl, float xr, float y, const QString& t
     // The whole paragraph moves to a new page when it does not fit on this one.
     if (samePage && lines.size() > GetLinesLeft()) {
         RestoreCurrentY();
-        NewPage();
+        prn_.NewPage();
         SaveCurrentY();
     }
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        WriteLine(xl, CurrentLineMarker, lines.at(i));
+        WriteText(xl, CurrentLineMarker, lines.at(i), taLeft);
         if (i + 1 < lines.size()) NextLine();
     }
 

@@ -1,277 +1,142 @@
 // SPDX-License-Identifier: MIT
-// Units, paper and printer metrics: conversions, canvas metrics, the paper table and the printer's
-// paper size and orientation.
+// The layout engine's units and metrics: conversions at the current canvas's resolution and scale, the
+// canvas's sheet and gutters, and the caller's unit.
 #include "print/arith.h"
-#include <vantrel/print/print_object.h>
+#include "print/layout.h"
 
 namespace vantrel {
 
-const std::array<TPaperSizeRow, PaperSizeCount> PaperSizeTable{{
-    {1, 8.5f, 11.0f},   // PAPER_LETTER
-    {2, 8.5f, 11.0f},   // PAPER_LETTERSMALL
-    {3, 11.0f, 17.0f},  // PAPER_TABLOID
-    {4, 17.0f, 11.0f},  // PAPER_LEDGER
-    {5, 8.5f, 14.0f},   // PAPER_LEGAL
-    {6, 5.5f, 8.5f},    // PAPER_STATEMENT
-    {7, 7.5f, 10.5f},   // PAPER_EXECUTIVE
-    {8, 11.7f, 16.5f},  // PAPER_A3
-    {9, 8.3f, 11.7f},   // PAPER_A4
-    {10, 0.0f, 0.0f},   // TBA1
-    {11, 5.9f, 8.3f},   // PAPER_A5
-    {12, 9.9f, 14.0f},  // PAPER_B4
-    {13, 7.2f, 10.1f},  // PAPER_B5
-    {14, 8.5f, 13.0f},  // PAPER_FOLIO
-    {15, 8.5f, 10.8f},  // PAPER_QUARTO
-    {16, 10.0f, 14.0f}, // PAPER_10X14
-    {17, 11.0f, 17.0f}, // PAPER_11X17
-    {18, 8.5f, 11.0f},  // PAPER_NOTE
-    {19, 3.875f, 8.9f}, // PAPER_ENV_9
-    {20, 4.1f, 9.5f},   // PAPER_ENV_10
-    {21, 4.5f, 10.4f},  // PAPER_ENV_11
-    {22, 4.1f, 9.5f},   // PAPER_ENV_12
-    {23, 5.0f, 11.5f},  // PAPER_ENV_14
-    {24, 0.0f, 0.0f},   // TBA2
-    {25, 0.0f, 0.0f},   // TBA3
-    {26, 0.0f, 0.0f},   // TBA4
-    {27, 4.3f, 8.7f},   // PAPER_ENV_DL
-    {29, 12.8f, 18.0f}, // PAPER_ENV_C3
-    {30, 9.0f, 12.0f},  // PAPER_ENV_C4
-    {28, 6.4f, 9.0f},   // PAPER_ENV_C5
-    {31, 4.5f, 6.4f},   // PAPER_ENV_C6
-    {32, 4.5f, 9.0f},   // PAPER_ENV_C65
-    {33, 9.8f, 14.0f},  // PAPER_ENV_B4
-    {34, 7.0f, 9.8f},   // PAPER_ENV_B5
-    {35, 7.0f, 5.0f},   // PAPER_ENV_B6
-    {36, 4.3f, 9.1f},   // PAPER_ENV_ITALY
-    {37, 3.9f, 7.5f},   // PAPER_ENV_MONARCH
-    {38, 3.6f, 6.5f},   // PAPER_ENV_PERSONAL
-}};
-
-std::optional<PaperSizes> PaperSizeOfCode(int code) {
-    for (int i = 0; i < PaperSizeCount; ++i)
-        if (PaperSizeTable[std::size_t(i)].Code == code) return PaperSizes(i);
-    return std::nullopt;
+int TKpLayout::InchesToPixelsHorizontal(float inches) const {
+    return InchesToPixelsAt(inches, ppiHorizontal_, scale_);
 }
 
-namespace {
-
-constexpr long double MMPerInch = 25.4L;
-
-// Pixels to inches at a resolution; a canvas with no resolution yet (no run) gives 0 rather than a
-// division by zero.
-float PixelsToInches(int pixels, int ppi) {
-    if (ppi == 0) return 0.0f;
-    return float((long double)pixels / (long double)ppi);
+int TKpLayout::InchesToPixelsVertical(float inches) const {
+    return InchesToPixelsAt(inches, ppiVertical_, scale_);
 }
 
-// The product is taken to single precision before truncation, so e.g. 0.5 inch at 96 ppi and scale 0.52
-// gives 24 (24.96 truncated).
-int InchesToPixels(float inches, int ppi, float scale) {
-    const float product = float((long double)ppi * (long double)inches * (long double)scale);
-    return TruncToInt(product);
+float TKpLayout::PixelsToInchesHorizontal(int pixels) const {
+    return PixelsToInchesAt(pixels, ppiHorizontal_);
 }
 
-// Restores PrintingOK on every way out of GetPrinterSpecs and SetPrinterSpecs.
-class TFlagRestore {
-public:
-    TFlagRestore(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-    ~TFlagRestore() { flag_ = saved_; }
-    TFlagRestore(const TFlagRestore&) = delete;
-    TFlagRestore& operator=(const TFlagRestore&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-} // namespace
-
-float TKpPrintObject::MMToInches(float mm) {
-    return float((long double)mm / MMPerInch);
+float TKpLayout::PixelsToInchesVertical(int pixels) const {
+    return PixelsToInchesAt(pixels, ppiVertical_);
 }
 
-float TKpPrintObject::InchesToMM(float inches) {
-    return float((long double)inches * MMPerInch);
+int TKpLayout::MMToPixelsHorizontal(float mm) const {
+    return InchesToPixelsHorizontal(MillimetresToInches(mm));
 }
 
-int TKpPrintObject::InchesToPixelsHorizontal(float inches) const {
-    return InchesToPixels(inches, PixelsPerInchHorizontal, ScaleByValue);
+int TKpLayout::MMToPixelsVertical(float mm) const {
+    return InchesToPixelsVertical(MillimetresToInches(mm));
 }
 
-int TKpPrintObject::InchesToPixelsVertical(float inches) const {
-    return InchesToPixels(inches, PixelsPerInchVertical, ScaleByValue);
+float TKpLayout::PixelsToMMHorizontal(int pixels) const {
+    return InchesToMillimetres(PixelsToInchesHorizontal(pixels));
 }
 
-float TKpPrintObject::PixelsToInchesHorizontal(int pixels) const {
-    return PixelsToInches(pixels, PixelsPerInchHorizontal);
+float TKpLayout::PixelsToMMVertical(int pixels) const {
+    return InchesToMillimetres(PixelsToInchesVertical(pixels));
 }
 
-float TKpPrintObject::PixelsToInchesVertical(int pixels) const {
-    return PixelsToInches(pixels, PixelsPerInchVertical);
+void TKpLayout::GetPixelsPerInch(Word& x, Word& y) const {
+    x = TruncToWord(ppiHorizontal_);
+    y = TruncToWord(ppiVertical_);
 }
 
-int TKpPrintObject::MMToPixelsHorizontal(float mm) const {
-    return InchesToPixelsHorizontal(MMToInches(mm));
+void TKpLayout::GetPixelsPerMM(Word& x, Word& y) const {
+    x = TruncToWord(PixelsPerMMAt(ppiHorizontal_));
+    y = TruncToWord(PixelsPerMMAt(ppiVertical_));
 }
 
-int TKpPrintObject::MMToPixelsVertical(float mm) const {
-    return InchesToPixelsVertical(MMToInches(mm));
+void TKpLayout::GetPixelsPerPage(Word& x, Word& y) const {
+    // The printable part of the sheet.
+    x = TruncToWord(ext::Difference(ext::Difference(pageWidthPixels_, gutterLeft_), gutterRight_));
+    y = TruncToWord(ext::Difference(ext::Difference(pageHeightPixels_, gutterTop_), gutterBottom_));
 }
 
-float TKpPrintObject::PixelsToMMHorizontal(int pixels) const {
-    return InchesToMM(PixelsToInchesHorizontal(pixels));
+void TKpLayout::GetGutter(Word& top, Word& bottom, Word& left, Word& right) const {
+    top = TruncToWord(gutterTop_);
+    bottom = TruncToWord(gutterBottom_);
+    left = TruncToWord(gutterLeft_);
+    right = TruncToWord(gutterRight_);
 }
 
-float TKpPrintObject::PixelsToMMVertical(int pixels) const {
-    return InchesToMM(PixelsToInchesVertical(pixels));
-}
+void TKpLayout::CalculateMeasurements() {
+    if (!Canvas()) return;
 
-void TKpPrintObject::GetPixelsPerInch(Word& x, Word& y) const {
-    x = TruncToWord(PixelsPerInchHorizontal);
-    y = TruncToWord(PixelsPerInchVertical);
-}
-
-void TKpPrintObject::GetPixelsPerMM(Word& x, Word& y) const {
-    x = TruncToWord((long double)PixelsPerInchHorizontal / MMPerInch);
-    y = TruncToWord((long double)PixelsPerInchVertical / MMPerInch);
-}
-
-void TKpPrintObject::GetPixelsPerPage(Word& x, Word& y) const {
-    x = TruncToWord((long double)TotalPageWidthPixels - GutterLeft - GutterRight);
-    y = TruncToWord((long double)TotalPageHeightPixels - GutterTop - GutterBottom);
-}
-
-void TKpPrintObject::GetGutter(Word& top, Word& bottom, Word& left, Word& right) const {
-    top = TruncToWord(GutterTop);
-    bottom = TruncToWord(GutterBottom);
-    left = TruncToWord(GutterLeft);
-    right = TruncToWord(GutterRight);
-}
-
-void TKpPrintObject::CalculateMeasurements() {
-    if (!TheCanvas) return;
-
-    PixelsPerInchVertical = TheCanvas->PixelsPerInchY();
-    PixelsPerInchHorizontal = TheCanvas->PixelsPerInchX();
+    ppiVertical_ = Canvas()->PixelsPerInchY();
+    ppiHorizontal_ = Canvas()->PixelsPerInchX();
 
     // A printer that reports no printable offset is taken to print from the sheet's corner.
-    const TPointI offset = TheCanvas->PrintingOffset().value_or(TPointI{});
-    if (ImagePrinting || PreviewMode) {
-        GutterLeft = 0;
-        GutterTop = 0;
+    const TPointI offset = Canvas()->PrintingOffset().value_or(TPointI{});
+    if (state_.OnCallerCanvas() || state_.OnPreviewPage()) {
+        gutterLeft_ = 0;
+        gutterTop_ = 0;
     } else {
-        GutterLeft = offset.X;
-        GutterTop = offset.Y;
+        gutterLeft_ = offset.X;
+        gutterTop_ = offset.Y;
     }
 
     // A printer that reports no sheet size is taken to have no unprintable strip on the far sides.
     TPrinter& printer = platform_.Printer();
-    const std::optional<TPointI> sheet = TheCanvas->PhysicalPageSize();
+    const std::optional<TPointI> sheet = Canvas()->PhysicalPageSize();
     int width = 0;
     int height = 0;
-    if (PreviewMode) {
-        if (PreviewForm) {
-            width = PreviewForm->GetWidth();
-            height = PreviewForm->GetHeight();
+    if (state_.OnPreviewPage()) {
+        if (TKpPreviewWindow* preview = prn_.PreviewWindow()) {
+            width = preview->GetWidth();
+            height = preview->GetHeight();
         } else if (sheet) {
             width = sheet->X;
             height = sheet->Y;
         }
-    } else if (ImagePrinting) {
-        width = RightMargin;
-        height = BottomMargin;
+    } else if (state_.OnCallerCanvas()) {
+        width = marginRight_;
+        height = marginBottom_;
     } else if (sheet) {
         width = sheet->X;
         height = sheet->Y;
     } else {
-        width = SaturatingAdd(GutterLeft, printer.PageWidth());
-        height = SaturatingAdd(GutterTop, printer.PageHeight());
+        width = SaturatingAdd(gutterLeft_, printer.PageWidth());
+        height = SaturatingAdd(gutterTop_, printer.PageHeight());
     }
 
-    TotalPageWidthPixels = width;
-    TotalPageHeightPixels = height;
-    TotalPageWidthInches = PixelsToInches(width, PixelsPerInchHorizontal);
-    TotalPageHeightInches = PixelsToInches(height, PixelsPerInchVertical);
+    pageWidthPixels_ = width;
+    pageHeightPixels_ = height;
+    pageWidthInches_ = PixelsToInchesAt(width, ppiHorizontal_);
+    pageHeightInches_ = PixelsToInchesAt(height, ppiVertical_);
 
-    if (ImagePrinting || PreviewMode) {
-        GutterRight = 0;
-        GutterBottom = 0;
+    if (state_.OnCallerCanvas() || state_.OnPreviewPage()) {
+        gutterRight_ = 0;
+        gutterBottom_ = 0;
     } else {
-        GutterRight = TruncToInt((long double)TotalPageWidthPixels - GutterLeft - printer.PageWidth());
-        GutterBottom = TruncToInt((long double)TotalPageHeightPixels - GutterTop - printer.PageHeight());
+        gutterRight_ = SaturatingDifference(pageWidthPixels_, gutterLeft_, printer.PageWidth());
+        gutterBottom_ = SaturatingDifference(pageHeightPixels_, gutterTop_, printer.PageHeight());
     }
 
-    if (TopMargin < GutterTop) TopMargin = GutterTop;
-    const int printableBottom = TruncToInt((long double)TotalPageHeightPixels - GutterBottom);
-    if (printableBottom < BottomMargin) BottomMargin = printableBottom;
-    if (LeftMargin < GutterLeft) LeftMargin = GutterLeft;
-    const int printableRight = TruncToInt((long double)TotalPageWidthPixels - GutterRight);
-    if (printableRight < RightMargin) RightMargin = printableRight;
+    if (marginTop_ < gutterTop_) marginTop_ = gutterTop_;
+    const int printableBottom = SaturatingDifference(pageHeightPixels_, gutterBottom_);
+    if (printableBottom < marginBottom_) marginBottom_ = printableBottom;
+    if (marginLeft_ < gutterLeft_) marginLeft_ = gutterLeft_;
+    const int printableRight = SaturatingDifference(pageWidthPixels_, gutterRight_);
+    if (printableRight < marginRight_) marginRight_ = printableRight;
 }
 
-void TKpPrintObject::SetMeasure(MeasureType meas) {
-    if (DryRun && reportPages_) reportPages_->StoreMeasure(int(meas));
-    Measurement = meas;
+void TKpLayout::SetMeasure(MeasureType meas) {
+    Out().Measure(meas);
+    prn_.Measurement = meas;
 }
 
-void TKpPrintObject::ReadPrinterSpecs(bool saveState) {
-    if (!PrintingOK) return;
-
-    TPrinter& printer = platform_.Printer();
-    TDevMode mode = printer.GetDevMode();
-    IsColor = (mode.Fields & DM_COLOR) != 0;
-
-    // The record is to carry paper size and orientation from now on; the printer is told only when
-    // that adds something.
-    const std::uint32_t fields = mode.Fields | DM_ORIENTATION | DM_PAPERSIZE;
-    if (fields != mode.Fields) {
-        mode.Fields = fields;
-        printer.SetDevMode(mode);
-    }
-
-    if (saveState) {
-        OrigPaperSize = mode.PaperSize;
-        OrigPaperOrient = mode.Orientation;
-    } else {
-        // A custom size has no row in the table: the run keeps the paper size it had.
-        if (const std::optional<PaperSizes> size = PaperSizeOfCode(mode.PaperSize)) PaperSize = *size;
-        Orientation = mode.Orientation == DMORIENT_LANDSCAPE ? poLandscape : poPortrait;
-    }
+void TKpLayout::SetScale(float scale) {
+    scale_ = scale;
+    CalculateMeasurements();
 }
 
-void TKpPrintObject::WritePrinterSpecs(bool restoreState) {
-    if (!restoreState && !PrintingOK) return;
-
-    TPrinter& printer = platform_.Printer();
-    TDevMode mode = printer.GetDevMode();
-    mode.Fields |= DM_ORIENTATION | DM_PAPERSIZE;
-    if (restoreState) {
-        // Both were read from 16-bit fields, so they fit again.
-        mode.PaperSize = std::int16_t(OrigPaperSize);
-        mode.Orientation = std::int16_t(OrigPaperOrient);
-    } else {
-        // A paper size outside the table has no code to give; the printer keeps its own.
-        if (PaperSize < PaperSizeCount) mode.PaperSize = std::int16_t(PaperSizeTable[PaperSize].Code);
-        mode.Orientation = Orientation == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    }
-    printer.SetDevMode(mode);
-}
-
-void TKpPrintObject::GetPrinterSpecs() {
-    TFlagRestore active(PrintingOK, true);
-    ReadPrinterSpecs(false);
-}
-
-void TKpPrintObject::SetPrinterSpecs() {
-    TFlagRestore active(PrintingOK, true);
-    WritePrinterSpecs(false);
-}
-
-float TKpPrintObject::XToInches(float x) const {
-    if (!DryRun && !ImagePrinting) return x;
-    switch (Measurement) {
+float TKpLayout::XToInches(float x) const {
+    if (!CallerUnits()) return x;
+    switch (prn_.Measurement) {
     case mtMM:
-        return MMToInches(x);
+        return MillimetresToInches(x);
     case mtPixels:
         return PixelsToInchesHorizontal(TruncToInt(x));
     case mtInches:
@@ -280,11 +145,11 @@ float TKpPrintObject::XToInches(float x) const {
     }
 }
 
-float TKpPrintObject::YToInches(float y) const {
-    if (!DryRun && !ImagePrinting) return y;
-    switch (Measurement) {
+float TKpLayout::YToInches(float y) const {
+    if (!CallerUnits()) return y;
+    switch (prn_.Measurement) {
     case mtMM:
-        return MMToInches(y);
+        return MillimetresToInches(y);
     case mtPixels:
         return PixelsToInchesVertical(TruncToInt(y));
     case mtInches:

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+// Print jobs: PrintFromPreview sends a page range to the printer as one job, SetPrintOptions asks the
+// print dialog for that range, PrintAllPagesOn replays the whole report on a printer of the caller's.
+// Each page is drawn by the player (PrintPage).
+#include "print/arith.h"
+#include "print/print_run.h"
+#include <vantrel/print/print_object.h>
+
+#include <QCoreApplication>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace vantrel {
+
+namespace {
+
+// The reasons a print job could not start or end, naming the printer and, when it gave one, its cause.
+std::string JobStartFailed(const TPrinter& printer) {
+    const QString reason = printer.LastError();
+    return (reason.isEmpty() ? QCoreApplication::translate("vantrel::PrintObject",
+                                                           "The print job on \"%1\" could not be started")
+                                   .arg(printer.Name())
+                             : QCoreApplication::translate("vantrel::PrintObject",
+                                                           "The print job on \"%1\" could not be started: %2")
+                                   .arg(printer.Name(), reason))
+        .toStdString();
+}
+std::string JobEndFailed(const TPrinter& printer) {
+    const QString reason = printer.LastError();
+    return (reason.isEmpty()
+                ? QCoreApplication::translate("vantrel::PrintObject",
+                                              "The print job on \"%1\" could not be finished")
+                      .arg(printer.Name())
+                : QCoreApplication::translate("vantrel::PrintObject",
+                                              "The print job on \"%1\" could not be finished: %2")
+                      .arg(printer.Name(), reason))
+        .toStdString();
+}
+
+// Banker's rounding, as the progress bar's percentage is rounded; independent of the FPU rounding mode.
+int RoundHalfEven(long double value) {
+    long double whole = std::floor(value);
+    const long double fraction = value - whole;
+    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(whole, 2.0L) != 0.0L)) whole += 1.0L;
+    return int(whole);
+}
+
+} // namespace
+
+bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn) {
+    TPrintDialogRequest request;
+    request.Title = prn.Title;
+    request.MinPage = 1;
+    request.FromPage = 1;
+    request.ToPage = prn.PageCount;
+    request.MaxPage = prn.PageCount;
+    if (!prn.Platform().ExecutePrintDialog(request)) return false;
+
+    // Only the two numbers are read, not whether the user chose all pages or a range.
+    pages.FromPage = request.FromPage;
+    pages.ToPage = request.ToPage;
+
+    // The print follows the orientation chosen in the dialog; the paper always comes back to the run's.
+    if (prn.PaperSize >= PaperSizeCount)
+        throw std::out_of_range("SetPrintOptions: the paper size is not one of the table's");
+    TPrinter& printer = prn.Platform().Printer();
+    TDevMode mode = printer.GetDevMode();
+    prn.Orientation = mode.Orientation == DMORIENT_PORTRAIT ? poPortrait : poLandscape;
+    mode.PaperSize = std::int16_t(PaperSizeTable[prn.PaperSize].Code);
+    mode.Fields |= DM_PAPERSIZE;
+    printer.SetDevMode(mode);
+    return true;
+}
+
+void TKpPrintObject::PrintFromPreview() {
+    // One job at a time: a printing event's handler that prints again is ignored, as NewPage is.
+    if (State().OnCallerCanvas() || State().PrintJob) return;
+    if (!run_->Pages)
+        throw std::logic_error("PrintFromPreview: no run is active, so there are no pages to print");
+
+    AutomaticPaging = false;
+    WritePrinterSpecs(false);
+    if (ShowPrintDialog && !SetPrintOptions(*run_->Pages, *this)) return;
+
+    const int fromPage = run_->Pages->FromPage;
+    const int toPage = run_->Pages->ToPage;
+    if (toPage >= fromPage && (fromPage < 1 || toPage > run_->Pages->Count()))
+        throw std::out_of_range("PrintFromPreview: pages " + std::to_string(fromPage) + " to " +
+                                std::to_string(toPage) + " are not all in the report of " +
+                                std::to_string(run_->Pages->Count()) + " pages");
+
+    State().Target = TRunTarget::Printer;
+
+    const long long pagesInRange = (long long)toPage + 1 - fromPage;
+    const float step = pagesInRange > 0 ? float(ext::Quotient(100.0L, pagesInRange)) : 0.0f;
+    float done = 0.0f;
+
+    // The printing window is this job's own; only it is closed at the end.
+    const bool ownWindow = ShowProgress;
+    if (ownWindow) {
+        run_->ProgressBar = platform_.CreateProgressWindow();
+        // Set before the window can be clicked, so its Cancel always reaches this job.
+        ActivePrintObject = this;
+        run_->ProgressBar->SetCancelVisible(true);
+        State().CancelStopsJob = true;
+        run_->ProgressBar->SetDisplayText(KpString(1012));
+        run_->ProgressBar->PlaceOverMainWindow();
+        run_->ProgressBar->Show();
+        run_->ProgressBar->UpdateBar(0);
+    }
+    // An event handler may close the window (Abort) while the job runs, so it is looked up at each use.
+    const auto setBar = [&](int position) {
+        if (ownWindow && run_->ProgressBar) run_->ProgressBar->UpdateBar(position);
+    };
+
+    State().PrintJob = true;
+    TCanvas* const previewCanvas = TheCanvas;
+    TPrinter& printer = platform_.Printer();
+    // A cancel stops this job, not the run: a preview still open goes on drawing its pages (unless a
+    // handler ended the run meanwhile).
+    const bool runWasGoing = State().Going;
+    // A handler that ends the run while it prints frees the preview whose canvas this was.
+    const unsigned printedRun = run_->RunSerial;
+
+    const auto endPrinting = [&] {
+        const bool sameRun = State().Open() && run_->RunSerial == printedRun;
+        if (runWasGoing && sameRun) State().Going = true;
+        State().Target = TRunTarget::PreviewPage;
+        if (sameRun)
+            TheCanvas = previewCanvas;
+        else if (!State().Open())
+            TheCanvas = nullptr;
+        else if (run_->PreviewForm)
+            TheCanvas = &run_->PreviewForm->GetCurrentPage(); // a run a handler began: its own page
+        if (ownWindow) CloseProgressBar();
+        State().PrintJob = false;
+    };
+
+    bool stopped = false; // by a cancel confirmed in the printing window
+    try {
+        if (BeforePrint) BeforePrint(this);
+
+        printer.Title = Title;
+        if (!printer.BeginDoc()) {
+            throw std::runtime_error(JobStartFailed(printer));
+        }
+        TheCanvas = &printer.Canvas();
+        Layout().CalculateMeasurements();
+
+        if (OnFirstPage) OnFirstPage(this);
+
+        for (int i = fromPage; i <= toPage; ++i) {
+            // The sheet for the next page is started only when that page comes, so a cancelled job
+            // does not end on a blank sheet.
+            if (i > fromPage) {
+                printer.NewPage();
+                Layout().SetTopOfPage();
+            }
+            const TKpPageList* page = run_->Pages ? run_->Pages->Get(i) : nullptr;
+            if (!page) throw std::logic_error("PrintFromPreview: the report was ended while it was printing");
+            PrintPage(*page, i);
+
+            done = float(ext::Sum(done, step));
+            setBar(RoundHalfEven(done));
+            platform_.ProcessMessages();
+            if (!State().Going) {
+                stopped = true;
+                break;
+            }
+        }
+
+        if (OnLastPage) OnLastPage(this);
+        setBar(100);
+        if (stopped && printer.Printing() && !printer.OutputFileFor(Title).isEmpty()) {
+            // A stopped job into a file is abandoned, so the file keeps what it held: unlike paper, a
+            // part of a report in its place would pass for the whole.
+            printer.Abort();
+        } else {
+            // A handler may have ended the job already (Abort); the pages sent so far are printed
+            // either way.
+            if (printer.Printing() && !printer.EndDoc()) {
+                throw std::runtime_error(JobEndFailed(printer));
+            }
+            if (AfterPrint) AfterPrint(this);
+        }
+    } catch (...) {
+        // The job is abandoned, not left open, and the preview gets its canvas back.
+        if (printer.Printing()) printer.Abort();
+        endPrinting();
+        throw;
+    }
+    endPrinting();
+}
+
+bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool(int)>& afterPage) {
+    if (State().OnCallerCanvas() || State().PrintJob) return false;
+    if (!run_->Pages)
+        throw std::logic_error("PrintAllPagesOn: no run is active, so there are no pages to print");
+
+    // As PrintFromPreview: replayed on a printer, the pages take the printer's metrics and gutters.
+    AutomaticPaging = false;
+    State().Target = TRunTarget::Printer;
+    State().PrintJob = true;
+    TCanvas* const previewCanvas = TheCanvas;
+    const unsigned printedRun = run_->RunSerial;
+    const auto endPrinting = [&] {
+        State().Target = TRunTarget::PreviewPage;
+        if (State().Open() && run_->RunSerial == printedRun)
+            TheCanvas = previewCanvas;
+        else if (!State().Open())
+            TheCanvas = nullptr;
+        State().PrintJob = false;
+    };
+
+    bool complete = true;
+    try {
+        printer.Title = Title;
+        if (!printer.BeginDoc()) {
+            throw std::runtime_error(JobStartFailed(printer));
+        }
+        TheCanvas = &printer.Canvas();
+        Layout().CalculateMeasurements();
+        const int count = run_->Pages->Count();
+        for (int i = 1; i <= count; ++i) {
+            if (i > 1) {
+                printer.NewPage();
+                Layout().SetTopOfPage();
+            }
+            const TKpPageList* page = run_->Pages ? run_->Pages->Get(i) : nullptr;
+            if (!page) throw std::logic_error("PrintAllPagesOn: the report was ended while it was printing");
+            PrintPage(*page, i);
+            if (afterPage && !afterPage(i)) {
+                complete = false;
+                break;
+            }
+        }
+        if (!complete) {
+            printer.Abort();
+        } else if (!printer.EndDoc()) {
+            throw std::runtime_error(JobEndFailed(printer));
+        }
+    } catch (...) {
+        if (printer.Printing()) printer.Abort();
+        endPrinting();
+        throw;
+    }
+    endPrinting();
+    return complete;
+}
+
+} // namespace vantrel
