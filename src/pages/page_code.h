@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -124,10 +125,13 @@ private:
     void PutNumber(std::uint64_t value);
 };
 
-// The texts a reader made, each kept as long as the reader.
+// The texts a reader makes, in two places taken in turn: a text is made in the place the text before it
+// is not in, so the one Next() returned last stays while Peek() makes the one after it. No allocation
+// per text once the places have grown to a page's longest text.
 struct TKpPageReader::TMade {
-    std::deque<TKpText> Texts;
-    std::deque<std::string> Unpacked;
+    std::optional<TKpText> Texts[2];
+    std::string Unpacked[2];
+    int Place = 0; // where the last text was made
 };
 
 struct TKpPages::TStore {

@@ -69,11 +69,11 @@ bool FitsLatin1(QStringView text) {
     return true;
 }
 
-// A text of the code made into a command, its characters adopted from `chars` as they are.
-TKpText& MakeText(std::deque<TKpText>& texts, const TKpCodeEntry& entry, const char* chars) {
+// A text of the code made into a command in `text`, its characters adopted from `chars` as they are.
+TKpText& MakeText(std::optional<TKpText>& text, const TKpCodeEntry& entry, const char* chars) {
     const TKpTextStyle& style = *entry.Style;
-    return texts.emplace_back(TKpText::TCharsAdopted{}, entry.X, style.Y, chars, entry.Length, entry.Latin1,
-                              style.Brush, style.Align, style.Anchor);
+    return text.emplace(TKpText::TCharsAdopted{}, entry.X, style.Y, chars, entry.Length, entry.Latin1,
+                        style.Brush, style.Align, style.Anchor);
 }
 
 } // namespace
@@ -217,7 +217,9 @@ std::span<const TKpPrintCommand* const> TKpPageList::Commands() const {
                                       style.Align, style.Anchor);
         } else if (code.IsSealed) {
             // The characters stay in the arena as long as the page.
-            MakeText(lookup.Texts, entry, entry.Chars);
+            const TKpTextStyle& style = *entry.Style;
+            lookup.Texts.emplace_back(TKpText::TCharsAdopted{}, entry.X, style.Y, entry.Chars, entry.Length,
+                                      entry.Latin1, style.Brush, style.Align, style.Anchor);
         } else {
             // The open page's code moves as it grows: the text keeps a copy.
             const QString text =
@@ -253,13 +255,14 @@ const TKpPrintCommand* TKpPageReader::Peek() {
         return next_;
     }
     if (!made_) made_ = std::make_unique<TMade>();
+    const int place = made_->Place ^ 1;
+    made_->Place = place;
     const char* chars = entry.Chars;
     if (entry.Packed) {
-        std::string& unpacked = made_->Unpacked.emplace_back();
-        UnpackText(entry, unpacked);
-        chars = unpacked.data();
+        UnpackText(entry, made_->Unpacked[place]);
+        chars = made_->Unpacked[place].data();
     }
-    next_ = &MakeText(made_->Texts, entry, chars);
+    next_ = &MakeText(made_->Texts[place], entry, chars);
     return next_;
 }
 

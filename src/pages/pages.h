@@ -55,8 +55,9 @@ private:
     std::unique_ptr<TCode> code_;
 };
 
-/// Reads a page's commands in order without building the page's own list of them. Every command it
-/// returns stays valid as long as the reader (and the page). The page must not change while it is read.
+/// Reads a page's commands in order without building the page's own list of them. A command Next()
+/// returns stays valid until Next() is called again; Peek() shows that next command without ending the
+/// one before. The page must not change while it is read.
 class VANTREL_EXPORT TKpPageReader {
 public:
     /// Reads `page` from its first command.
@@ -70,7 +71,7 @@ public:
     const TKpPrintCommand* Next();
 
 private:
-    // The texts the reader has made (pages/page_code.h).
+    // The texts the reader makes, in two places taken in turn (pages/page_code.h).
     struct TMade;
     const TKpPageList& page_;
     std::unique_ptr<TMade> made_;
