@@ -306,11 +306,10 @@ TEST(TablePdf, TwoHundredRowsReadTheirHeadingAtTheTopOfEachPageAndThePageTotalIn
     table.SetAlternateShading(0xEEEEEE);
     table.SetHeadingRule(2);
     for (int i = 1; i <= 200; ++i) {
-        // Every seventh row wraps to two lines, so rows of two heights meet the page's end.
-        const QString text = i % 7 == 0 ? QStringLiteral("item %1 with a description long enough to need a "
-                                                         "second line in its column")
-                                              .arg(i)
-                                        : QStringLiteral("item %1").arg(i);
+        // Every seventh row wraps to more lines, so rows of two heights meet the page's end.
+        const QString text =
+            i % 7 == 0 ? QStringLiteral("item %1 ").arg(i) + QStringLiteral("más texto ").repeated(8)
+                       : QStringLiteral("item %1").arg(i);
         table.AddRow({QStringLiteral("d%1").arg(i), text, QStringLiteral("%1,00").arg(i * 10)});
     }
     table.End();
@@ -336,13 +335,14 @@ TEST(TablePdf, TwoHundredRowsReadTheirHeadingAtTheTopOfEachPageAndThePageTotalIn
         EXPECT_TRUE(lines.last().contains(QStringLiteral("Página %1 de %2").arg(p).arg(pages)))
             << lines.last().toStdString();
         // Every row on the page whole: its first line holds the date, the item and the amount; a wrapped
-        // description's second line follows it on the same page.
+        // description's further lines follow it on the same page.
         static const QRegularExpression row(
             QStringLiteral("^\\s*d(\\d+)\\s+item (\\d+)\\b.*\\s(\\d+),00\\s*$"));
+        static const QRegularExpression continuation(QStringLiteral("^\\s*((más|texto)\\s*)+$"));
         for (qsizetype l = 1; l + 1 < lines.size(); ++l) {
             const auto match = row.match(lines[l]);
             if (!match.hasMatch()) {
-                EXPECT_TRUE(lines[l].contains(QStringLiteral("second line"))) << lines[l].toStdString();
+                EXPECT_TRUE(continuation.match(lines[l]).hasMatch()) << lines[l].toStdString();
                 continue;
             }
             const int i = match.captured(1).toInt();
@@ -350,9 +350,8 @@ TEST(TablePdf, TwoHundredRowsReadTheirHeadingAtTheTopOfEachPageAndThePageTotalIn
             EXPECT_EQ(match.captured(2).toInt(), i);
             EXPECT_EQ(match.captured(3).toInt(), i * 10);
             if (i % 7 == 0) {
-                ASSERT_LT(l + 1, lines.size() - 1) << "row " << i << " is split from its second line";
-                EXPECT_TRUE(lines[l + 1].contains(QStringLiteral("second line")))
-                    << lines[l + 1].toStdString();
+                ASSERT_LT(l + 1, lines.size() - 1) << "row " << i << " is split from its next line";
+                EXPECT_TRUE(continuation.match(lines[l + 1]).hasMatch()) << lines[l + 1].toStdString();
             }
             next = i + 1;
         }
