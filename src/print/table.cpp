@@ -20,10 +20,6 @@ constexpr long double kCellInset = 0.04L;
 // Slack in comparing line positions, which are floats of inches.
 constexpr long double kSlack = 0.0001L;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("vantrel::PrintObject", text);
-}
-
 // Puts the run's automatic paging back as it was when the table's call began: the table pages itself,
 // so a row is never cut by a line that passes the detail area.
 struct TPagingOff {
@@ -50,11 +46,15 @@ bool TKpTable::Fail(const QString& text) const {
 
 bool TKpTable::Usable(bool& cancelled) {
     cancelled = false;
-    if (ended_) return Fail(Tr("The table was ended already; nothing more can be added to it."));
+    if (ended_)
+        return Fail(QCoreApplication::translate(
+            "vantrel::PrintObject", "The table was ended already; nothing more can be added to it."));
     if (!prn_.State().Open() || prn_.State().Stage == TRunStage::Presenting)
-        return Fail(Tr("The table cannot be written: no print run is open (call Start first)."));
+        return Fail(QCoreApplication::translate(
+            "vantrel::PrintObject", "The table cannot be written: no print run is open (call Start first)."));
     if (started_ && prn_.run_->RunSerial != run_)
-        return Fail(Tr("The table cannot be written: the print run it was begun in has ended."));
+        return Fail(QCoreApplication::translate(
+            "vantrel::PrintObject", "The table cannot be written: the print run it was begun in has ended."));
     if (!prn_.State().Going || !prn_.TheCanvas) {
         cancelled = true;
         return false;
@@ -66,15 +66,20 @@ void TKpTable::AddColumn(const QString& heading, float width, int alignment) {
     bool cancelled = false;
     if (!Usable(cancelled)) return;
     if (started_) {
-        Fail(Tr("A column cannot be added to a table whose rows have begun."));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A column cannot be added to a table whose rows have begun."));
         return;
     }
     if (!std::isfinite(width) || !(width > 0.0f)) {
-        Fail(Tr("A table column's width must be a positive number; %1 was given.").arg(double(width)));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A table column's width must be a positive number; %1 was given.")
+                 .arg(double(width)));
         return;
     }
     if (alignment < 0 || alignment > 2) {
-        Fail(Tr("A table column's alignment must be 0 (left), 1 (centre) or 2 (right); %1 was given.")
+        Fail(QCoreApplication::translate(
+                 "vantrel::PrintObject",
+                 "A table column's alignment must be 0 (left), 1 (centre) or 2 (right); %1 was given.")
                  .arg(alignment));
         return;
     }
@@ -84,7 +89,9 @@ void TKpTable::AddColumn(const QString& heading, float width, int alignment) {
     else if (prn_.Measurement == mtPixels)
         inches = prn_.PixelsToInchesHorizontal(int(std::min(width, 1.0e9f)));
     if (!(inches > 0) || !std::isfinite(inches)) {
-        Fail(Tr("A table column's width must be a positive number; %1 was given.").arg(double(width)));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A table column's width must be a positive number; %1 was given.")
+                 .arg(double(width)));
         return;
     }
     columns_.push_back({heading, inches, alignment});
@@ -98,7 +105,8 @@ void TKpTable::SetLeft(float x) {
     bool cancelled = false;
     if (!Usable(cancelled)) return;
     if (started_) {
-        Fail(Tr("A table's left edge cannot move once its rows have begun."));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A table's left edge cannot move once its rows have begun."));
         return;
     }
     long double inches = x;
@@ -107,7 +115,9 @@ void TKpTable::SetLeft(float x) {
     else if (prn_.Measurement == mtPixels)
         inches = prn_.PixelsToInchesHorizontal(int(std::clamp(x, -1.0e9f, 1.0e9f)));
     if (!std::isfinite(inches) || inches < 0) {
-        Fail(Tr("A table's left edge must be a position on the sheet; %1 was given.").arg(double(x)));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A table's left edge must be a position on the sheet; %1 was given.")
+                 .arg(double(x)));
         return;
     }
     left_ = inches;
@@ -263,6 +273,7 @@ void TKpTable::WriteRow(const std::vector<QStringList>& lines, bool shaded, bool
     const qsizetype count = RowLines(lines);
     const bool paging = !prn_.State().OnCallerCanvas();
     const auto newPage = [&] {
+        DrawPendingRule();
         prn_.NewPage();
         rowsOnPage_ = 0;
         page_ = prn_.PageCount;
@@ -286,6 +297,7 @@ void TKpTable::WriteRow(const std::vector<QStringList>& lines, bool shaded, bool
         }
         if (shaded && !whole) Band(prn_.LastY() + height, prn_.LastY() + 2 * height, *shading_);
         WriteLineOfCells(lines, i);
+        if (!heading) DrawPendingRule();
         if (!prn_.PrintingStatus()) return;
     }
     if (shaded) layout.SetBrushColor(brush);
@@ -301,23 +313,31 @@ void TKpTable::WriteHeading() {
     for (const Column& column : columns_)
         headings << column.Heading;
     WriteRow(Wrap(headings), false, true);
-    if (rule_ > 0 && prn_.PrintingStatus()) {
-        const long double bottom = prn_.LastY() + prn_.Layout().GetLineHeightInches();
-        Band(bottom, bottom, 0);
-    }
     prn_.RestoreCurrentFont();
+    // The rule is drawn once the first row under it is written: a text's background would cover it.
+    if (rule_ > 0 && prn_.PrintingStatus()) ruleAt_ = prn_.LastY() + prn_.Layout().GetLineHeightInches();
+}
+
+void TKpTable::DrawPendingRule() {
+    if (!ruleAt_) return;
+    const long double at = *ruleAt_;
+    ruleAt_.reset();
+    if (prn_.PrintingStatus()) Band(at, at, 0);
 }
 
 void TKpTable::AddRow(const QStringList& cells) {
     bool cancelled = false;
     if (!Usable(cancelled)) return;
     if (columns_.empty()) {
-        Fail(Tr("A table needs at least one column before its rows (AddColumn)."));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A table needs at least one column before its rows (AddColumn)."));
         return;
     }
     if (std::size_t(cells.size()) != columns_.size()) {
-        Fail(
-            Tr("A table row has %1 cells; the table has %2 columns.").arg(cells.size()).arg(columns_.size()));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A table row has %1 cells; the table has %2 columns.")
+                 .arg(cells.size())
+                 .arg(columns_.size()));
         return;
     }
     const TPagingOff pagingOff(prn_);
@@ -346,7 +366,9 @@ void TKpTable::AddRow(const QStringList& cells) {
         ++rows_;
         page_ = prn_.PageCount;
     } catch (const std::exception& e) {
-        prn_.run_->Failures.Report(Tr("A table row could not be written."), QString::fromUtf8(e.what()));
+        prn_.run_->Failures.Report(
+            QCoreApplication::translate("vantrel::PrintObject", "A table row could not be written."),
+            QString::fromUtf8(e.what()));
     }
 }
 
@@ -358,7 +380,8 @@ void TKpTable::End() {
     }
     if (columns_.empty()) {
         ended_ = true;
-        Fail(Tr("A table needs at least one column before its rows (AddColumn)."));
+        Fail(QCoreApplication::translate("vantrel::PrintObject",
+                                         "A table needs at least one column before its rows (AddColumn)."));
         return;
     }
     if (!started_) {
@@ -369,9 +392,12 @@ void TKpTable::End() {
         try {
             WriteHeading();
         } catch (const std::exception& e) {
-            prn_.run_->Failures.Report(Tr("A table row could not be written."), QString::fromUtf8(e.what()));
+            prn_.run_->Failures.Report(
+                QCoreApplication::translate("vantrel::PrintObject", "A table row could not be written."),
+                QString::fromUtf8(e.what()));
         }
     }
+    DrawPendingRule();
     ended_ = true;
 }
 

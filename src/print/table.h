@@ -19,8 +19,8 @@ class TKpPrintObject;
 /// line down.
 ///
 /// Columns are laid side by side from the left margin (or SetLeft()), each as wide as AddColumn() says
-/// in the run's unit (#TKpPrintObject::Measurement), its text aligned 0 left, 1 centred, 2 right. A cell
-/// longer than its column wraps at word boundaries inside it (a word longer than the column is cut), and
+/// in the run's unit (vantrel::TKpPrintObject::Measurement), its text aligned 0 left, 1 centred, 2 right. A
+/// cell longer than its column wraps at word boundaries inside it (a word longer than the column is cut), and
 /// the row grows to its tallest cell. A row that does not fit below the current line goes whole to a new
 /// page, through the run's own NewPage() (headers, footers and page numbers as usual), and the heading
 /// row is written again at the top of each page the table continues on (SetRepeatHeader()). Only a row
@@ -84,6 +84,8 @@ private:
     bool Usable(bool& cancelled);
     std::vector<QStringList> Wrap(const QStringList& cells) const;
     void WriteHeading();
+    // Draws the rule under the heading row, when one waits for the first row below it.
+    void DrawPendingRule();
     // Writes `lines` (the cells' lines, column by column) as one row; `shaded` lays it on the band.
     void WriteRow(const std::vector<QStringList>& lines, bool shaded, bool heading);
     // Writes line `index` of every cell at the current line.
@@ -97,6 +99,7 @@ private:
     std::vector<Column> columns_;
     std::optional<long double> left_; // inches
     std::optional<TColor> shading_;
+    std::optional<long double> ruleAt_; // inches from the sheet's top: the rule still to draw
     Word rule_ = 0;
     bool repeatHeader_ = true;
     bool started_ = false;
