@@ -21,6 +21,7 @@ set(VANTREL_PUBLIC_HEADERS
   platform/qt/qt_printer.h
   print/page_number_format.h
   print/print_object.h
+  print/table.h
   preview/preview_widget.h
   preview/preview_window.h
   preview/printer_glyph.h

@@ -178,6 +178,8 @@ public:
         void ShowModal() override {
             if (onShow_) onShow_();
         }
+        // The test stands in for a window that shows the pages.
+        bool ShowsPages() const override { return true; }
 
     private:
         std::function<void()>& onShow_;

@@ -214,7 +214,7 @@
         <translation>no se puede dar formato al texto del número de página</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+20"/>
         <source>a recorded unit is not one of inches, millimetres, pixels</source>
         <translation>una unidad registrada no es pulgadas, milímetros ni píxeles</translation>
     </message>
@@ -304,7 +304,7 @@
         <translation>Preparando informe.......</translation>
     </message>
     <message>
-        <location line="+174"/>
+        <location line="+180"/>
         <source>Error in completing last page.</source>
         <translation>Error al completar la última página.</translation>
     </message>
@@ -319,19 +319,82 @@
         <translation>Error al mostrar o imprimir el informe final.</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+17"/>
         <source>Error cleaning up report pages.</source>
         <translation>Error al liberar las páginas del informe.</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+68"/>
         <source>Abort printing?</source>
         <translation>¿Interrumpir la impresión?</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>The report was not shown: there is no preview window (link the preview library, and run on a desktop).</source>
+        <translation>El informe no se mostró: no hay ventana de vista previa (enlace la biblioteca de vista previa y ejecute en un escritorio).</translation>
     </message>
     <message>
         <location filename="../src/print/headers.cpp" line="+221"/>
         <source>Error in page number formatting.</source>
         <translation>Error en el formato del número de página.</translation>
+    </message>
+    <message>
+        <location filename="../src/print/table.cpp" line="+50"/>
+        <source>The table was ended already; nothing more can be added to it.</source>
+        <translation>La tabla ya se terminó; no se le puede añadir nada más.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The table cannot be written: no print run is open (call Start first).</source>
+        <translation>No se puede escribir la tabla: no hay ninguna impresión abierta (llame antes a Start).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The table cannot be written: the print run it was begun in has ended.</source>
+        <translation>No se puede escribir la tabla: la impresión en la que se comenzó ha terminado.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>A column cannot be added to a table whose rows have begun.</source>
+        <translation>No se puede añadir una columna a una tabla cuyas filas ya han comenzado.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+18"/>
+        <source>A table column&apos;s width must be a positive number; %1 was given.</source>
+        <translation>El ancho de una columna de la tabla debe ser un número positivo; se indicó %1.</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>A table column&apos;s alignment must be 0 (left), 1 (centre) or 2 (right); %1 was given.</source>
+        <translation>La alineación de una columna de la tabla debe ser 0 (izquierda), 1 (centro) o 2 (derecha); se indicó %1.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>A table&apos;s left edge cannot move once its rows have begun.</source>
+        <translation>El borde izquierdo de una tabla no puede moverse una vez comenzadas sus filas.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>A table&apos;s left edge must be a position on the sheet; %1 was given.</source>
+        <translation>El borde izquierdo de una tabla debe ser una posición en la hoja; se indicó %1.</translation>
+    </message>
+    <message>
+        <location line="+214"/>
+        <location line="+51"/>
+        <source>A table needs at least one column before its rows (AddColumn).</source>
+        <translation>Una tabla necesita al menos una columna antes de sus filas (AddColumn).</translation>
+    </message>
+    <message>
+        <location line="-46"/>
+        <source>A table row has %1 cells; the table has %2 columns.</source>
+        <translation>Una fila de la tabla tiene %1 celdas; la tabla tiene %2 columnas.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <location line="+26"/>
+        <source>A table row could not be written.</source>
+        <translation>No se pudo escribir una fila de la tabla.</translation>
     </message>
 </context>
 <context>
@@ -372,7 +435,7 @@
 <context>
     <name>vantrel::TPreviewForm</name>
     <message>
-        <location filename="../src/preview/preview_widget.cpp" line="+331"/>
+        <location filename="../src/preview/preview_widget.cpp" line="+335"/>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
     </message>
@@ -429,25 +492,25 @@
     </message>
     <message>
         <location line="+7"/>
-        <location line="+312"/>
+        <location line="+313"/>
         <location line="+52"/>
         <source>&amp;Save PDF</source>
         <translation>&amp;Guardar PDF</translation>
     </message>
     <message>
-        <location line="-363"/>
+        <location line="-364"/>
         <source>save the report as a PDF file</source>
         <translation>guardar el informe como archivo PDF</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+313"/>
+        <location line="+314"/>
         <location line="+55"/>
         <source>Pages</source>
         <translation>Páginas</translation>
     </message>
     <message>
-        <location line="-366"/>
+        <location line="-367"/>
         <source>show or hide the page miniatures</source>
         <translation>mostrar u ocultar las miniaturas de las páginas</translation>
     </message>
@@ -548,7 +611,7 @@
         <translation>Una miniatura de cada página: pulse una para ver su página</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>There is not enough memory for the page image.</source>
         <translation>No hay memoria suficiente para la imagen de la página.</translation>
     </message>
@@ -656,13 +719,13 @@
         <translation>¿Detener el guardado del archivo PDF?</translation>
     </message>
     <message>
-        <location line="-965"/>
-        <location line="+982"/>
+        <location line="-966"/>
+        <location line="+983"/>
         <source>Save PDF</source>
         <translation>Guardar PDF</translation>
     </message>
     <message>
-        <location line="-1085"/>
+        <location line="-1086"/>
         <source>Print preview</source>
         <translation>Vista preliminar</translation>
     </message>
@@ -682,7 +745,7 @@
         <translation>Imprimir, guardar, zoom y los botones de página</translation>
     </message>
     <message>
-        <location line="+1075"/>
+        <location line="+1076"/>
         <source>PDF files (*.pdf)</source>
         <translation>Archivos PDF (*.pdf)</translation>
     </message>
@@ -780,7 +843,7 @@
 <context>
     <name>vantrel::TQtPrinter</name>
     <message>
-        <location filename="../src/platform/qt/qt_printer.cpp" line="+104"/>
+        <location filename="../src/platform/qt/qt_printer.cpp" line="+105"/>
         <source>the job was refused</source>
         <translation>el trabajo fue rechazado</translation>
     </message>
@@ -791,7 +854,7 @@
     </message>
     <message>
         <location line="+16"/>
-        <location line="+15"/>
+        <location line="+22"/>
         <source>Cannot write the PDF file &quot;%1&quot; (%2).</source>
         <translation>No se puede escribir el archivo PDF «%1» (%2).</translation>
     </message>
@@ -827,7 +890,7 @@
         <translation>No se pudo escribir el archivo PDF «%1».</translation>
     </message>
     <message>
-        <location filename="../src/platform/qt/pdf_document.cpp" line="+295"/>
+        <location filename="../src/platform/qt/pdf_document.cpp" line="+421"/>
         <source>write error</source>
         <translation>error de escritura</translation>
     </message>

@@ -221,7 +221,7 @@ void TKpLayout::WritePageNumber() {
             QCoreApplication::translate("vantrel::PrintObject", "Error in page number formatting."));
         return;
     }
-    if (pageNumber_.ShowTotalPages) *text += QStringLiteral(" of ") + QString::number(prn_.PageCount);
+    if (pageNumber_.ShowTotalPages) *text += prn_.PageTotalSeparator + QString::number(prn_.PageCount);
 
     SaveCurrentFont();
     if (pageNumber_.Font) SetFontInfo(*pageNumber_.Font);

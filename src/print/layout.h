@@ -149,6 +149,8 @@ public:
     void WriteFooter();
     void WritePageNumber();
     const TPageNumberRecord& PageNumber() const { return pageNumber_; }
+    // Between a page's number and the page count: the print object's property, read as pages are shown.
+    const QString& PageTotalSeparator() const { return prn_.PageTotalSeparator; }
     TPageNumberRecord& PageNumber() { return pageNumber_; }
 
     // --- Lines and boxes.

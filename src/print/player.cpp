@@ -312,7 +312,8 @@ private:
             throw TPageNumberGroupError(
                 page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page-number text cannot be formatted"));
         QString line = *number;
-        if (layout_.PageNumber().ShowTotalPages) line += QStringLiteral(" of ") + QString::number(pageCount_);
+        if (layout_.PageNumber().ShowTotalPages)
+            line += layout_.PageTotalSeparator() + QString::number(pageCount_);
         // A centred or right-aligned number is placed by the width of the text written now.
         layout_.WriteText(layout_.ReplayTextX(text, line), text.Y(), line, taLeft);
     }
@@ -346,7 +347,7 @@ private:
 };
 
 void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
-    TKpPlayer(Layout(), platform_, iPage, PageCount).Play(page);
+    TKpPlayer(Layout(), run_->Failures, iPage, PageCount).Play(page);
 }
 
 } // namespace vantrel

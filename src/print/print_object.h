@@ -94,7 +94,7 @@ struct VANTREL_EXPORT TPageNumberRecord {
     QString Text;               ///< text with one `%d` (flags and width allowed) and `%%`; empty: none
     Word Alignment = 0;         ///< 0 left, 1 centred, 2 right-aligned between the margins
     std::optional<TFont> Font;  ///< the number's own font
-    bool ShowTotalPages = true; ///< " of N" follows, N the run's final page count
+    bool ShowTotalPages = true; ///< the separator and N follow, N the run's final page count
 };
 
 /// A numbered column: where it starts and how wide it is.
@@ -123,7 +123,8 @@ struct VANTREL_EXPORT TColumnInfo {
 /// (#TColor); a grey level passed as a 16-bit `shading` uses its low eight bits s as red = green = blue = s.
 ///
 /// Every output call does nothing while no run is open or after a Cancel (PrintingStatus() is false).
-/// Failures inside a run are shown in a message box and the run goes on.
+/// Failures inside a run are shown in a message box and the run goes on; SetErrorHandler() sends them to
+/// the caller instead, and LastError() and Quit()'s result tell whether the run succeeded.
 ///
 /// @code
 /// TKpPrintObject prn;
@@ -156,7 +157,21 @@ public:
     /// prints every page as one job; frees the pages afterwards and gives the printer back its paper.
     /// With a #PreviewHost the preview is shown there and Quit() returns with the run kept open for it;
     /// a later Quit() (or Abort(), or Start()) ends it.
-    void Quit();
+    /// @return true when the run succeeded: no failure was reported from Start() on (LastError() is
+    /// empty); false when one was, or when no run was open (or Quit() was called from inside Quit()).
+    /// A preview asked for where no preview window exists (#Preview on a platform that shows none) is a
+    /// failure.
+    bool Quit();
+    /// The reason of the last failure of the current or last run: the text its message box shows (or
+    /// the error handler received), followed by the system's reason where there is one (a PDF file that
+    /// cannot be written names the file and the cause). Empty while the run has had no failure;
+    /// Start() clears it.
+    QString LastError() const;
+    /// Sends every failure the print object would show in a message box (a misuse such as column 25, a
+    /// page-number text that cannot be formatted, a page that cannot be completed or replayed, a print
+    /// job that fails) to `handler` instead, with the text LastError() then returns; no box is shown. An
+    /// empty handler brings the boxes back. The handler must not end or start a run.
+    void SetErrorHandler(std::function<void(const QString&)> handler);
     /// Ends the run and discards its pages; nothing is shown or printed.
     void Abort();
     /// Asks "Abort printing?" and, on Yes, stops the run's output (#OnCancel fires); the progress window's
@@ -182,9 +197,9 @@ public:
     float GetScale() const;
     /// Sets the scale and works the canvas metrics out again.
     void SetScale(float scaleFactor);
-    /// Whether the page number is followed by " of " and the run's page count.
+    /// Whether the page number is followed by #PageTotalSeparator and the run's page count.
     bool GetShowTotalPages() const;
-    /// Sets whether the page number is followed by " of " and the run's page count.
+    /// Sets whether the page number is followed by #PageTotalSeparator and the run's page count.
     void SetShowTotalPages(bool value);
     /// The page shown in the preview, or the printer's current page while printing.
     int CurrentPageNumber();
@@ -221,6 +236,10 @@ public:
     /// Quit() returns at once with the run still open and its pages kept for that place: the next
     /// Start(), Abort() or Quit() ends the run and frees them. It must outlive every run it is named for.
     TKpPreviewHost* PreviewHost = nullptr;
+    /// What stands between the page number and the run's page count when the total is shown: "Page 1"
+    /// and " of " and "3". Taken as it is (no directive in it is read), when a page's number is written
+    /// and each time the page is shown or printed; `" de "` prints "Página 1 de 3".
+    QString PageTotalSeparator = QStringLiteral(" of ");
     ///@}
 
     /// @name Events
@@ -389,8 +408,9 @@ public:
                               const QString& fontName, Word fontSize, TFontStyles fontStyle);
     void SetFooterInfo(int line, float yPosition, const QString& text, Word alignment, const TFont& font);
     /// The page number: its top at `yPosition`, its text with one `%d` (flags and width allowed; `%%` for a
-    /// percent sign; any other directive is refused with a message), its alignment, whether " of N" follows
-    /// (N the run's final page count) and its font. Written when #PrintPageNumbers is set.
+    /// percent sign; any other directive is refused with a message), its alignment, whether
+    /// #PageTotalSeparator and N follow (N the run's final page count) and its font. Written when
+    /// #PrintPageNumbers is set.
     void SetPageNumberInformation(float yPosition, const QString& text, Word alignment, bool includeTotal,
                                   const QString& fontName, Word fontSize, TFontStyles fontStyle);
     void SetPageNumberInfo(float yPosition, const QString& text, Word alignment, bool includeTotal,
@@ -509,6 +529,8 @@ private:
     // Tests reach the run's state and the layout engine through it, to put the object in states a public
     // call sequence reaches only through printing.
     friend struct TKpTestAccess;
+    // A table writes through the layout engine and reports through the run's failures.
+    friend class TKpTable;
 
     // run.cpp
     void SetPreviewMode(bool value);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "print/canvas_output.h"
+#include "print/failures.h"
 #include "print/layout.h"
 #include "print/recorder.h"
 #include "print/run_state.h"
@@ -25,13 +26,16 @@ namespace vantrel {
 class TKpPrintRun {
 public:
     TKpPrintRun(TKpPrintObject& prn, TPlatform& platform)
-        : Recorder(prn, State, Pages, Canvas), Layout(prn, State, platform, Recorder, Canvas) {
+        : Failures(platform), Recorder(prn, State, Pages, Canvas),
+          Layout(prn, State, Failures, Recorder, Canvas) {
         Canvas.SetLayout(&Layout);
     }
     TKpPrintRun(const TKpPrintRun&) = delete;
     TKpPrintRun& operator=(const TKpPrintRun&) = delete;
 
     TRunState State;
+    // Every message box of the run goes this way; it outlives the pages and the engine that report to it.
+    TKpFailureRoute Failures;
     // The run's pages, from Start to the end of Quit or Abort.
     std::unique_ptr<TKpPages> Pages;
     TKpCanvasOutput Canvas;

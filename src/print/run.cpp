@@ -47,14 +47,15 @@ QString KpString(int id) {
 }
 
 namespace {
-// Runs one step of Quit; a failure inside it is shown with the step's own text and Quit goes on.
-template <class Step> void Guarded(TPlatform& platform, const QString& message, Step&& step) {
+// Runs one step of Quit; a failure inside it is reported with the step's own text, and the cause it
+// carries (a printer's reason: the file and the system's error), and Quit goes on.
+template <class Step> void Guarded(TKpFailureRoute& failures, const QString& message, Step&& step) {
     try {
         step();
-    } catch (const std::exception&) {
-        platform.ShowMessage(message);
+    } catch (const std::exception& e) {
+        failures.Report(message, QString::fromUtf8(e.what()));
     } catch (...) {
-        platform.ShowMessage(message);
+        failures.Report(message);
     }
 }
 } // namespace
@@ -77,6 +78,7 @@ TKpPrintObject::~TKpPrintObject() {
 void TKpPrintObject::Start() {
     // A run still open is ended first, so its store and windows are not left behind.
     if (State().Open()) Abort();
+    run_->Failures.ClearLastError();
 
     // The run records its pages, or draws them straight onto the caller's canvas.
     TRunState& state = State();
@@ -108,7 +110,7 @@ void TKpPrintObject::Start() {
     SetPreviewMode(!direct);
 
     if (!direct) {
-        run_->Pages = std::make_unique<TKpPages>(&platform_);
+        run_->Pages = std::make_unique<TKpPages>(&run_->Failures);
         run_->Recorder.NewPage();
         run_->Pages->FromPage = 1;
         run_->Pages->ToPage = 1;
@@ -194,10 +196,10 @@ void TKpPrintObject::CloseProgressBar() {
     if (ActivePrintObject == this) ActivePrintObject = nullptr;
 }
 
-void TKpPrintObject::Quit() {
+bool TKpPrintObject::Quit() {
     // A handler that Quit itself fires (OnNewPage, the printing events) may call Quit again; the
     // outer call ends the run, and a nested one would show or print it once more without end.
-    if (!State().Open() || State().InQuit) return;
+    if (!State().Open() || State().InQuit) return false;
     State().InQuit = true;
     struct Done {
         TKpPrintRun& run;
@@ -210,14 +212,14 @@ void TKpPrintObject::Quit() {
         // The printer's own settings come back here too, as they do after a recorded run.
         WritePrinterSpecs(true);
         TheCanvas = nullptr;
-        return;
+        return LastError().isEmpty();
     }
 
     // A run shown in place (TKpPreviewHost) stayed open after the Quit that showed it, as it is while a
     // preview window is up; this Quit ends it.
     const bool shownInPlace = !State().Recording() && run_->PreviewForm && run_->PreviewForm->ShowsInPlace();
     if (State().Going && !shownInPlace) {
-        Guarded(platform_,
+        Guarded(run_->Failures,
                 QCoreApplication::translate("vantrel::PrintObject", "Error in completing last page."), [&] {
                     WriteHeader();
                     WriteFooter();
@@ -227,7 +229,7 @@ void TKpPrintObject::Quit() {
         // The pages are complete: from here they are shown or printed, and nothing more is recorded. A
         // handler above may have ended the run already, or begun another one.
         if (State().Recording()) State().Stage = TRunStage::Presenting;
-        Guarded(platform_,
+        Guarded(run_->Failures,
                 QCoreApplication::translate("vantrel::PrintObject", "Error preparing final report."), [&] {
                     // The run's window is closed even when ShowProgress was cleared after Start made it; it
                     // would otherwise stay up with no run behind it.
@@ -241,7 +243,7 @@ void TKpPrintObject::Quit() {
         const MeasureType unit = Measurement;
         AutomaticPaging = false;
         Measurement = mtInches;
-        Guarded(platform_,
+        Guarded(run_->Failures,
                 QCoreApplication::translate("vantrel::PrintObject", "Error showing/printing final report."),
                 [&] {
                     if (Preview)
@@ -252,13 +254,14 @@ void TKpPrintObject::Quit() {
         Measurement = unit;
         AutomaticPaging = paging;
         // The preview in the caller's window goes on showing the pages: they stay until the run ends.
-        if (State().Open() && run_->PreviewForm && run_->PreviewForm->ShowsInPlace()) return;
+        if (State().Open() && run_->PreviewForm && run_->PreviewForm->ShowsInPlace())
+            return LastError().isEmpty();
     } else {
         CloseProgressBar();
     }
 
-    Guarded(platform_, QCoreApplication::translate("vantrel::PrintObject", "Error cleaning up report pages."),
-            [&] {
+    Guarded(run_->Failures,
+            QCoreApplication::translate("vantrel::PrintObject", "Error cleaning up report pages."), [&] {
                 ClearLayoutInformation();
                 run_->Pages.reset();
             });
@@ -271,6 +274,15 @@ void TKpPrintObject::Quit() {
     ReleasePreviewWindow();
     TheCanvas = nullptr;
     if (ActivePrintObject == this && !run_->ProgressBar) ActivePrintObject = nullptr;
+    return LastError().isEmpty();
+}
+
+QString TKpPrintObject::LastError() const {
+    return run_->Failures.LastError();
+}
+
+void TKpPrintObject::SetErrorHandler(std::function<void(const QString&)> handler) {
+    run_->Failures.Handler = std::move(handler);
 }
 
 void TKpPrintObject::Abort() {
@@ -394,6 +406,15 @@ void TKpPrintObject::SetPreviewMode(bool value) {
 void TKpPrintObject::ShowPreview() {
     if (!State().OnPreviewPage() || !run_->PreviewForm || State().PreviewShowing) return;
     TKpPreviewWindow& window = *run_->PreviewForm;
+    // The platform's stand-in shows nothing (no preview window linked, or no desktop): the caller asked
+    // to see the report and must hear that it was not shown.
+    if (!window.ShowsPages()) {
+        run_->Failures.Report(QCoreApplication::translate(
+            "vantrel::PrintObject",
+            "The report was not shown: there is no preview window (link the preview library, and run on a "
+            "desktop)."));
+        return;
+    }
     window.SetStartPercent(StartPercent);
     State().PreviewShowing = true;
     struct Shown {

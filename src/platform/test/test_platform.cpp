@@ -88,6 +88,10 @@ void TTestPreviewWindow::ShowModal() {
     if (platform_.OnShowPreview) platform_.OnShowPreview(*this);
 }
 
+bool TTestPreviewWindow::ShowsPages() const {
+    return platform_.HasPreviewWindow;
+}
+
 TTestProgressWindow::TTestProgressWindow(TTestPlatform& platform) : platform_(platform) {
     ++platform_.ProgressCreated;
     platform_.LiveProgress = this;

@@ -74,6 +74,7 @@ public:
     int GetHeight() override;
     void SetStartPercent(int index) override { StartPercent = index; }
     void ShowModal() override;
+    bool ShowsPages() const override;
 
     TPreviewCaptions Captions;
     TKpPrintObject* Prn = nullptr;
@@ -142,6 +143,9 @@ public:
     std::function<void()> OnPump;
     // Runs when a preview window is shown; the window stays reachable through it.
     std::function<void(TTestPreviewWindow&)> OnShowPreview;
+    // False: the platform has no preview window, as a Qt platform without the preview library; its
+    // preview windows show nothing.
+    bool HasPreviewWindow = true;
 
     TTestPreviewWindow* LivePreview = nullptr;
     TTestProgressWindow* LiveProgress = nullptr;
