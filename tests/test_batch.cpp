@@ -22,9 +22,9 @@ struct CsvCase {
     QList<int> lines;          // the line each starts on
 };
 
-class CsvReads : public ::testing::TestWithParam<CsvCase> {};
+class BatchCsvReads : public ::testing::TestWithParam<CsvCase> {};
 
-TEST_P(CsvReads, GivesTheRecordsAsWritten) {
+TEST_P(BatchCsvReads, GivesTheRecordsAsWritten) {
     const TCsvRead read = ReadCsv(GetParam().text);
     ASSERT_TRUE(read.ok()) << read.Error.toStdString();
     ASSERT_EQ(read.Records.size(), GetParam().fields.size());
@@ -36,7 +36,7 @@ TEST_P(CsvReads, GivesTheRecordsAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rfc4180, CsvReads,
+    Rfc4180, BatchCsvReads,
     ::testing::Values(
         CsvCase{"CrLfLineEnds", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}},
         CsvCase{"LfAloneAndNoLastLineEnd", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {1, 2}},
@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"EmptyQuotedField", "\"\",1\n", {{"", "1"}}, {1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CsvReader, AMalformedRecordIsKeptWithItsErrorAndTheNextOneIsRead) {
-    const TCsvRead read = ReadCsv("a,b\n\"x\"y,1\nc,\"d\n1,2\"3\n");
+TEST(BatchCsvReader, AMalformedRecordIsKeptWithItsErrorAndTheNextOneIsRead) {
+    const TCsvRead read = ReadCsv("a,b\n\"x\"y,1\nc,\"d\n1,2\"3\ne,f\n");
     ASSERT_TRUE(read.ok());
     ASSERT_EQ(read.Records.size(), 4);
     EXPECT_TRUE(read.Records[0].Error.isEmpty());
@@ -63,9 +63,11 @@ TEST(CsvReader, AMalformedRecordIsKeptWithItsErrorAndTheNextOneIsRead) {
     EXPECT_EQ(read.Records[2].Line, 3);
     EXPECT_FALSE(read.Records[2].Error.isEmpty());
     EXPECT_EQ(read.Records[3].Line, 5);
+    EXPECT_TRUE(read.Records[3].Error.isEmpty());
+    EXPECT_EQ(read.Records[3].Fields, QStringList({"e", "f"}));
 }
 
-TEST(CsvReader, AnUnclosedQuoteAndAStrayQuoteAreErrors) {
+TEST(BatchCsvReader, AnUnclosedQuoteAndAStrayQuoteAreErrors) {
     const TCsvRead unclosed = ReadCsv("a\n\"never closed,1\n2\n");
     ASSERT_EQ(unclosed.Records.size(), 2);
     EXPECT_FALSE(unclosed.Records[1].Error.isEmpty());
@@ -74,7 +76,7 @@ TEST(CsvReader, AnUnclosedQuoteAndAStrayQuoteAreErrors) {
     EXPECT_FALSE(stray.Records[0].Error.isEmpty());
 }
 
-TEST(CsvReader, TextThatIsNotUtf8IsRefusedWhole) {
+TEST(BatchCsvReader, TextThatIsNotUtf8IsRefusedWhole) {
     const TCsvRead read = ReadCsv("id\n\xff\xfe\n");
     EXPECT_FALSE(read.ok());
     EXPECT_TRUE(read.Records.isEmpty());
@@ -88,16 +90,16 @@ struct StemCase {
     QString stem; // empty: refused
 };
 
-class Stems : public ::testing::TestWithParam<StemCase> {};
+class BatchStems : public ::testing::TestWithParam<StemCase> {};
 
-TEST_P(Stems, AreSafeOrRefused) {
+TEST_P(BatchStems, AreSafeOrRefused) {
     const TSafeStem stem = SafeFileStem(GetParam().id);
     EXPECT_EQ(stem.Stem, GetParam().stem);
     EXPECT_EQ(stem.Error.isEmpty(), !GetParam().stem.isEmpty()) << stem.Error.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ids, Stems,
+    Ids, BatchStems,
     ::testing::Values(StemCase{"Plain", "loan-17", "loan-17"},
                       StemCase{"AccentsAndSpacesKept", QString::fromUtf8("Pérez, Ana"),
                                QString::fromUtf8("Pérez, Ana")},
@@ -126,9 +128,9 @@ struct RowCase {
     const char* errorWords; // in the first error
 };
 
-class Rows : public ::testing::TestWithParam<RowCase> {};
+class BatchRows : public ::testing::TestWithParam<RowCase> {};
 
-TEST_P(Rows, BadRowsAreSkippedWithTheirLineAndTheOthersTaken) {
+TEST_P(BatchRows, BadRowsAreSkippedWithTheirLineAndTheOthersTaken) {
     const TBatchList list = ReadBatchList(kHeading + GetParam().rows);
     ASSERT_TRUE(list.ok()) << list.Error.toStdString();
     EXPECT_EQ(list.Loans.size(), GetParam().goodLoans);
@@ -136,13 +138,14 @@ TEST_P(Rows, BadRowsAreSkippedWithTheirLineAndTheOthersTaken) {
     for (const TBatchRowError& error : list.Errors)
         lines << error.Line;
     EXPECT_EQ(lines, GetParam().badLines);
-    if (!list.Errors.isEmpty())
+    if (!list.Errors.isEmpty()) {
         EXPECT_TRUE(list.Errors.front().Text.contains(QLatin1String(GetParam().errorWords)))
             << list.Errors.front().Text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Checked, Rows,
+    Checked, BatchRows,
     ::testing::Values(
         RowCase{"Good", "a,2023-01-31,10000,2,Mensual,12\r\nb,2024-02-29,5,0,anual,1\r\n", 2, {}, ""},
         RowCase{"MissingField",
@@ -216,9 +219,9 @@ struct ListErrorCase {
     const char* words;
 };
 
-class ListErrors : public ::testing::TestWithParam<ListErrorCase> {};
+class BatchListErrors : public ::testing::TestWithParam<ListErrorCase> {};
 
-TEST_P(ListErrors, RefuseTheWholeList) {
+TEST_P(BatchListErrors, RefuseTheWholeList) {
     const TBatchList list = ReadBatchList(GetParam().text);
     EXPECT_FALSE(list.ok());
     EXPECT_TRUE(list.Error.contains(QLatin1String(GetParam().words))) << list.Error.toStdString();
@@ -226,7 +229,7 @@ TEST_P(ListErrors, RefuseTheWholeList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Headings, ListErrors,
+    Headings, BatchListErrors,
     ::testing::Values(ListErrorCase{"Empty", "", "empty"},
                       ListErrorCase{"ColumnMissing", "id,date,amount,interest,period\n", "term"},
                       ListErrorCase{"ColumnTwice", "id,date,amount,interest,period,term,ID\n", "twice"},
