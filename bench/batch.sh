@@ -35,6 +35,8 @@ else
     trap 'rm -rf "$WORK"' EXIT
 fi
 export QT_QPA_PLATFORM=offscreen LC_ALL=C
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # N loans with terms spread over the whole range the term takes (12 to 30 payments: the form's and
 # --term's limit), five periods, amounts and rates varied; the same list each run.
