@@ -11,7 +11,7 @@ xvfb xdotool imagemagick cups cups-client printer-driver-cups-pdf poppler-utils 
 qt6-l10n-tools qt6-translations-l10n doxygen
 libpdfbox2-java default-jre-headless libactivation-java libjaxb-api-java python3-pikepdf
 help2man locales man-db debhelper lintian appstream ccache
-at-spi2-core dbus-x11 python3-pyatspi"
+at-spi2-core dbus-x11 python3-pyatspi time"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

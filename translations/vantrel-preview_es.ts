@@ -2,9 +2,143 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>vantrel::TBatch</name>
+    <message>
+        <location filename="../src/app/batch.cpp" line="+61"/>
+        <source>the id is empty</source>
+        <translation>el id está vacío</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the id %1 holds a control character</source>
+        <translation>el id %1 contiene un carácter de control</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>the id %1 is longer than %2 bytes</source>
+        <translation>el id %1 ocupa más de %2 bytes</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>the list is empty; it needs a heading naming the columns id, date, amount, interest, period and term</source>
+        <translation>la lista está vacía; necesita una cabecera que nombre las columnas id, date, amount, interest, period y term</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>line %1: the heading cannot be read: %2</source>
+        <translation>línea %1: no se puede leer la cabecera: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>line %1: the heading names the column %2 twice</source>
+        <translation>línea %1: la cabecera nombra dos veces la columna %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>line %1: the heading names no column %2; it needs id, date, amount, interest, period and term</source>
+        <translation>línea %1: la cabecera no nombra la columna %2; necesita id, date, amount, interest, period y term</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>the row has %1 fields and the heading %2 (a comma in a value needs quotes)</source>
+        <translation>la fila tiene %1 campos y la cabecera %2 (una coma dentro de un valor necesita comillas)</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>the id %1 gives the file name of line %2&apos;s loan</source>
+        <translation>el id %1 da el nombre de archivo del préstamo de la línea %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1 is empty</source>
+        <translation>%1 está vacío</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>%1 is not accepted; it takes K/N, whole numbers with N at least 1 and K from 0 to N - 1</source>
+        <translation>no se acepta %1; admite K/N, números enteros con N al menos 1 y K de 0 a N - 1</translation>
+    </message>
+    <message>
+        <location line="+139"/>
+        <source>the report was not completed</source>
+        <translation>el informe no se completó</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 was not written</source>
+        <translation>no se escribió %1</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>[%1/%2] line %3, %4</source>
+        <translation>[%1/%2] línea %3, %4</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: written</source>
+        <translation>%1: escrito</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: skipped, its files are complete</source>
+        <translation>%1: omitido, sus archivos están completos</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: failed: %2</source>
+        <translation>%1: falló: %2</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>[%1] %2/%3 loans, %4 a second, %5 left</source>
+        <translation>[%1] %2/%3 préstamos, %4 por segundo, faltan %5</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <location line="+6"/>
+        <source>--batch: cannot read %1: %2</source>
+        <translation>--batch: no se puede leer %1: %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>--batch: %1</source>
+        <translation>--batch: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>--out: %1 is a file; it takes a folder</source>
+        <translation>--out: %1 es un archivo; admite una carpeta</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>line %1: skipped: %2</source>
+        <translation>línea %1: omitida: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--out: cannot make the folder %1: %2</source>
+        <translation>--out: no se puede crear la carpeta %1: %2</translation>
+    </message>
+    <message>
+        <location line="+77"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 loans: %2 done, %3 skipped, %4 failed, in %5 (%6 a second)</source>
+        <translation>%1 préstamos: %2 hechos, %3 omitidos, %4 fallidos, en %5 (%6 por segundo)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>failed: line %1: %2</source>
+        <translation>falló: línea %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TCli</name>
     <message>
-        <location filename="../src/app/cli.cpp" line="+66"/>
+        <location filename="../src/app/cli.cpp" line="+67"/>
         <source>YYYY-MM-DD</source>
         <translation>AAAA-MM-DD</translation>
     </message>
@@ -57,16 +191,18 @@
     <message>
         <location line="+2"/>
         <location line="+7"/>
+        <location line="+12"/>
         <source>FILE</source>
         <translation>ARCHIVO</translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-17"/>
+        <location line="+22"/>
         <source>DIR</source>
         <translation>CARPETA</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-21"/>
         <source>Output: write each page as the preview draws it: DIR/page-1.png, ...</source>
         <translation>Salida: escribe cada página como la dibuja la vista preliminar: CARPETA/page-1.png, ...</translation>
     </message>
@@ -101,7 +237,42 @@
         <translation>Muestra las órdenes registradas del informe, página a página y una por línea, en lugar de mostrarlo o imprimirlo.</translation>
     </message>
     <message>
+        <location line="+5"/>
+        <source>Batch: print one PDF per loan of a CSV list (- for standard input) into --out: a heading naming the columns id, date, amount, interest, period and term, then one loan a row.</source>
+        <translation>Lote: imprime un PDF por cada préstamo de una lista CSV (- para la entrada estándar) en --out: una cabecera que nombra las columnas id, date, amount, interest, period y term, y luego un préstamo por fila.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Batch: the folder the files go into, DIR/ID.pdf for each loan; made when missing.</source>
+        <translation>Lote: la carpeta donde van los archivos, DIR/ID.pdf para cada préstamo; se crea si no existe.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Batch: loans printed at once, 1 to 256 (default: the number of processors).</source>
+        <translation>Lote: préstamos impresos a la vez, de 1 a 256 (por omisión, el número de procesadores).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Batch: only the rows whose number (the first row 0) modulo N is K, to spread one list over N machines.</source>
+        <translation>Lote: solo las filas cuyo número (la primera fila es la 0) módulo N es K, para repartir una lista entre N máquinas.</translation>
+    </message>
+    <message>
         <location line="+4"/>
+        <source>Batch: write each schedule&apos;s rows as DIR/ID.csv as well.</source>
+        <translation>Lote: escribe también las filas de cada tabla como DIR/ID.csv.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Batch: skip the loans whose files are already complete.</source>
+        <translation>Lote: omite los préstamos cuyos archivos ya están completos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Batch: declare the PDF files accessible (tagged, PDF/UA-1).</source>
+        <translation>Lote: declara accesibles los archivos PDF (etiquetados, PDF/UA-1).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Show this text.</source>
         <translation>Muestra este texto.</translation>
     </message>
@@ -137,6 +308,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>--jobs: %1 is not accepted; it takes a whole number from 1 to %2</source>
+        <translation>--jobs: no se acepta %1; admite un número entero de 1 a %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>--printer: the value is empty; it takes a printer queue name</source>
         <translation>--printer: el valor está vacío; admite el nombre de una cola de impresión</translation>
     </message>
@@ -147,11 +323,31 @@
     </message>
     <message>
         <location line="+1"/>
+        <source>--out: the value is empty; it takes a folder</source>
+        <translation>--out: el valor está vacío; admite una carpeta</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>%1: the value is empty; it takes a file name</source>
         <translation>%1: el valor está vacío; admite un nombre de archivo</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+23"/>
+        <source>--out, --jobs, --shard, --csv-too, --resume and --pdf-ua belong to --batch; give --batch FILE as well</source>
+        <translation>--out, --jobs, --shard, --csv-too, --resume y --pdf-ua son de --batch; indique también --batch ARCHIVO</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--batch needs --out DIR, the folder its files go into</source>
+        <translation>--batch necesita --out DIR, la carpeta donde van sus archivos</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--batch takes every loan from its list; it cannot be combined with --date, --amount, --interest, --period, --term, --report, --preview, --pdf, --png, --zoom, --csv, --printer or --dump</source>
+        <translation>--batch toma cada préstamo de su lista; no se puede combinar con --date, --amount, --interest, --period, --term, --report, --preview, --pdf, --png, --zoom, --csv, --printer ni --dump</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>--dump prints the recorded commands instead of showing or printing the report; it cannot be combined with --preview, --pdf, --png, --csv or --printer</source>
         <translation>--dump muestra las órdenes registradas en lugar de mostrar o imprimir el informe; no se puede combinar con --preview, --pdf, --png, --csv ni --printer</translation>
     </message>
@@ -197,7 +393,12 @@
         <translation>--png: no se puede crear la carpeta %1: %2</translation>
     </message>
     <message>
-        <location line="+306"/>
+        <location line="+196"/>
+        <source>%1 is no loan option</source>
+        <translation>%1 no es una opción del préstamo</translation>
+    </message>
+    <message>
+        <location line="+125"/>
         <source>The amortization report needs --amount, --interest and --period when it runs at once.
 Outputs are put in place only when the whole run succeeds: a failed run leaves every file
 as it was. Devices and FIFOs are written into as they stand; standard output (- or
@@ -225,7 +426,7 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
 </translation>
     </message>
     <message>
-        <location line="-435"/>
+        <location line="-450"/>
         <source>try &apos;%1 --help&apos;</source>
         <translation>pruebe &apos;%1 --help&apos;</translation>
     </message>
@@ -285,7 +486,7 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
         <translation>%1 aparece dos veces</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+46"/>
         <source>the amortization report needs --amount, --interest and --period; missing: %1</source>
         <translation>la tabla de amortización necesita --amount, --interest y --period; falta: %1</translation>
     </message>
@@ -345,6 +546,29 @@ de salida el informe se hace enseguida, sin pantalla y sin diálogos.</translati
         <location line="+3"/>
         <source>no display found, so the form cannot open; wrote a sample schedule to</source>
         <translation>no se encontró ninguna pantalla, así que el formulario no puede abrirse; se escribió una tabla de ejemplo en</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TCsvReader</name>
+    <message>
+        <location filename="../src/app/csv_reader.cpp" line="+23"/>
+        <source>the file is not UTF-8 text</source>
+        <translation>el archivo no es texto UTF-8</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>a quoted field is not closed</source>
+        <translation>un campo entre comillas no se cierra</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>a quoted field goes on after its closing quote</source>
+        <translation>un campo entre comillas sigue tras la comilla que lo cierra</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>a quote inside a field that is not quoted</source>
+        <translation>una comilla dentro de un campo que no va entre comillas</translation>
     </message>
 </context>
 <context>
@@ -672,7 +896,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 <context>
     <name>vantrel::TOutputFile</name>
     <message>
-        <location filename="../src/app/page_export.cpp" line="+124"/>
+        <location filename="../src/app/page_export.cpp" line="+130"/>
         <source>cannot write %1: %2</source>
         <translation>no se puede escribir %1: %2</translation>
     </message>

@@ -3,6 +3,7 @@
 // application's core, into the main form's preview or, where no one watches, into file outputs.
 #include "app/cli.h"
 
+#include "app/batch.h"
 #include "app/main_form.h"
 #include "app/number_text.h"
 #include "app/page_export.h"
@@ -62,7 +63,7 @@ struct TOptionInfo {
     const char* ValueName;
     const char* Description;
 };
-constexpr std::array<TOptionInfo, 15> kOptions = {{
+constexpr std::array<TOptionInfo, 22> kOptions = {{
     {"date", QT_TRANSLATE_NOOP("vantrel::TCli", "YYYY-MM-DD"),
      QT_TRANSLATE_NOOP("vantrel::TCli",
                        "Loan: disbursement date, 1601-01-01 to 9999-12-31 (default 2023-05-07).")},
@@ -97,6 +98,27 @@ constexpr std::array<TOptionInfo, 15> kOptions = {{
          "vantrel::TCli",
          "Print the report's recorded commands, page by page and one a line, instead of showing "
          "or printing it.")},
+    {"batch", QT_TRANSLATE_NOOP("vantrel::TCli", "FILE"),
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Batch: print one PDF per loan of a CSV list (- for standard input) into --out: a "
+                       "heading naming the columns id, date, amount, interest, period and term, then one "
+                       "loan a row.")},
+    {"out", QT_TRANSLATE_NOOP("vantrel::TCli", "DIR"),
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Batch: the folder the files go into, DIR/ID.pdf for each loan; made when missing.")},
+    {"jobs", "N",
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Batch: loans printed at once, 1 to 256 (default: the number of processors).")},
+    {"shard", "K/N",
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Batch: only the rows whose number (the first row 0) modulo N is K, to spread one "
+                       "list over N machines.")},
+    {"csv-too", nullptr,
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Batch: write each schedule's rows as DIR/ID.csv as well.")},
+    {"resume", nullptr,
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Batch: skip the loans whose files are already complete.")},
+    {"pdf-ua", nullptr,
+     QT_TRANSLATE_NOOP("vantrel::TCli", "Batch: declare the PDF files accessible (tagged, PDF/UA-1).")},
     {"help", nullptr, QT_TRANSLATE_NOOP("vantrel::TCli", "Show this text.")},
     {"version", nullptr, QT_TRANSLATE_NOOP("vantrel::TCli", "Show the version.")},
 }};
@@ -188,11 +210,24 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
             if (value == QString::number(steps[i])) o.ZoomIndex = int(i);
         if (!o.ZoomIndex)
             return TCli::tr("--zoom: %1 is not accepted; it takes 60, 70, 80, 90 or 100").arg(Shown(value));
+    } else if (name == u"--jobs") {
+        const int jobs = AllDigits(value) && value.size() <= 3 ? value.toInt() : 0;
+        if (jobs < 1 || jobs > kMaxJobs)
+            return TCli::tr("--jobs: %1 is not accepted; it takes a whole number from 1 to %2")
+                .arg(Shown(value))
+                .arg(kMaxJobs);
+        o.Jobs = jobs;
+    } else if (name == u"--shard") {
+        TShard shard;
+        QString error;
+        if (!ParseShard(value, shard, error)) return QStringLiteral("--shard: ") + error;
+        o.Shard = shard;
     } else {
         if (value.isEmpty()) {
             if (name == u"--printer")
                 return TCli::tr("--printer: the value is empty; it takes a printer queue name");
             if (name == u"--png") return TCli::tr("--png: the value is empty; it takes a folder");
+            if (name == u"--out") return TCli::tr("--out: the value is empty; it takes a folder");
             return TCli::tr("%1: the value is empty; it takes a file name").arg(name);
         }
         if (name == u"--pdf")
@@ -201,13 +236,37 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
             o.PngDir = value;
         else if (name == u"--csv")
             o.Csv = value;
+        else if (name == u"--batch")
+            o.Batch = value;
+        else if (name == u"--out")
+            o.OutDir = value;
         else
             o.Printer = value;
     }
     return {};
 }
 
+// A batch takes its loans from its list and writes its own files: the single loan's options and
+// outputs have no place beside it, and the batch's own options none without it.
+QString CheckBatchCombinations(const TCliOptions& o) {
+    if (o.Batch.isEmpty()) {
+        if (!o.OutDir.isEmpty() || o.Jobs || o.Shard || o.CsvToo || o.Resume || o.PdfUa)
+            return TCli::tr("--out, --jobs, --shard, --csv-too, --resume and --pdf-ua belong to --batch; "
+                            "give --batch FILE as well");
+        return {};
+    }
+    if (o.OutDir.isEmpty()) return TCli::tr("--batch needs --out DIR, the folder its files go into");
+    if (o.Date || o.Amount || o.Interest || o.Period || o.Term || o.Report != TReportChoice::Amortization ||
+        o.Preview || !o.Pdf.isEmpty() || !o.PngDir.isEmpty() || !o.Csv.isEmpty() || !o.Printer.isEmpty() ||
+        o.Dump || o.ZoomIndex)
+        return TCli::tr("--batch takes every loan from its list; it cannot be combined with --date, "
+                        "--amount, --interest, --period, --term, --report, --preview, --pdf, --png, --zoom, "
+                        "--csv, --printer or --dump");
+    return {};
+}
+
 QString CheckCombinations(const TCliOptions& o) {
+    if (QString error = CheckBatchCombinations(o); !error.isEmpty()) return error;
     if (o.Dump &&
         (o.Preview || !o.Pdf.isEmpty() || !o.PngDir.isEmpty() || !o.Csv.isEmpty() || !o.Printer.isEmpty()))
         return TCli::tr("--dump prints the recorded commands instead of showing or printing the report; it "
@@ -611,6 +670,9 @@ TCliParse ParseCommandLine(const QStringList& arguments) {
         if (!option.ValueName) {
             if (name == u"preview") o.Preview = true;
             if (name == u"dump") o.Dump = true;
+            if (name == u"csv-too") o.CsvToo = true;
+            if (name == u"resume") o.Resume = true;
+            if (name == u"pdf-ua") o.PdfUa = true;
             if (name == u"help") o.Help = true;
             if (name == u"version") o.Version = true;
             continue;
@@ -621,6 +683,18 @@ TCliParse ParseCommandLine(const QStringList& arguments) {
     }
     parse.Error = CheckCombinations(o);
     return parse;
+}
+
+QString TakeLoanValue(TCliOptions& options, const QString& option, const QString& value) {
+    static const QStringList loanOptions{QStringLiteral("--date"), QStringLiteral("--amount"),
+                                         QStringLiteral("--interest"), QStringLiteral("--period"),
+                                         QStringLiteral("--term")};
+    if (!loanOptions.contains(option)) return TCli::tr("%1 is no loan option").arg(option);
+    return TakeValue(options, option, value);
+}
+
+QString ShownValue(const QString& value) {
+    return Shown(value);
 }
 
 QString MissingFields(const TCliOptions& options) {
@@ -795,7 +869,7 @@ std::optional<int> Decide(const QStringList& arguments, TCliDecision& decision) 
         }
         FillSampleValues(o);
     }
-    if (o.HasOutput() || o.Preview || decision.Sample) {
+    if ((o.HasOutput() || o.Preview || decision.Sample) && o.Batch.isEmpty()) {
         if (const QString missing = MissingFields(o); !missing.isEmpty()) return UsageError(missing);
     }
     if (const QString error = CheckOutputPaths(o); !error.isEmpty()) return UsageError(error);
@@ -882,6 +956,7 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     if (!decision.Unattended) return RunWithForm(o);
+    if (!o.Batch.isEmpty()) return RunBatch(o);
     return RunUnattended(o, sampleNote);
 }
 

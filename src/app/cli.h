@@ -16,11 +16,19 @@ namespace vantrel {
 
 class TMainForm;
 
+inline constexpr int kMaxJobs = 256;
+
 // Exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;    // the report or an output could not be made
 inline constexpr int kExitUsage = 2;     // a bad option or value; nothing was written
 inline constexpr int kExitNoDisplay = 3; // what was asked needs a display, or nothing can run here
+
+// A part of a batch: the rows whose number modulo Count is Index.
+struct TShard {
+    int Index = 0;
+    int Count = 1;
+};
 
 struct TCliOptions {
     std::optional<QDate> Date;
@@ -35,13 +43,21 @@ struct TCliOptions {
     std::optional<int> ZoomIndex; // 0..4 for 60, 70, 80, 90, 100
     QString Csv;
     QString Printer;
-    bool Dump = false; // print the recorded commands instead of any output
+    bool Dump = false;       // print the recorded commands instead of any output
+    QString Batch;           // a CSV list of loans, one PDF each (app/batch.h); - for standard input
+    QString OutDir;          // where the batch's files go
+    std::optional<int> Jobs; // workers of a batch, 1..kMaxJobs; by default the cores
+    std::optional<TShard> Shard;
+    bool CsvToo = false; // a batch writes each schedule's CSV beside its PDF
+    bool Resume = false; // a batch skips the loans whose files are complete
+    bool PdfUa = false;  // a batch's PDF files are declared PDF/UA (tagged)
     bool Help = false;
     bool Version = false;
 
-    // Any of --pdf, --png, --csv, --printer, --dump: a run that needs no display.
+    // Any of --pdf, --png, --csv, --printer, --dump, --batch: a run that needs no display.
     bool HasOutput() const {
-        return !Pdf.isEmpty() || !PngDir.isEmpty() || !Csv.isEmpty() || !Printer.isEmpty() || Dump;
+        return !Pdf.isEmpty() || !PngDir.isEmpty() || !Csv.isEmpty() || !Printer.isEmpty() || Dump ||
+               !Batch.isEmpty();
     }
 };
 
@@ -55,6 +71,14 @@ struct TCliParse {
 // argument or after "=". Checks every value and the combinations; touches no file. The errors are in the
 // language of the translators installed.
 TCliParse ParseCommandLine(const QStringList& arguments);
+
+// Checks one loan value (--date, --amount, --interest, --period or --term) as the option takes it and
+// stores it in options. The error names the option; empty when the value is taken. A batch's rows are
+// checked with it.
+QString TakeLoanValue(TCliOptions& options, const QString& option, const QString& value);
+
+// A value as a message shows it: quoted, shortened, control characters as '?'.
+QString ShownValue(const QString& value);
 
 // The amortization report needs the amount, interest and period; a run that prints or previews at once
 // without them is refused. Empty when nothing is missing.
