@@ -925,10 +925,11 @@ TEST_F(PreviewWindowTest, EveryToolbarTextReadsWholeInEveryLanguage) {
                         << at.toStdString() << ": " << shown.toStdString();
                 }
                 QToolButton& pages = *form.ThumbnailsButton();
-                if (pages.toolButtonStyle() == Qt::ToolButtonTextOnly)
+                if (pages.toolButtonStyle() == Qt::ToolButtonTextOnly) {
                     EXPECT_LE(pages.fontMetrics().horizontalAdvance(pages.text()),
                               pages.width() - 2 * pages.style()->pixelMetric(QStyle::PM_DefaultFrameWidth))
                         << at.toStdString() << ": " << pages.text().toStdString();
+                }
                 EXPECT_LE(form.ThumbnailsButton()->geometry().right(), form.width()) << at.toStdString();
             }
             EXPECT_FALSE(form.SaveButton()->text().isEmpty()) << "at 1600 pixels Save PDF shows its text";

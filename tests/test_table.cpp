@@ -262,7 +262,9 @@ TEST_F(TableTest, BadInputIsReportedAndWritesNothing) {
         EXPECT_TRUE(handled[0].contains(QString::fromUtf8(bad.says))) << handled[0].toStdString();
         EXPECT_EQ(prn->LastError(), handled[0]);
         EXPECT_TRUE(Platform().Messages.isEmpty()) << "the handler took it, no box";
-        if (prn->PrintingStatus()) EXPECT_EQ(Page(1).Count(), count) << "nothing recorded";
+        if (prn->PrintingStatus()) {
+            EXPECT_EQ(Page(1).Count(), count) << "nothing recorded";
+        }
         prn->Abort();
     }
 }
