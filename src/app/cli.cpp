@@ -62,7 +62,7 @@ struct TOptionInfo {
     const char* ValueName;
     const char* Description;
 };
-constexpr std::array<TOptionInfo, 15> kOptions = {{
+constexpr std::array<TOptionInfo, 16> kOptions = {{
     {"date", QT_TRANSLATE_NOOP("vantrel::TCli", "YYYY-MM-DD"),
      QT_TRANSLATE_NOOP("vantrel::TCli",
                        "Loan: disbursement date, 1601-01-01 to 9999-12-31 (default 2023-05-07).")},
@@ -80,6 +80,10 @@ constexpr std::array<TOptionInfo, 15> kOptions = {{
                        "Run the report at once and open its preview window (needs a display).")},
     {"pdf", QT_TRANSLATE_NOOP("vantrel::TCli", "FILE"),
      QT_TRANSLATE_NOOP("vantrel::TCli", "Output: print the report into a PDF file (- for standard output).")},
+    {"pdf-ua", nullptr,
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Output: make the --pdf file accessible: tagged for screen readers (title, loan "
+                       "lines, the schedule as a table) and declared PDF/UA-1.")},
     {"png", QT_TRANSLATE_NOOP("vantrel::TCli", "DIR"),
      QT_TRANSLATE_NOOP("vantrel::TCli",
                        "Output: write each page as the preview draws it: DIR/page-1.png, ...")},
@@ -212,6 +216,8 @@ QString CheckCombinations(const TCliOptions& o) {
         (o.Preview || !o.Pdf.isEmpty() || !o.PngDir.isEmpty() || !o.Csv.isEmpty() || !o.Printer.isEmpty()))
         return TCli::tr("--dump prints the recorded commands instead of showing or printing the report; it "
                         "cannot be combined with --preview, --pdf, --png, --csv or --printer");
+    if (o.Run.PdfUa && o.Pdf.isEmpty())
+        return TCli::tr("--pdf-ua makes the file of --pdf accessible; give --pdf FILE as well");
     if (o.ZoomIndex && o.PngDir.isEmpty())
         return TCli::tr("--zoom sets the zoom of --png; give --png DIR as well");
     if (!o.Pdf.isEmpty() && !o.Printer.isEmpty())
@@ -451,6 +457,7 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     TKpPrintObject prn(&platform);
     ApplyStoredProperties(prn);
     ApplyUnattendedProperties(prn);
+    ApplyRunOptions(prn, o.Run);
     request.ZoomIndex = o.ZoomIndex.value_or(int(prn.StartPercent));
     platform.SetPreviewFactory(
         [&] { return std::make_unique<TPageExportWindow>(platform.ScreenPixelsPerInch(), request, result); });
@@ -611,6 +618,7 @@ TCliParse ParseCommandLine(const QStringList& arguments) {
         if (!option.ValueName) {
             if (name == u"preview") o.Preview = true;
             if (name == u"dump") o.Dump = true;
+            if (name == u"pdf-ua") o.Run.PdfUa = true;
             if (name == u"help") o.Help = true;
             if (name == u"version") o.Version = true;
             continue;

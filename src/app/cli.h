@@ -36,6 +36,7 @@ struct TCliOptions {
     QString Csv;
     QString Printer;
     bool Dump = false; // print the recorded commands instead of any output
+    TRunOptions Run;   // what the report's output is asked to be (--pdf-ua)
     bool Help = false;
     bool Version = false;
 

@@ -90,7 +90,8 @@ void TKpPrintObject::Start() {
     if (PaperSize >= PaperSizeCount) PaperSize = PAPER_LETTER;
 
     if (!direct) {
-        run_->PreviewForm = PreviewHost ? PreviewHost->CreatePreviewWindow() : platform_.CreatePreviewWindow();
+        run_->PreviewForm =
+            PreviewHost ? PreviewHost->CreatePreviewWindow() : platform_.CreatePreviewWindow();
         run_->PreviewForm->SetCaptions({KpString(1001), KpString(1003), KpString(1004), KpString(1005),
                                         KpString(1006), KpString(1007), KpString(1008), KpString(1009),
                                         KpString(1010), KpString(1011)});
@@ -203,6 +204,7 @@ void TKpPrintObject::Quit() {
         ~Done() { run.State.InQuit = false; }
     } done{*run_};
     if (State().OnCallerCanvas()) {
+        Layout().CloseStructure();
         State().Stage = TRunStage::Idle;
         run_->ImageCanvas = nullptr;
         State().Going = false;
@@ -214,11 +216,12 @@ void TKpPrintObject::Quit() {
 
     // A run shown in place (TKpPreviewHost) stayed open after the Quit that showed it, as it is while a
     // preview window is up; this Quit ends it.
-    const bool shownInPlace =
-        !State().Recording() && run_->PreviewForm && run_->PreviewForm->ShowsInPlace();
+    const bool shownInPlace = !State().Recording() && run_->PreviewForm && run_->PreviewForm->ShowsInPlace();
     if (State().Going && !shownInPlace) {
         Guarded(platform_,
                 QCoreApplication::translate("vantrel::PrintObject", "Error in completing last page."), [&] {
+                    // A table still open ends with the report's text, before the last page's furniture.
+                    Layout().CloseStructure();
                     WriteHeader();
                     WriteFooter();
                     WritePageNumber();

@@ -132,8 +132,7 @@ void TKpLayout::WriteText(float x, float y, const QString& text, TTextAlign alig
         if (py < gutterTop_) py = gutterTop_;
         // The sheet's metrics are unscaled while y is drawn at the scale: the bottom edge is taken at
         // the same scale, or a zoom above 1 would pull texts low on the page up to the middle.
-        const int printableBottom =
-            ScaledPixels(ext::Difference(pageHeightPixels_, gutterBottom_), scale_);
+        const int printableBottom = ScaledPixels(ext::Difference(pageHeightPixels_, gutterBottom_), scale_);
         if (py > printableBottom) py = printableBottom;
         lastY_ = y;
     } else if (y == NextLineMarker) {
@@ -170,7 +169,9 @@ void TKpLayout::WriteText(float x, float y, const QString& text, TTextAlign alig
                        widthPx,
                        ScaledPixelsPerInch(ppiHorizontal_, scale_),
                        prn_.Measurement};
+    const TTextTag tag = TextTagBegins(lastY_);
     Out().Text(*Canvas(), out);
+    TextTagEnds(tag);
 
     Canvas()->Brush = brush;
 }
