@@ -25,12 +25,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>NAME</source>
         <translation>NOMBRE</translation>
     </message>
     <message>
-        <location line="-20"/>
+        <location line="-24"/>
         <source>Loan: Diario, Semanal, Quincenal, Mensual or Anual (any case), or 0 to 4.</source>
         <translation>Préstamo: Diario, Semanal, Quincenal, Mensual o Anual (en mayúsculas o minúsculas), o de 0 a 4.</translation>
     </message>
@@ -56,7 +56,7 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+7"/>
+        <location line="+11"/>
         <source>FILE</source>
         <translation>ARCHIVO</translation>
     </message>
@@ -81,12 +81,17 @@
         <translation>Zoom de --png: 60 (por omisión), 70, 80, 90 o 100.</translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-9"/>
         <source>Output: print the report into a PDF file (- for standard output).</source>
         <translation>Salida: imprime el informe en un archivo PDF (- para la salida estándar).</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+2"/>
+        <source>Output: make the --pdf file accessible: tagged for screen readers (title, loan lines, the schedule as a table) and declared PDF/UA-1.</source>
+        <translation>Salida: hace accesible el archivo de --pdf: etiquetado para lectores de pantalla (título, líneas del préstamo, la tabla de cuotas como tabla) y declarado PDF/UA-1.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Output: write the schedule rows as CSV (- for standard output): date, instalment, capital, interest, balance; dates as YYYY-MM-DD and numbers with a full stop, whatever the language.</source>
         <translation>Salida: escribe las filas de la tabla como CSV (- para la salida estándar): fecha, cuota, capital, interés, saldo; las fechas como AAAA-MM-DD y los números con punto decimal, sea cual sea el idioma.</translation>
     </message>
@@ -157,6 +162,11 @@
     </message>
     <message>
         <location line="+3"/>
+        <source>--pdf-ua makes the file of --pdf accessible; give --pdf FILE as well</source>
+        <translation>--pdf-ua hace accesible el archivo de --pdf; indique también --pdf ARCHIVO</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>--zoom sets the zoom of --png; give --png DIR as well</source>
         <translation>--zoom fija el zoom de --png; indique también --png CARPETA</translation>
     </message>
@@ -197,7 +207,7 @@
         <translation>--png: no se puede crear la carpeta %1: %2</translation>
     </message>
     <message>
-        <location line="+306"/>
+        <location line="+308"/>
         <source>The amortization report needs --amount, --interest and --period when it runs at once.
 Outputs are put in place only when the whole run succeeds: a failed run leaves every file
 as it was. Devices and FIFOs are written into as they stand; standard output (- or
@@ -225,7 +235,7 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
 </translation>
     </message>
     <message>
-        <location line="-435"/>
+        <location line="-437"/>
         <source>try &apos;%1 --help&apos;</source>
         <translation>pruebe &apos;%1 --help&apos;</translation>
     </message>
@@ -245,7 +255,7 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
         <translation>colas: %1</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+66"/>
         <source>the report did not run: a field is empty</source>
         <translation>el informe no se hizo: hay un campo vacío</translation>
     </message>
@@ -285,7 +295,7 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
         <translation>%1 aparece dos veces</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+32"/>
         <source>the amortization report needs --amount, --interest and --period; missing: %1</source>
         <translation>la tabla de amortización necesita --amount, --interest y --period; falta: %1</translation>
     </message>
@@ -649,7 +659,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 %1</translation>
     </message>
     <message>
-        <location filename="../src/app/report.cpp" line="+137"/>
+        <location filename="../src/app/report.cpp" line="+141"/>
         <source>Importe del Prestamo</source>
         <translation>Importe del Prestamo</translation>
     </message>
@@ -672,7 +682,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 <context>
     <name>vantrel::TOutputFile</name>
     <message>
-        <location filename="../src/app/page_export.cpp" line="+124"/>
+        <location filename="../src/app/page_export.cpp" line="+130"/>
         <source>cannot write %1: %2</source>
         <translation>no se puede escribir %1: %2</translation>
     </message>
