@@ -228,6 +228,10 @@ TEST_F(LinksAndTagsRun, StructureIsRecordedOnlyWhenAsked) {
         prn->BeginTableRow(true);
         prn->BeginTableCell();
         prn->WriteLine(1, -1, QStringLiteral("Own"));
+        prn->EndTableCell();
+        prn->BeginPageFurniture();
+        prn->WriteLine(1, -1, QStringLiteral("Repeated heading"));
+        prn->EndPageFurniture();
         prn->EndTable();
         prn->DrawBox(1, 1, 2, 2, 1);
         prn->NewPage();
@@ -242,7 +246,7 @@ TEST_F(LinksAndTagsRun, StructureIsRecordedOnlyWhenAsked) {
                     line.startsWith(QStringLiteral("commBeginArtifact")))
                     roles << line.section(QLatin1Char('='), 1, 1).section(QLatin1Char(' '), 0, 0);
             EXPECT_EQ(roles.join(QLatin1Char(' ')).toStdString(),
-                      "H2 Table TR TH TR TD Table TR TH layout pagination");
+                      "H2 Table TR TH TR TD Table TR TH pagination layout pagination");
             EXPECT_EQ(kinds.count(QStringLiteral("commBeginTag")), kinds.count(QStringLiteral("commEndTag")));
         }
         prn->Abort();

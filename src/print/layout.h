@@ -215,6 +215,10 @@ public:
     void EndTableRow();
     void BeginTableCell();
     void EndTableCell();
+    // What the caller writes from BeginFurniture to EndFurniture is page furniture (a table's heading row
+    // written again at the top of each page it continues on).
+    void BeginFurniture();
+    void EndFurniture();
     // Closes whatever element is still open (the end of the run's pages).
     void CloseStructure();
 
@@ -282,6 +286,7 @@ private:
         bool TableOpen = false, TableExplicit = false;
         bool RowOpen = false, RowExplicit = false, RowHeading = false;
         bool CellOpen = false;
+        bool CallerFurniture = false;
         float RowY = 0;
         int RowPage = 0;
         int TableRows = 0;

@@ -557,6 +557,12 @@ void TKpPrintObject::BeginTableCell() {
 void TKpPrintObject::EndTableCell() {
     Layout().EndTableCell();
 }
+void TKpPrintObject::BeginPageFurniture() {
+    Layout().BeginFurniture();
+}
+void TKpPrintObject::EndPageFurniture() {
+    Layout().EndFurniture();
+}
 
 // --- State of the run.
 

@@ -492,6 +492,10 @@ public:
     void EndTableRow();
     void BeginTableCell();
     void EndTableCell();
+    /// What is written from BeginPageFurniture() to EndPageFurniture() is page furniture, skipped by
+    /// readers: a table's heading row written again at the top of each page the table continues on.
+    void BeginPageFurniture();
+    void EndPageFurniture();
     ///@}
 
     /// @name Replay and printing

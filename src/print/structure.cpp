@@ -167,8 +167,21 @@ void TKpLayout::EndTableCell() {
     structure_.CellOpen = false;
 }
 
+void TKpLayout::BeginFurniture() {
+    if (!Tagging() || !state_.Going || structure_.CallerFurniture) return;
+    structure_.CallerFurniture = true;
+    if (structure_.Furniture++ == 0) Out().BeginArtifact(Canvas(), TArtifactKind::Pagination);
+}
+
+void TKpLayout::EndFurniture() {
+    if (!Tagging() || !structure_.CallerFurniture) return;
+    structure_.CallerFurniture = false;
+    if (--structure_.Furniture == 0) Out().EndArtifact(Canvas());
+}
+
 void TKpLayout::CloseStructure() {
     if (!Tagging()) return;
+    EndFurniture();
     if (structure_.CellOpen) EndTableCell();
     if (structure_.RowOpen) {
         structure_.RowExplicit = true;
