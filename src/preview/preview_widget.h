@@ -48,8 +48,10 @@ public:
     /// Shows `image` from now on; it must outlive the widget or be replaced first.
     void SetImage(const QImage& image);
     /// The links of the page shown: areas in the image's logical pixels and their addresses.
+    ///@{
     void SetLinks(std::vector<std::pair<QRect, QUrl>> links);
     const std::vector<std::pair<QRect, QUrl>>& Links() const { return links_; }
+    ///@}
     /// The link under a point of the widget; an empty address where there is none.
     QUrl LinkAt(const QPoint& point) const;
     /// Opens a clicked link's address (by default QDesktopServices::openUrl); tests put their own.
@@ -60,9 +62,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     /// The pointing hand over a link.
     void mouseMoveEvent(QMouseEvent* event) override;
-    /// A click on a link opens it.
+    /// A click on a link opens it: pressed and let go over the same link.
+    ///@{
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    ///@}
 
 private:
     const QImage* image_;

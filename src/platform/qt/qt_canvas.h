@@ -69,8 +69,8 @@ public:
 
     /// A link drawn on the canvas: its area, in the canvas's coordinates, and its address.
     struct TLink {
-        TRect Area;
-        QUrl Url;
+        TRect Area; ///< corners in order, Right and Bottom exclusive
+        QUrl Url;   ///< an address SafeLinkUrl() takes
     };
     /// Links are kept only by canvases asked to (the preview's page, where they are clicked); the
     /// others make none. Only addresses SafeLinkUrl() takes are kept.
