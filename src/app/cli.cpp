@@ -63,7 +63,7 @@ struct TOptionInfo {
     const char* ValueName;
     const char* Description;
 };
-constexpr std::array<TOptionInfo, 21> kOptions = {{
+constexpr std::array<TOptionInfo, 22> kOptions = {{
     {"date", QT_TRANSLATE_NOOP("vantrel::TCli", "YYYY-MM-DD"),
      QT_TRANSLATE_NOOP("vantrel::TCli",
                        "Loan: disbursement date, 1601-01-01 to 9999-12-31 (default 2023-05-07).")},
