@@ -262,7 +262,7 @@ TEST(BatchOptions, AreTakenWithBatchAndOutOnly) {
     EXPECT_EQ(good.Options.Jobs, 3);
     EXPECT_EQ(good.Options.Shard->Index, 1);
     EXPECT_EQ(good.Options.Shard->Count, 4);
-    EXPECT_TRUE(good.Options.CsvToo && good.Options.Resume && good.Options.PdfUa);
+    EXPECT_TRUE(good.Options.CsvToo && good.Options.Resume && good.Options.Run.PdfUa);
     EXPECT_TRUE(good.Options.HasOutput()) << "a batch needs no display";
 
     for (const char* bad : {"--batch l.csv", "--out d", "--jobs 2", "--resume", "--csv-too --pdf x.pdf",

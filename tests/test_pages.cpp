@@ -37,7 +37,7 @@ TEST(CommandKinds, OrdinalsAndNamesFollowTheOneList) {
     EXPECT_EQ(commMeasure, 43);
     EXPECT_EQ(commPMode, 45);
     EXPECT_STREQ(CommandName(commPolygon), "commPolygon");
-    EXPECT_STREQ(CommandName(CommandSet(46)), "?");
+    EXPECT_STREQ(CommandName(CommandSet(CommandKindCount)), "?");
 }
 
 TEST(PageStore, NewStoreHasNoPagesAndDropsCommandsUntilAPageOpens) {

@@ -810,7 +810,9 @@ TEST(PdfTags, TheLanguageIsTheLocalesUnlessAsked) {
     for (const auto& row : rows) {
         const QString before = printer.PdfLanguage();
         EXPECT_EQ(printer.SetPdfLanguage(QString::fromLatin1(row.Tag)), row.Taken) << row.Tag;
-        if (!row.Taken) EXPECT_EQ(printer.PdfLanguage(), before) << row.Tag;
+        if (!row.Taken) {
+            EXPECT_EQ(printer.PdfLanguage(), before) << row.Tag;
+        }
     }
     EXPECT_EQ(printer.PdfLanguage(),
               saved.name() == QLatin1String("C") ? QStringLiteral("en-US") : saved.name().replace(u'_', u'-'))

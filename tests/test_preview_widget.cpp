@@ -27,6 +27,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace vantrel;
@@ -97,6 +98,47 @@ protected:
     TKpPreviewWidget* widget = nullptr;
     std::unique_ptr<TKpPrintObject> prn;
 };
+
+// A run's links are areas of the page shown where they were placed (an inch in from the sheet's corner at
+// 96 pixels an inch and 100 %), and its bookmarks a list nested by level whose entries lead to their
+// pages; a run without bookmarks shows no list.
+TEST_F(PreviewWidgetTest, LinksAreAreasOfThePageAndBookmarksAListOfPages) {
+    prn->Start();
+    prn->AddBookmark(QStringLiteral("Uno"));
+    prn->AddLink(1.0f, 1.0f, 2.0f, 0.5f, QStringLiteral("https://vantrel.example/uno"));
+    prn->NewPage();
+    prn->AddBookmark(QStringLiteral("Dos"), 1);
+    prn->NewPage();
+    prn->AddBookmark(QStringLiteral("Tres"));
+    prn->Quit();
+    ASSERT_TRUE(widget->ShowsRun());
+    ASSERT_EQ(widget->ZoomScale(), 1.0f);
+
+    const auto links = widget->PageView()->Links();
+    ASSERT_EQ(links.size(), 1u);
+    const QRect area = links[0].first;
+    EXPECT_NEAR(area.left(), 96, 2);
+    EXPECT_NEAR(area.top(), 96, 2);
+    EXPECT_NEAR(area.width(), 192, 2);
+    EXPECT_NEAR(area.height(), 48, 2);
+    EXPECT_EQ(widget->PageView()->LinkAt(area.center()), QUrl(QStringLiteral("https://vantrel.example/uno")));
+    EXPECT_TRUE(widget->PageView()->LinkAt(area.bottomRight() + QPoint(3, 3)).isEmpty());
+
+    QTreeWidget* list = widget->BookmarkList();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "Uno");
+    ASSERT_EQ(list->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->child(0)->text(0), "Dos");
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "Tres");
+    EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 3);
+    emit list->itemClicked(list->topLevelItem(0)->child(0), 0);
+    EXPECT_EQ(widget->GetPageNumber(), 2);
+    EXPECT_TRUE(widget->PageView()->Links().empty()) << "page 2 has no link";
+
+    Run(*prn, 2);
+    EXPECT_FALSE(widget->BookmarkList()->isVisible()) << "a run without bookmarks shows no list";
+}
 
 TEST_F(PreviewWidgetTest, QuitReturnsAtOnceWithThePagesShownInTheWidget) {
     EXPECT_FALSE(widget->ShowsRun());

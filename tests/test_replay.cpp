@@ -75,6 +75,15 @@ void DrawEveryKind(TKpPrintObject& prn, const TImage& picture, bool direct) {
     const float triangle[] = {300, 620, 350, 680, 250, 680};
     prn.Polygon(triangle);
     prn.PrintGraphic(1.0f, 7.5f, 1.0f, 0.5f, picture);
+    // Links, bookmarks and the structure of a tagged run (a heading, a row of column texts, a figure).
+    prn.AddBookmark(QStringLiteral("Mark"), 1);
+    prn.AddLink(1.0f, 8.0f, 2.0f, 0.25f, QStringLiteral("https://vantrel.example/"));
+    prn.SetHeadingLevel(2);
+    prn.WriteLine(1.0f, -1.0f, QStringLiteral("a heading"));
+    prn.SetHeadingLevel(0);
+    prn.WriteLineColumn(1, -1.0f, QStringLiteral("a cell"));
+    prn.SetGraphicAltText(QStringLiteral("described"));
+    prn.PrintGraphic(3.0f, 7.5f, 1.0f, 0.5f, picture);
     if (direct) {
         prn.WriteHeader();
         prn.WriteFooter();
@@ -145,6 +154,7 @@ protected:
 
 TEST_F(ReplayTest, RecordThenReplayDrawsWhatDirectDrawingDraws) {
     UseScreenSizedPrinter();
+    prn->PdfTagged = true; // so the structure's kinds are recorded and replayed too
     TTestCanvas direct(96, 96);
     prn->SetPrinterCanvas(&direct);
     prn->Start();

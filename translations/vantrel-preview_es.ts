@@ -59,7 +59,7 @@
         <translation>no se acepta %1; admite K/N, números enteros con N al menos 1 y K de 0 a N - 1</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location line="+141"/>
         <source>the report was not completed</source>
         <translation>el informe no se completó</translation>
     </message>
@@ -120,7 +120,7 @@
         <translation>--out: no se puede crear la carpeta %1: %2</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+76"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -159,12 +159,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>NAME</source>
         <translation>NOMBRE</translation>
     </message>
     <message>
-        <location line="-20"/>
+        <location line="-24"/>
         <source>Loan: Diario, Semanal, Quincenal, Mensual or Anual (any case), or 0 to 4.</source>
         <translation>Préstamo: Diario, Semanal, Quincenal, Mensual o Anual (en mayúsculas o minúsculas), o de 0 a 4.</translation>
     </message>
@@ -190,7 +190,7 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+7"/>
+        <location line="+11"/>
         <location line="+12"/>
         <source>FILE</source>
         <translation>ARCHIVO</translation>
@@ -217,12 +217,12 @@
         <translation>Zoom de --png: 60 (por omisión), 70, 80, 90 o 100.</translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-9"/>
         <source>Output: print the report into a PDF file (- for standard output).</source>
         <translation>Salida: imprime el informe en un archivo PDF (- para la salida estándar).</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+11"/>
         <source>Output: write the schedule rows as CSV (- for standard output): date, instalment, capital, interest, balance; dates as YYYY-MM-DD and numbers with a full stop, whatever the language.</source>
         <translation>Salida: escribe las filas de la tabla como CSV (- para la salida estándar): fecha, cuota, capital, interés, saldo; las fechas como AAAA-MM-DD y los números con punto decimal, sea cual sea el idioma.</translation>
     </message>
@@ -265,11 +265,6 @@
         <location line="+2"/>
         <source>Batch: skip the loans whose files are already complete.</source>
         <translation>Lote: omite los préstamos cuyos archivos ya están completos.</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Batch: declare the PDF files accessible (tagged, PDF/UA-1).</source>
-        <translation>Lote: declara accesibles los archivos PDF (etiquetados, PDF/UA-1).</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -332,12 +327,7 @@
         <translation>%1: el valor está vacío; admite un nombre de archivo</translation>
     </message>
     <message>
-        <location line="+23"/>
-        <source>--out, --jobs, --shard, --csv-too, --resume and --pdf-ua belong to --batch; give --batch FILE as well</source>
-        <translation>--out, --jobs, --shard, --csv-too, --resume y --pdf-ua son de --batch; indique también --batch ARCHIVO</translation>
-    </message>
-    <message>
-        <location line="+4"/>
+        <location line="+27"/>
         <source>--batch needs --out DIR, the folder its files go into</source>
         <translation>--batch necesita --out DIR, la carpeta donde van sus archivos</translation>
     </message>
@@ -353,6 +343,11 @@
     </message>
     <message>
         <location line="+3"/>
+        <source>--pdf-ua makes the file of --pdf accessible; give --pdf FILE as well</source>
+        <translation>--pdf-ua hace accesible el archivo de --pdf; indique también --pdf ARCHIVO</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>--zoom sets the zoom of --png; give --png DIR as well</source>
         <translation>--zoom fija el zoom de --png; indique también --png CARPETA</translation>
     </message>
@@ -393,7 +388,7 @@
         <translation>--png: no se puede crear la carpeta %1: %2</translation>
     </message>
     <message>
-        <location line="+196"/>
+        <location line="+197"/>
         <source>%1 is no loan option</source>
         <translation>%1 no es una opción del préstamo</translation>
     </message>
@@ -426,12 +421,22 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
 </translation>
     </message>
     <message>
-        <location line="-450"/>
+        <location line="-451"/>
         <source>try &apos;%1 --help&apos;</source>
         <translation>pruebe &apos;%1 --help&apos;</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="-286"/>
+        <source>Output: make the --pdf file (or each file of --batch) accessible: tagged for screen readers (title, loan lines, the schedule as a table) and declared PDF/UA-1.</source>
+        <translation>Salida: hace accesible el archivo de --pdf (o cada archivo de --batch): etiquetado para lectores de pantalla (título, líneas del préstamo, la tabla de cuotas como tabla) y declarado PDF/UA-1.</translation>
+    </message>
+    <message>
+        <location line="+171"/>
+        <source>--out, --jobs, --shard, --csv-too and --resume belong to --batch; give --batch FILE as well</source>
+        <translation>--out, --jobs, --shard, --csv-too y --resume son de --batch; indique también --batch ARCHIVO</translation>
+    </message>
+    <message>
+        <location line="+205"/>
         <source>--printer: there is no printer queue named %1 (%2)</source>
         <translation>--printer: no hay ninguna cola de impresión llamada %1 (%2)</translation>
     </message>
@@ -446,7 +451,7 @@ dejó de leer antes del final (sin más aviso); 2 una opción incorrecta, no se 
         <translation>colas: %1</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+66"/>
         <source>the report did not run: a field is empty</source>
         <translation>el informe no se hizo: hay un campo vacío</translation>
     </message>
@@ -873,7 +878,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 %1</translation>
     </message>
     <message>
-        <location filename="../src/app/report.cpp" line="+137"/>
+        <location filename="../src/app/report.cpp" line="+141"/>
         <source>Importe del Prestamo</source>
         <translation>Importe del Prestamo</translation>
     </message>

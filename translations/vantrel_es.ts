@@ -14,7 +14,7 @@
         <translation>El número de columna debe estar entre 1 y %1.</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+151"/>
         <source>TKpPrintObject Error: array sizes different.</source>
         <translation>Error de TKpPrintObject: las listas tienen tamaños distintos.</translation>
     </message>
@@ -194,7 +194,7 @@
         <translation>Error al fijar el modo del trazo.</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+36"/>
         <source>page-number group on page %1: %2</source>
         <translation>número de página de la página %1: %2</translation>
     </message>
@@ -204,7 +204,7 @@
         <translation>la página termina antes del texto del número de página</translation>
     </message>
     <message>
-        <location line="+124"/>
+        <location line="+144"/>
         <source>no page-number text where one was recorded</source>
         <translation>falta el texto del número de página donde se registró uno</translation>
     </message>
@@ -237,6 +237,11 @@
         <location line="+3"/>
         <source>The print job on &quot;%1&quot; could not be finished: %2</source>
         <translation>No se pudo terminar el trabajo de impresión en «%1»: %2</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>PdfLanguage: &quot;%1&quot; is not a language tag such as es-ES</source>
+        <translation>PdfLanguage: &quot;%1&quot; no es una etiqueta de idioma como es-ES</translation>
     </message>
     <message>
         <location filename="../src/print/run.cpp" line="+19"/>
@@ -304,12 +309,12 @@
         <translation>Preparando informe.......</translation>
     </message>
     <message>
-        <location line="+180"/>
+        <location line="+181"/>
         <source>Error in completing last page.</source>
         <translation>Error al completar la última página.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Error preparing final report.</source>
         <translation>Error al preparar el informe final.</translation>
     </message>
@@ -334,7 +339,7 @@
         <translation>El informe no se mostró: no hay ventana de vista previa (enlace la biblioteca de vista previa y ejecute en un escritorio).</translation>
     </message>
     <message>
-        <location filename="../src/print/headers.cpp" line="+221"/>
+        <location filename="../src/print/headers.cpp" line="+229"/>
         <source>Error in page number formatting.</source>
         <translation>Error en el formato del número de página.</translation>
     </message>
@@ -396,6 +401,21 @@
         <source>A table row could not be written.</source>
         <translation>No se pudo escribir una fila de la tabla.</translation>
     </message>
+    <message>
+        <location filename="../src/print/print_object.cpp" line="+503"/>
+        <source>AddLink: &quot;%1&quot; is not an address a link may lead to; only http and https addresses with a host and mailto addresses are taken.</source>
+        <translation>AddLink: &quot;%1&quot; no es una dirección a la que pueda llevar un enlace; solo se aceptan direcciones http y https con un servidor y direcciones mailto.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>AddLink: the area needs a position and a width and height above 0.</source>
+        <translation>AddLink: el área necesita una posición y un ancho y un alto mayores que 0.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>AddBookmark: a bookmark needs a title.</source>
+        <translation>AddBookmark: un marcador necesita un título.</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TOutputFile</name>
@@ -435,7 +455,7 @@
 <context>
     <name>vantrel::TPreviewForm</name>
     <message>
-        <location filename="../src/preview/preview_widget.cpp" line="+335"/>
+        <location filename="../src/preview/preview_widget.cpp" line="+381"/>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
     </message>
@@ -492,25 +512,25 @@
     </message>
     <message>
         <location line="+7"/>
-        <location line="+313"/>
+        <location line="+368"/>
         <location line="+52"/>
         <source>&amp;Save PDF</source>
         <translation>&amp;Guardar PDF</translation>
     </message>
     <message>
-        <location line="-364"/>
+        <location line="-419"/>
         <source>save the report as a PDF file</source>
         <translation>guardar el informe como archivo PDF</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+314"/>
+        <location line="+369"/>
         <location line="+55"/>
         <source>Pages</source>
         <translation>Páginas</translation>
     </message>
     <message>
-        <location line="-367"/>
+        <location line="-422"/>
         <source>show or hide the page miniatures</source>
         <translation>mostrar u ocultar las miniaturas de las páginas</translation>
     </message>
@@ -611,12 +631,22 @@
         <translation>Una miniatura de cada página: pulse una para ver su página</translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+9"/>
+        <source>Bookmarks</source>
+        <translation>Marcadores</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The report&apos;s bookmarks: click one to show its page</source>
+        <translation>Los marcadores del informe: haga clic en uno para mostrar su página</translation>
+    </message>
+    <message>
+        <location line="+55"/>
         <source>There is not enough memory for the page image.</source>
         <translation>No hay memoria suficiente para la imagen de la página.</translation>
     </message>
     <message>
-        <location line="+171"/>
+        <location line="+209"/>
         <source>of %1</source>
         <translation>de %1</translation>
     </message>
@@ -662,7 +692,7 @@
         <translation>La página %1 no se registró.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+19"/>
         <source>There was an error displaying the page.</source>
         <translation>Se produjo un error al mostrar la página.</translation>
     </message>
@@ -719,13 +749,13 @@
         <translation>¿Detener el guardado del archivo PDF?</translation>
     </message>
     <message>
-        <location line="-966"/>
-        <location line="+983"/>
+        <location line="-1030"/>
+        <location line="+1047"/>
         <source>Save PDF</source>
         <translation>Guardar PDF</translation>
     </message>
     <message>
-        <location line="-1086"/>
+        <location line="-1150"/>
         <source>Print preview</source>
         <translation>Vista preliminar</translation>
     </message>
@@ -745,7 +775,7 @@
         <translation>Imprimir, guardar, zoom y los botones de página</translation>
     </message>
     <message>
-        <location line="+1076"/>
+        <location line="+1140"/>
         <source>PDF files (*.pdf)</source>
         <translation>Archivos PDF (*.pdf)</translation>
     </message>
@@ -770,6 +800,7 @@
         <translation>Las páginas del informe antes de imprimirlas</translation>
     </message>
     <message>
+        <location filename="../src/preview/preview_widget.cpp" line="-842"/>
         <location filename="../src/preview/thumbnails.cpp" line="+36"/>
         <source>Page %1</source>
         <translation>Página %1</translation>
@@ -890,7 +921,7 @@
         <translation>No se pudo escribir el archivo PDF «%1».</translation>
     </message>
     <message>
-        <location filename="../src/platform/qt/pdf_document.cpp" line="+421"/>
+        <location filename="../src/platform/qt/pdf_document.cpp" line="+393"/>
         <source>write error</source>
         <translation>error de escritura</translation>
     </message>

@@ -249,6 +249,7 @@ public:
 struct TBatchSettings {
     QString Folder; // ends with '/'
     bool CsvToo = false;
+    TRunOptions Run; // --pdf-ua, as for one loan
     int ScreenPpi = 96;
 };
 
@@ -310,6 +311,7 @@ TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const T
     TKpPrintObject prn(&platform);
     ApplyStoredProperties(prn);
     ApplyUnattendedProperties(prn);
+    ApplyRunOptions(prn, s.Run); // tagged and declared PDF/UA-1 with --pdf-ua, as for one loan
     // A run on a thread of its own shows no window, not even the silent progress one.
     prn.ShowProgress = false;
     request.ZoomIndex = int(prn.StartPercent);
@@ -515,6 +517,7 @@ int RunBatch(const TCliOptions& o) {
     TBatchSettings settings;
     settings.Folder = o.OutDir.endsWith(u'/') ? o.OutDir : o.OutDir + u'/';
     settings.CsvToo = o.CsvToo;
+    settings.Run = o.Run;
 
     // The workers' platforms are made here, on the main thread: a Qt printer looks for the system's
     // printers as it is made, and the screen is read here once.
@@ -524,8 +527,6 @@ int RunBatch(const TCliOptions& o) {
     for (int w = 0; w < jobs; ++w) {
         auto platform = std::make_unique<TBatchPlatform>();
         platform->QtPrinter().SelectPdfOutput();
-        // Tagged, declared PDF/UA-1: what the printer makes of a report's structure.
-        if (o.PdfUa) platform->QtPrinter().SetPdfUa(true);
         if (w == 0) settings.ScreenPpi = platform->ScreenPixelsPerInch();
         platforms.push_back(std::move(platform));
     }

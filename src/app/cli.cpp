@@ -81,6 +81,10 @@ constexpr std::array<TOptionInfo, 22> kOptions = {{
                        "Run the report at once and open its preview window (needs a display).")},
     {"pdf", QT_TRANSLATE_NOOP("vantrel::TCli", "FILE"),
      QT_TRANSLATE_NOOP("vantrel::TCli", "Output: print the report into a PDF file (- for standard output).")},
+    {"pdf-ua", nullptr,
+     QT_TRANSLATE_NOOP("vantrel::TCli",
+                       "Output: make the --pdf file (or each file of --batch) accessible: tagged for "
+                       "screen readers (title, loan lines, the schedule as a table) and declared PDF/UA-1.")},
     {"png", QT_TRANSLATE_NOOP("vantrel::TCli", "DIR"),
      QT_TRANSLATE_NOOP("vantrel::TCli",
                        "Output: write each page as the preview draws it: DIR/page-1.png, ...")},
@@ -117,8 +121,6 @@ constexpr std::array<TOptionInfo, 22> kOptions = {{
      QT_TRANSLATE_NOOP("vantrel::TCli", "Batch: write each schedule's rows as DIR/ID.csv as well.")},
     {"resume", nullptr,
      QT_TRANSLATE_NOOP("vantrel::TCli", "Batch: skip the loans whose files are already complete.")},
-    {"pdf-ua", nullptr,
-     QT_TRANSLATE_NOOP("vantrel::TCli", "Batch: declare the PDF files accessible (tagged, PDF/UA-1).")},
     {"help", nullptr, QT_TRANSLATE_NOOP("vantrel::TCli", "Show this text.")},
     {"version", nullptr, QT_TRANSLATE_NOOP("vantrel::TCli", "Show the version.")},
 }};
@@ -250,8 +252,8 @@ QString TakeValue(TCliOptions& o, const QString& name, const QString& value) {
 // outputs have no place beside it, and the batch's own options none without it.
 QString CheckBatchCombinations(const TCliOptions& o) {
     if (o.Batch.isEmpty()) {
-        if (!o.OutDir.isEmpty() || o.Jobs || o.Shard || o.CsvToo || o.Resume || o.PdfUa)
-            return TCli::tr("--out, --jobs, --shard, --csv-too, --resume and --pdf-ua belong to --batch; "
+        if (!o.OutDir.isEmpty() || o.Jobs || o.Shard || o.CsvToo || o.Resume)
+            return TCli::tr("--out, --jobs, --shard, --csv-too and --resume belong to --batch; "
                             "give --batch FILE as well");
         return {};
     }
@@ -271,6 +273,8 @@ QString CheckCombinations(const TCliOptions& o) {
         (o.Preview || !o.Pdf.isEmpty() || !o.PngDir.isEmpty() || !o.Csv.isEmpty() || !o.Printer.isEmpty()))
         return TCli::tr("--dump prints the recorded commands instead of showing or printing the report; it "
                         "cannot be combined with --preview, --pdf, --png, --csv or --printer");
+    if (o.Run.PdfUa && o.Pdf.isEmpty() && o.Batch.isEmpty())
+        return TCli::tr("--pdf-ua makes the file of --pdf accessible; give --pdf FILE as well");
     if (o.ZoomIndex && o.PngDir.isEmpty())
         return TCli::tr("--zoom sets the zoom of --png; give --png DIR as well");
     if (!o.Pdf.isEmpty() && !o.Printer.isEmpty())
@@ -510,6 +514,7 @@ int RunUnattended(const TCliOptions& o, const QString& sampleNote) {
     TKpPrintObject prn(&platform);
     ApplyStoredProperties(prn);
     ApplyUnattendedProperties(prn);
+    ApplyRunOptions(prn, o.Run);
     request.ZoomIndex = o.ZoomIndex.value_or(int(prn.StartPercent));
     platform.SetPreviewFactory(
         [&] { return std::make_unique<TPageExportWindow>(platform.ScreenPixelsPerInch(), request, result); });
@@ -672,7 +677,7 @@ TCliParse ParseCommandLine(const QStringList& arguments) {
             if (name == u"dump") o.Dump = true;
             if (name == u"csv-too") o.CsvToo = true;
             if (name == u"resume") o.Resume = true;
-            if (name == u"pdf-ua") o.PdfUa = true;
+            if (name == u"pdf-ua") o.Run.PdfUa = true;
             if (name == u"help") o.Help = true;
             if (name == u"version") o.Version = true;
             continue;

@@ -44,13 +44,13 @@ struct TCliOptions {
     QString Csv;
     QString Printer;
     bool Dump = false;       // print the recorded commands instead of any output
+    TRunOptions Run;         // what the report's output is asked to be (--pdf-ua), for one loan or a batch
     QString Batch;           // a CSV list of loans, one PDF each (app/batch.h); - for standard input
     QString OutDir;          // where the batch's files go
     std::optional<int> Jobs; // workers of a batch, 1..kMaxJobs; by default the cores
     std::optional<TShard> Shard;
     bool CsvToo = false; // a batch writes each schedule's CSV beside its PDF
     bool Resume = false; // a batch skips the loans whose files are complete
-    bool PdfUa = false;  // a batch's PDF files are declared PDF/UA (tagged)
     bool Help = false;
     bool Version = false;
 

@@ -168,7 +168,11 @@ void PrintAmortizationTable(TKpPrintObject& prn, const TAppSettings& settings, c
 
     prn.SetTopOfPage();
     prn.SetFontColor(clBlue);
+    // Read aloud (tagged output), the title is the report's heading; the schedule's rows, written in
+    // the columns, are a table whose first row is the column headings.
+    prn.SetHeadingLevel(1);
     prn.WriteLineCenter(-1, QStringLiteral("Tabla de Amortización"));
+    prn.SetHeadingLevel(0);
     prn.WriteLineCenter(-1, QStringLiteral("Sistema Frances"));
     prn.WriteLineCenter(-1, QStringLiteral("Cuota Fija, Amortización Creciente, Interes Decreciente"));
     prn.WriteLineCenter(-1, QStringLiteral("Fecha del Prestamo: ") + ShortDate(fields.Date));

@@ -93,6 +93,11 @@ void ApplyUnattendedProperties(TKpPrintObject& prn) {
     prn.AfterPrint = nullptr;
 }
 
+void ApplyRunOptions(TKpPrintObject& prn, const TRunOptions& options) {
+    prn.PdfUa = options.PdfUa;
+    prn.PdfLanguage = options.PdfUa ? QStringLiteral("es-ES") : QString();
+}
+
 QDate DefaultLoanDate() {
     return QDate(2023, 5, 7);
 }

@@ -42,6 +42,16 @@ void ApplyStoredProperties(TKpPrintObject& prn);
 // For a run nobody watches: no print dialog to answer, no printing-event messages to read.
 void ApplyUnattendedProperties(TKpPrintObject& prn);
 
+// What a run of the program's reports is asked to give, whoever starts it (the command line, a batch of
+// loans).
+struct TRunOptions {
+    bool PdfUa = false; // PDF files tagged for screen readers and declared PDF/UA-1
+};
+
+// Sets the print object up for `options`. Tagged files declare Spanish, the language of the reports'
+// texts, whatever the user's locale.
+void ApplyRunOptions(TKpPrintObject& prn, const TRunOptions& options);
+
 // The disbursement date the loan calendar starts on.
 QDate DefaultLoanDate();
 

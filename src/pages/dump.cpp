@@ -158,6 +158,23 @@ struct TDumper {
     void operator()(auto, const TKpMeasure& c) { TFields{out}("measure", c.Meas()); }
     void operator()(auto, const TKpPStyle& c) { TFields{out}("style", int(c.Style())); }
     void operator()(auto, const TKpPMode& c) { TFields{out}("mode", int(c.Mode())); }
+    void operator()(auto, const TKpLink& c) {
+        TFields{out}("x", c.X())("y", c.Y())("w", c.Width())("h", c.Height())("url", Quoted(c.Url()));
+    }
+    void operator()(auto, const TKpBookmark& c) {
+        TFields{out}("level", c.Level())("y", c.Y())("title", Quoted(c.Title()));
+    }
+    void operator()(auto, const TKpBeginTag& c) {
+        const TStructTag& tag = c.Tag();
+        TFields fields{out};
+        fields("role", QString::fromLatin1(StructRoleName(tag.Role)));
+        if (tag.Role == TStructRole::TH) fields("scope", int(tag.Scope));
+        if (!tag.Alt.isEmpty()) fields("alt", Quoted(tag.Alt));
+    }
+    void operator()(auto, const TKpBeginArtifact& c) {
+        TFields{out}("kind",
+                     QString::fromLatin1(c.Kind() == TArtifactKind::Pagination ? "pagination" : "layout"));
+    }
 };
 
 } // namespace

@@ -567,5 +567,22 @@ void TKpPages::StorePolygon(std::span<const float> points) {
 void TKpPages::StoreMeasure(int meas) {
     store_->Store<TKpMeasure>(meas);
 }
+void TKpPages::StoreLink(float x, float y, float width, float height, const QString& url) {
+    store_->Add(std::make_unique<TKpLink>(x, y, width, height, url));
+}
+void TKpPages::StoreBookmark(const QString& title, int level, float y) {
+    store_->Add(std::make_unique<TKpBookmark>(title, level, y));
+}
+// Paragraphs and cells open on every line of a tagged report: those without a text of their own are
+// shared like any command of scalars.
+void TKpPages::StoreBeginTag(const TStructTag& tag) {
+    if (tag.Alt.isEmpty())
+        store_->Store<TKpBeginTag>(tag.Role, tag.Scope);
+    else
+        store_->Add(std::make_unique<TKpBeginTag>(tag));
+}
+void TKpPages::StoreBeginArtifact(TArtifactKind kind) {
+    store_->Store<TKpBeginArtifact>(kind);
+}
 
 } // namespace vantrel

@@ -21,6 +21,40 @@ TStructTag TStructTag::Heading(int level) {
     return tag;
 }
 
+const char* StructRoleName(TStructRole role) {
+    switch (role) {
+    case TStructRole::Document:
+        return "Document";
+    case TStructRole::P:
+        return "P";
+    case TStructRole::H1:
+        return "H1";
+    case TStructRole::H2:
+        return "H2";
+    case TStructRole::H3:
+        return "H3";
+    case TStructRole::H4:
+        return "H4";
+    case TStructRole::H5:
+        return "H5";
+    case TStructRole::H6:
+        return "H6";
+    case TStructRole::Table:
+        return "Table";
+    case TStructRole::TR:
+        return "TR";
+    case TStructRole::TH:
+        return "TH";
+    case TStructRole::TD:
+        return "TD";
+    case TStructRole::Figure:
+        return "Figure";
+    case TStructRole::Link:
+        return "Link";
+    }
+    return "?";
+}
+
 QUrl SafeLinkUrl(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > kMaxUrlLength) return {};

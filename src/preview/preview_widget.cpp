@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -38,6 +40,7 @@
 #include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -45,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace vantrel {
 
@@ -268,6 +272,48 @@ private:
 
 TPageImageView::TPageImageView(const QImage& image, QWidget* parent) : QWidget(parent), image_(&image) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    // Only the schemes SafeLinkUrl takes ever get here; the system's handler opens them.
+    OpenLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+void TPageImageView::SetLinks(std::vector<std::pair<QRect, QUrl>> links) {
+    links_ = std::move(links);
+    pressed_.clear();
+    unsetCursor();
+    setToolTip({});
+}
+
+QUrl TPageImageView::LinkAt(const QPoint& point) const {
+    // The last link drawn is on top, as a reader takes it.
+    for (auto it = links_.rbegin(); it != links_.rend(); ++it)
+        if (it->first.contains(point)) return it->second;
+    return {};
+}
+
+void TPageImageView::mouseMoveEvent(QMouseEvent* event) {
+    const QUrl url = LinkAt(event->position().toPoint());
+    if (url.isEmpty()) {
+        unsetCursor();
+        setToolTip({});
+    } else {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(url.toDisplayString());
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TPageImageView::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : QUrl();
+    QWidget::mousePressEvent(event);
+}
+
+// A link opens when the button is let go over the link it was pressed on, as a button's click.
+void TPageImageView::mouseReleaseEvent(QMouseEvent* event) {
+    const QUrl url = event->button() == Qt::LeftButton ? LinkAt(event->position().toPoint()) : QUrl();
+    const QUrl pressed = std::exchange(pressed_, QUrl());
+    if (!url.isEmpty() && url == pressed && OpenLink) OpenLink(url);
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TPageImageView::SetImage(const QImage& image) {
@@ -442,6 +488,23 @@ TKpPreviewWidget::TKpPreviewWidget(TPlatform* platform, QWidget* parent, qreal d
                   TPreviewTexts::tr("A miniature of every page: click one to show its page"));
     body->addWidget(thumbnails_);
 
+    bookmarks_ = new QTreeWidget(this);
+    bookmarks_->setObjectName(QStringLiteral("Bookmarks"));
+    bookmarks_->setHeaderHidden(true);
+    bookmarks_->setColumnCount(1);
+    bookmarks_->setFixedWidth(180);
+    bookmarks_->hide();
+    SetAccessible(bookmarks_, TPreviewTexts::tr("Bookmarks"),
+                  TPreviewTexts::tr("The report's bookmarks: click one to show its page"));
+    connect(bookmarks_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!item || busy_ != TBusy::None || !shown_) return;
+        const int page = item->data(0, Qt::UserRole).toInt();
+        if (page < 1) return;
+        pgNumb_->setText(QString::number(page));
+        PgNumbExit();
+    });
+    body->addWidget(bookmarks_);
+
     previewPane_ = new QScrollArea(this);
     previewPane_->setObjectName(QStringLiteral("PreviewPane"));
     previewPane_->setWidgetResizable(false);
@@ -530,6 +593,7 @@ void TKpPreviewWidget::TakeOver(const TWidgetPreviewWindow* owner) {
     factor_ = 1.0f;
     displayPage_->hide();
     thumbnails_->SetPages(0, 1);
+    ClearBookmarks();
     pgNumb_->clear();
     ClearPageCount();
     UpdateEnabled();
@@ -544,6 +608,7 @@ void TKpPreviewWidget::ReleaseRun() {
     CurrentPage = 0;
     displayPage_->hide();
     thumbnails_->SetPages(0, 1);
+    ClearBookmarks();
     pgNumb_->clear();
     ClearPageCount();
     lastPage_->setToolTip(lastHint_);
@@ -654,7 +719,43 @@ void TKpPreviewWidget::FormShow() {
                           QStringLiteral(")"));
     ShowPageCount();
     if (thumbnails_->isVisible()) ShowThumbnails(true);
+    FillBookmarks();
     ZoomFromUser();
+}
+
+void TKpPreviewWidget::ClearBookmarks() {
+    bookmarks_->clear();
+    bookmarks_->hide();
+}
+
+void TKpPreviewWidget::FillBookmarks() {
+    ClearBookmarks();
+    const TKpPages* pages = PreviewPrn ? PreviewPrn->ReportPages() : nullptr;
+    if (!pages) return;
+    // Each entry nests under the nearest one before it of a lower level, as in a PDF file's outline.
+    std::vector<std::pair<int, QTreeWidgetItem*>> open;
+    for (int number = 1; number <= pages->Count(); ++number) {
+        const TKpPageList* page = pages->Get(number);
+        if (!page) continue;
+        TKpPageReader reader(*page);
+        while (const TKpPrintCommand* command = reader.Next()) {
+            if (command->Command() != commBookmark) continue;
+            const auto* bookmark = dynamic_cast<const TKpBookmark*>(command);
+            if (!bookmark) continue;
+            const int level = std::max(0, bookmark->Level());
+            while (!open.empty() && open.back().first >= level)
+                open.pop_back();
+            auto* item =
+                open.empty() ? new QTreeWidgetItem(bookmarks_) : new QTreeWidgetItem(open.back().second);
+            item->setText(0, bookmark->Title());
+            item->setToolTip(0, TPreviewTexts::tr("Page %1").arg(number));
+            item->setData(0, Qt::UserRole, number);
+            open.emplace_back(level, item);
+        }
+    }
+    if (bookmarks_->topLevelItemCount() == 0) return;
+    bookmarks_->expandAll();
+    bookmarks_->show();
 }
 
 void TKpPreviewWidget::ShowPageCount() {
@@ -929,9 +1030,18 @@ void TKpPreviewWidget::CopyCurrentCanvas() {
             if (!page)
                 throw std::out_of_range(
                     TPreviewTexts::tr("Page %1 was not recorded.").arg(CurrentPage).toStdString());
+            canvas.SetKeepsLinks(true);
+            canvas.ClearLinks();
             Replaying([&] { PreviewPrn->PrintPage(*page, CurrentPage); });
         }
         canvas.EndPainting();
+        std::vector<std::pair<QRect, QUrl>> links;
+        for (const TQtCanvas::TLink& link : canvas.Links())
+            links.emplace_back(QRect(QPoint(link.Area.Left, link.Area.Top),
+                                     QPoint(link.Area.Right - 1, link.Area.Bottom - 1)),
+                               link.Url);
+        canvas.ClearLinks();
+        displayPage_->SetLinks(std::move(links));
         displayPage_->update();
         thumbnails_->SetCurrentPage(CurrentPage);
         UpdatePageAccessibility();

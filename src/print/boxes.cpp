@@ -45,6 +45,7 @@ void TKpLayout::DrawLine(float topX, float topY, float bottomX, float bottomY, W
                    SaturatingAdd(InchesToPixelsVertical(bottomY), -gutterTop_)};
         line.PenWidth = PenWidthOnCanvas(lineWidth);
     }
+    const TLayoutArtifact artifact(*this);
     Out().Line(Canvas(), line);
 }
 

@@ -63,6 +63,25 @@ public:
     void PolyLine(TCanvas& canvas, std::span<const float> values, std::span<const TPointI> points) override;
     void Polygon(TCanvas& canvas, std::span<const float> values, std::span<const TPointI> points) override;
 
+    void Link(TCanvas* canvas, const TLinkOut& link) override {
+        if (canvas) canvas->AddLink(link.Device, link.Url);
+    }
+    void Bookmark(TCanvas* canvas, const TBookmarkOut& bookmark) override {
+        if (canvas) canvas->AddBookmark(bookmark.Title, bookmark.Level, bookmark.DeviceY);
+    }
+    void BeginTag(TCanvas* canvas, const TStructTag& tag) override {
+        if (canvas) canvas->BeginTag(tag);
+    }
+    void EndTag(TCanvas* canvas) override {
+        if (canvas) canvas->EndTag();
+    }
+    void BeginArtifact(TCanvas* canvas, TArtifactKind kind) override {
+        if (canvas) canvas->BeginArtifact(kind);
+    }
+    void EndArtifact(TCanvas* canvas) override {
+        if (canvas) canvas->EndArtifact();
+    }
+
 private:
     TKpLayout* layout_ = nullptr;
 };

@@ -108,6 +108,7 @@ void TKpLayout::WriteLineColumn(Word columnNumber, float y, const QString& text)
         return;
     }
     const float x = float(ext::Sum(columns_[columnNumber - 1].Position, kColumnInset));
+    const TColumnText cell(*this);
     WriteText(InchesToCallerX(x), y, text, taLeft);
 }
 
@@ -123,6 +124,7 @@ void TKpLayout::WriteLineColumnCenter(Word columnNumber, float y, const QString&
     // position would read as a marker in WriteLine.
     const int p = ClampToInt(std::max<long long>(0, (long long)InchesToPixelsHorizontal(column.Length) / 2 +
                                                         InchesToPixelsHorizontal(column.Position) - w / 2));
+    const TColumnText cell(*this);
     WriteTextAtPixel(p, y, text, taCenter);
 }
 
@@ -152,6 +154,7 @@ void TKpLayout::WriteLineColumnRight(Word columnNumber, float y, const QString& 
             break;
         }
     }
+    const TColumnText cell(*this);
     WritePlacedText(x, y, text, taRight);
 }
 

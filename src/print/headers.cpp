@@ -43,6 +43,12 @@ void FillLine(TTextLineRecord& entry, float y, const QString& text, Word alignme
     entry.Font = font;
 }
 
+// Whether a header or footer draws anything: its box, or a line of text.
+bool BandDraws(const TBoxCoordinates& box, const std::array<TTextLineRecord, kBandLines>& lines) {
+    return box.Boxed || std::any_of(lines.begin(), lines.end(),
+                                    [](const TTextLineRecord& line) { return !line.Text.isEmpty(); });
+}
+
 } // namespace
 
 // Where a header or footer line of width w (canvas pixels) starts, in the current unit, between the
@@ -186,6 +192,7 @@ void TKpLayout::SetPageNumberInfo(float yPosition, const QString& text, Word ali
 
 void TKpLayout::WriteHeader() {
     if (!state_.Going) return;
+    const TFurniture furniture(*this, BandDraws(headerBox_, header_));
     DrawBand(headerBox_);
     SaveCurrentFont();
     // A header line placed with a line marker could otherwise page from inside NewPage, which writes
@@ -199,6 +206,7 @@ void TKpLayout::WriteHeader() {
 
 void TKpLayout::WriteFooter() {
     if (!state_.Going) return;
+    const TFurniture furniture(*this, BandDraws(footerBox_, footer_));
     SaveCurrentFont();
     DrawBand(footerBox_);
     const bool paging = prn_.AutomaticPaging;
@@ -223,6 +231,7 @@ void TKpLayout::WritePageNumber() {
     }
     if (pageNumber_.ShowTotalPages) *text += prn_.PageTotalSeparator + QString::number(prn_.PageCount);
 
+    const TFurniture furniture(*this, true);
     SaveCurrentFont();
     if (pageNumber_.Font) SetFontInfo(*pageNumber_.Font);
     const bool paging = prn_.AutomaticPaging;

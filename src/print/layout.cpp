@@ -208,6 +208,9 @@ void TKpLayout::PlaceAboveDetailArea() {
 void TKpLayout::BeginRun() {
     CalculateMeasurements();
 
+    structure_ = TStructure{};
+    structure_.On = prn_.PdfTagged || prn_.PdfUa;
+
     pageNumber_.Text.clear();
 
     // The printable area, in inches whatever unit the caller has chosen.

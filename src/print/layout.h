@@ -192,6 +192,38 @@ public:
     // Places a picture's values (inches or -1) on the current canvas and draws it there.
     void DrawPicture(float x, float y, float w, float h, const TImage& thePicture);
 
+    // --- Links, outline entries and the structure of tagged output (structure.cpp).
+    // A clickable area at (x, y), `width` by `height` (the caller's unit; inches at replay) leading to
+    // `url`, which the caller has checked.
+    void AddLink(float x, float y, float width, float height, const QString& url);
+    // An outline entry at the current line, or at replay at the recorded line `y` (inches).
+    void AddBookmark(const QString& title, int level);
+    void ReplayBookmark(const QString& title, int level, float y);
+    // Whether the run asked for tagged output: taken at the run's start, so a run's structure stays
+    // whole whatever the property does meanwhile.
+    bool TaggedRun() const { return structure_.On; }
+    // The level of the lines written from now on: 0 paragraphs, 1 to 6 headings.
+    void SetHeadingLevel(int level);
+    int HeadingLevel() const { return structure_.HeadingLevel; }
+    // The alternative text of the next picture; a picture without one is page furniture.
+    void SetGraphicAltText(const QString& alt) { structure_.FigureAlt = alt; }
+    // Rows of column texts written while set are heading rows (the first row of a table always is).
+    void SetHeadingRow(bool heading) { structure_.HeadingRow = heading; }
+    // A table, its rows and cells as a caller lays them out itself (a table over pages): what is
+    // written inside a cell is the cell's; texts written in a row outside a cell are a cell each.
+    void BeginTable();
+    void EndTable();
+    void BeginTableRow(bool heading);
+    void EndTableRow();
+    void BeginTableCell();
+    void EndTableCell();
+    // What the caller writes from BeginFurniture to EndFurniture is page furniture (a table's heading row
+    // written again at the top of each page it continues on).
+    void BeginFurniture();
+    void EndFurniture();
+    // Closes whatever element is still open (the end of the run's pages).
+    void CloseStructure();
+
     // --- The run's settings the player replays.
     void SetOrientation(TPrinterOrientation orientation);
 
@@ -245,6 +277,37 @@ private:
     class TShapeMap;
     void PolyShape(const TShapeMap& map, std::span<const float> values, bool polygon);
 
+    // Tagged output: what the texts written now are, and which elements are open.
+    struct TStructure {
+        bool On = false;
+        int HeadingLevel = 0;
+        QString FigureAlt;
+        bool HeadingRow = false;
+        int Furniture = 0;  // inside a header, footer or page number (one artifact around it all)
+        int ColumnText = 0; // inside a column writer: its text is a table cell
+        bool TableOpen = false, TableExplicit = false;
+        bool RowOpen = false, RowExplicit = false, RowHeading = false;
+        bool CellOpen = false;
+        bool CallerFurniture = false;
+        float RowY = 0;
+        int RowPage = 0;
+        int TableRows = 0;
+    };
+    enum class TTextTag { None, Element, Artifact };
+    bool Tagging() const { return structure_.On && !replaying_; }
+    // Opens what the text about to be written at line `y` belongs to; TextTagEnds closes it.
+    TTextTag TextTagBegins(float y);
+    void TextTagEnds(TTextTag tag);
+    void CloseImplicitTable();
+    void OpenTag(const TStructTag& tag);
+    void CloseTag();
+    // Drawing of rules, boxes and shapes is layout furniture in a tagged run.
+    class TLayoutArtifact;
+    // Headers, footers and page numbers are pagination furniture in a tagged run.
+    class TFurniture;
+    // Texts of a column writer are table cells.
+    class TColumnText;
+
     TKpPrintObject& prn_;
     const TRunState& state_;
     TPlatform& platform_;
@@ -283,6 +346,44 @@ private:
     TPageNumberRecord pageNumber_;
     THeaderCoordinates headerBox_;
     TFooterCoordinates footerBox_;
+    TStructure structure_;
+};
+
+// The scopes of tagged output, used by the engine's files.
+class TKpLayout::TLayoutArtifact {
+public:
+    explicit TLayoutArtifact(TKpLayout& layout);
+    ~TLayoutArtifact();
+    TLayoutArtifact(const TLayoutArtifact&) = delete;
+    TLayoutArtifact& operator=(const TLayoutArtifact&) = delete;
+
+private:
+    TKpLayout& layout_;
+    bool on_;
+};
+
+class TKpLayout::TFurniture {
+public:
+    // `draws`: whether anything is drawn inside; an empty header or footer marks nothing.
+    TFurniture(TKpLayout& layout, bool draws);
+    ~TFurniture();
+    TFurniture(const TFurniture&) = delete;
+    TFurniture& operator=(const TFurniture&) = delete;
+
+private:
+    TKpLayout& layout_;
+    bool on_;
+};
+
+class TKpLayout::TColumnText {
+public:
+    explicit TColumnText(TKpLayout& layout) : layout_(layout) { ++layout_.structure_.ColumnText; }
+    ~TColumnText() { --layout_.structure_.ColumnText; }
+    TColumnText(const TColumnText&) = delete;
+    TColumnText& operator=(const TColumnText&) = delete;
+
+private:
+    TKpLayout& layout_;
 };
 
 } // namespace vantrel

@@ -8,6 +8,7 @@
 #include <vantrel/pages/commands.h>
 #include <vantrel/platform/canvas.h>
 #include <vantrel/platform/picture.h>
+#include <vantrel/platform/tagging.h>
 
 #include <QString>
 #include <cstdint>
@@ -41,6 +42,21 @@ struct TLineOut {
 struct TShapePoint {
     float X, Y;
     TPointI Device;
+};
+
+// A clickable area: in inches (recorded) and on the device, and the address.
+struct TLinkOut {
+    float X, Y, Width, Height;
+    TRect Device;
+    const QString& Url;
+};
+
+// An outline entry: the line it leads to in inches (recorded) and on the device.
+struct TBookmarkOut {
+    const QString& Title;
+    int Level;
+    float Y;
+    int DeviceY;
 };
 
 class TKpLayoutOutput {
@@ -118,6 +134,15 @@ public:
     virtual void PolyLine(TCanvas& canvas, std::span<const float> values,
                           std::span<const TPointI> points) = 0;
     virtual void Polygon(TCanvas& canvas, std::span<const float> values, std::span<const TPointI> points) = 0;
+
+    // --- Links, outline entries and the structure of tagged output (the engine tells only runs that
+    // asked for tagged output of the structure).
+    virtual void Link(TCanvas* canvas, const TLinkOut& link) = 0;
+    virtual void Bookmark(TCanvas* canvas, const TBookmarkOut& bookmark) = 0;
+    virtual void BeginTag(TCanvas* canvas, const TStructTag& tag) = 0;
+    virtual void EndTag(TCanvas* canvas) = 0;
+    virtual void BeginArtifact(TCanvas* canvas, TArtifactKind kind) = 0;
+    virtual void EndArtifact(TCanvas* canvas) = 0;
 };
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace vantrel {
 
@@ -27,6 +28,18 @@ void TKpLayout::PrintGraphic(float x, float y, float w, float h, const TImage& t
     if (w != Marker) w = XToInches(w);
     if (h != Marker) h = YToInches(h);
 
+    // A described picture is a figure that reads as its description; any other is page furniture.
+    if (Tagging()) {
+        CloseImplicitTable();
+        const QString alt = std::exchange(structure_.FigureAlt, QString());
+        if (!alt.trimmed().isEmpty()) {
+            OpenTag({TStructRole::Figure, TThScope::None, alt});
+            Out().Picture(x, y, w, h, thePicture);
+            CloseTag();
+            return;
+        }
+    }
+    const TLayoutArtifact artifact(*this);
     Out().Picture(x, y, w, h, thePicture);
 }
 

@@ -120,6 +120,13 @@ constexpr TFailurePolicy FailurePolicy(CommandSet kind) {
     case commSizeLetter:
     case commSizeLegal:
     case commMeasure:
+    // Links, outline entries and structure draw nothing: one that fails leaves the page as it is.
+    case commLink:
+    case commBookmark:
+    case commBeginTag:
+    case commEndTag:
+    case commBeginArtifact:
+    case commEndArtifact:
         return {TOnFailure::Ignore};
     }
     return {TOnFailure::Ignore}; // a value outside the list of kinds is never acted on
@@ -269,6 +276,26 @@ public:
     void operator()(KindTag<commMeasure>, const TKpMeasure&) {}
     void operator()(KindTag<commPStyle>, const TKpPStyle& c) { layout_.SetPenStyle(c.Style()); }
     void operator()(KindTag<commPMode>, const TKpPMode& c) { layout_.SetPenMode(c.Mode()); }
+    void operator()(KindTag<commLink>, const TKpLink& c) {
+        layout_.AddLink(c.X(), c.Y(), c.Width(), c.Height(), c.Url());
+    }
+    void operator()(KindTag<commBookmark>, const TKpBookmark& c) {
+        layout_.ReplayBookmark(c.Title(), c.Level(), c.Y());
+    }
+    // The structure recorded with the page goes to the canvas as it comes; canvases that keep none
+    // (the screen, print queues) ignore it.
+    void operator()(KindTag<commBeginTag>, const TKpBeginTag& c) {
+        if (TCanvas* canvas = layout_.CurrentCanvas()) canvas->BeginTag(c.Tag());
+    }
+    void operator()(KindTag<commEndTag>, const TKpPrintCommand&) {
+        if (TCanvas* canvas = layout_.CurrentCanvas()) canvas->EndTag();
+    }
+    void operator()(KindTag<commBeginArtifact>, const TKpBeginArtifact& c) {
+        if (TCanvas* canvas = layout_.CurrentCanvas()) canvas->BeginArtifact(c.Kind());
+    }
+    void operator()(KindTag<commEndArtifact>, const TKpPrintCommand&) {
+        if (TCanvas* canvas = layout_.CurrentCanvas()) canvas->EndArtifact();
+    }
 
 private:
     // Runs one step of the replay under the failure policy of `kind`.

@@ -46,6 +46,33 @@ int RoundHalfEven(long double value) {
     return int(whole);
 }
 
+// The run's tagged output asked of the printer for one job; the printer's own setting comes back after
+// it. A run that asked for none leaves the printer as it is, so its files are what they always were.
+class TTaggedJob {
+public:
+    TTaggedJob(TPrinter& printer, const TKpPrintObject& prn)
+        : printer_(printer), saved_(printer.TaggedOutput()) {
+        if (!prn.PdfTagged && !prn.PdfUa) return;
+        if (!printer_.SetTaggedOutput({true, prn.PdfUa, prn.PdfLanguage}))
+            throw std::runtime_error(
+                QCoreApplication::translate("vantrel::PrintObject",
+                                            "PdfLanguage: \"%1\" is not a language tag such as es-ES")
+                    .arg(prn.PdfLanguage.left(40))
+                    .toStdString());
+        set_ = true;
+    }
+    ~TTaggedJob() {
+        if (set_) printer_.SetTaggedOutput(saved_);
+    }
+    TTaggedJob(const TTaggedJob&) = delete;
+    TTaggedJob& operator=(const TTaggedJob&) = delete;
+
+private:
+    TPrinter& printer_;
+    TTaggedOutput saved_;
+    bool set_ = false;
+};
+
 } // namespace
 
 bool SetPrintOptions(TKpPages& pages, TKpPrintObject& prn) {
@@ -142,6 +169,7 @@ void TKpPrintObject::PrintFromPreview() {
         if (BeforePrint) BeforePrint(this);
 
         printer.Title = Title;
+        const TTaggedJob tagged(printer, *this);
         if (!printer.BeginDoc()) {
             throw std::runtime_error(JobStartFailed(printer));
         }
@@ -216,6 +244,7 @@ bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool
     bool complete = true;
     try {
         printer.Title = Title;
+        const TTaggedJob tagged(printer, *this);
         if (!printer.BeginDoc()) {
             throw std::runtime_error(JobStartFailed(printer));
         }

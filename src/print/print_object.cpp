@@ -6,6 +6,9 @@
 #include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
+#include <QCoreApplication>
+#include <cmath>
+
 namespace vantrel {
 
 const std::array<TPaperSizeRow, PaperSizeCount> PaperSizeTable{{
@@ -489,6 +492,76 @@ void TKpPrintObject::ClearCanvasArea(int xTop, int yTop, int xBottom, int yBotto
 
 void TKpPrintObject::PrintGraphic(float x, float y, float w, float h, const TImage& thePicture) {
     Layout().PrintGraphic(x, y, w, h, thePicture);
+}
+
+// --- Links, bookmarks and tagged output.
+
+bool TKpPrintObject::AddLink(float X, float Y, float Width, float Height, const QString& url) {
+    if (!PrintingStatus()) return false;
+    if (!SafeLinkUrl(url).isValid()) {
+        platform_.ShowMessage(
+            QCoreApplication::translate("vantrel::PrintObject",
+                                        "AddLink: \"%1\" is not an address a link may lead to; only http "
+                                        "and https addresses with a host and mailto addresses are taken.")
+                .arg(url.left(200)));
+        return false;
+    }
+    if (!std::isfinite(X) || !std::isfinite(Y) || !(Width > 0) || !(Height > 0) || !std::isfinite(Width) ||
+        !std::isfinite(Height)) {
+        platform_.ShowMessage(QCoreApplication::translate(
+            "vantrel::PrintObject", "AddLink: the area needs a position and a width and height above 0."));
+        return false;
+    }
+    Layout().AddLink(X, Y, Width, Height, url.trimmed());
+    return true;
+}
+
+bool TKpPrintObject::AddBookmark(const QString& title, int level) {
+    if (!PrintingStatus()) return false;
+    if (title.trimmed().isEmpty()) {
+        platform_.ShowMessage(
+            QCoreApplication::translate("vantrel::PrintObject", "AddBookmark: a bookmark needs a title."));
+        return false;
+    }
+    Layout().AddBookmark(title, level);
+    return true;
+}
+
+void TKpPrintObject::SetHeadingLevel(int level) {
+    Layout().SetHeadingLevel(level);
+}
+int TKpPrintObject::GetHeadingLevel() const {
+    return Layout().HeadingLevel();
+}
+void TKpPrintObject::SetGraphicAltText(const QString& alt) {
+    Layout().SetGraphicAltText(alt);
+}
+void TKpPrintObject::SetHeadingRow(bool heading) {
+    Layout().SetHeadingRow(heading);
+}
+void TKpPrintObject::BeginTable() {
+    Layout().BeginTable();
+}
+void TKpPrintObject::EndTable() {
+    Layout().EndTable();
+}
+void TKpPrintObject::BeginTableRow(bool heading) {
+    Layout().BeginTableRow(heading);
+}
+void TKpPrintObject::EndTableRow() {
+    Layout().EndTableRow();
+}
+void TKpPrintObject::BeginTableCell() {
+    Layout().BeginTableCell();
+}
+void TKpPrintObject::EndTableCell() {
+    Layout().EndTableCell();
+}
+void TKpPrintObject::BeginPageFurniture() {
+    Layout().BeginFurniture();
+}
+void TKpPrintObject::EndPageFurniture() {
+    Layout().EndFurniture();
 }
 
 // --- State of the run.

@@ -224,4 +224,25 @@ void TKpRecorder::Polygon(TCanvas& canvas, std::span<const float> values, std::s
     drawing_.Polygon(canvas, values, points);
 }
 
+// Links, outline entries and structure are kept for replay only: the page being recorded has no use
+// for them.
+void TKpRecorder::Link(TCanvas*, const TLinkOut& link) {
+    if (pages_) pages_->StoreLink(link.X, link.Y, link.Width, link.Height, link.Url);
+}
+void TKpRecorder::Bookmark(TCanvas*, const TBookmarkOut& bookmark) {
+    if (pages_) pages_->StoreBookmark(bookmark.Title, bookmark.Level, bookmark.Y);
+}
+void TKpRecorder::BeginTag(TCanvas*, const TStructTag& tag) {
+    if (pages_) pages_->StoreBeginTag(tag);
+}
+void TKpRecorder::EndTag(TCanvas*) {
+    if (pages_) pages_->StoreGeneral(commEndTag);
+}
+void TKpRecorder::BeginArtifact(TCanvas*, TArtifactKind kind) {
+    if (pages_) pages_->StoreBeginArtifact(kind);
+}
+void TKpRecorder::EndArtifact(TCanvas*) {
+    if (pages_) pages_->StoreGeneral(commEndArtifact);
+}
+
 } // namespace vantrel

@@ -78,6 +78,13 @@ public:
     void PolyLine(TCanvas& canvas, std::span<const float> values, std::span<const TPointI> points) override;
     void Polygon(TCanvas& canvas, std::span<const float> values, std::span<const TPointI> points) override;
 
+    void Link(TCanvas* canvas, const TLinkOut& link) override;
+    void Bookmark(TCanvas* canvas, const TBookmarkOut& bookmark) override;
+    void BeginTag(TCanvas* canvas, const TStructTag& tag) override;
+    void EndTag(TCanvas* canvas) override;
+    void BeginArtifact(TCanvas* canvas, TArtifactKind kind) override;
+    void EndArtifact(TCanvas* canvas) override;
+
 private:
     TKpPrintObject& prn_;
     const TRunState& state_;

@@ -206,6 +206,7 @@ bool TKpPrintObject::Quit() {
         ~Done() { run.State.InQuit = false; }
     } done{*run_};
     if (State().OnCallerCanvas()) {
+        Layout().CloseStructure();
         State().Stage = TRunStage::Idle;
         run_->ImageCanvas = nullptr;
         State().Going = false;
@@ -221,6 +222,8 @@ bool TKpPrintObject::Quit() {
     if (State().Going && !shownInPlace) {
         Guarded(run_->Failures,
                 QCoreApplication::translate("vantrel::PrintObject", "Error in completing last page."), [&] {
+                    // A table still open ends with the report's text, before the last page's furniture.
+                    Layout().CloseStructure();
                     WriteHeader();
                     WriteFooter();
                     WritePageNumber();

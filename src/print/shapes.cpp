@@ -107,6 +107,7 @@ void TKpLayout::PolyShape(const TShapeMap& map, std::span<const float> values, b
         points[k] = {device[2 * k], device[2 * k + 1]};
     const std::span<const float> kept(recorded.data(), values.size());
     const std::span<const TPointI> drawn(points.data(), pointCount);
+    const TLayoutArtifact artifact(*this);
     if (polygon)
         Out().Polygon(*Canvas(), kept, drawn);
     else
@@ -125,6 +126,7 @@ void TKpLayout::MoveTo(float x1, float y1) {
 void TKpLayout::LineTo(float x1, float y1) {
     if (!Canvas()) return;
     const TShapeMap map(*this, "LineTo");
+    const TLayoutArtifact artifact(*this);
     Out().LineTo(*Canvas(), map.Point(x1, y1));
 }
 
@@ -133,6 +135,7 @@ void TKpLayout::Ellipse(float x1, float y1, float x2, float y2) {
     const TShapeMap map(*this, "Ellipse");
     const TShapePoint a = map.Point(x1, y1);
     const TShapePoint b = map.Point(x2, y2);
+    const TLayoutArtifact artifact(*this);
     Out().Ellipse(*Canvas(), a, b);
 }
 
@@ -141,6 +144,7 @@ void TKpLayout::FillRect(float x1, float y1, float x2, float y2) {
     const TShapeMap map(*this, "FillRect");
     const TShapePoint a = map.Point(x1, y1);
     const TShapePoint b = map.Point(x2, y2);
+    const TLayoutArtifact artifact(*this);
     Out().FillRect(*Canvas(), a, b);
 }
 
@@ -149,12 +153,14 @@ void TKpLayout::FrameRect(float x1, float y1, float x2, float y2) {
     const TShapeMap map(*this, "FrameRect");
     const TShapePoint a = map.Point(x1, y1);
     const TShapePoint b = map.Point(x2, y2);
+    const TLayoutArtifact artifact(*this);
     Out().FrameRect(*Canvas(), a, b);
 }
 
 void TKpLayout::FloodFill(float x, float y, TColor color, TFillStyle fillStyle) {
     if (!Canvas()) return;
     const TShapeMap map(*this, "FloodFill");
+    const TLayoutArtifact artifact(*this);
     Out().FloodFill(*Canvas(), map.Point(x, y), color, fillStyle);
 }
 
@@ -165,6 +171,7 @@ void TKpLayout::Arc(float x1, float y1, float x2, float y2, float x3, float y3, 
     const TShapePoint b = map.Point(x2, y2);
     const TShapePoint c = map.Point(x3, y3);
     const TShapePoint d = map.Point(x4, y4);
+    const TLayoutArtifact artifact(*this);
     Out().Arc(*Canvas(), a, b, c, d);
 }
 
@@ -175,6 +182,7 @@ void TKpLayout::Pie(float x1, float y1, float x2, float y2, float x3, float y3, 
     const TShapePoint b = map.Point(x2, y2);
     const TShapePoint c = map.Point(x3, y3);
     const TShapePoint d = map.Point(x4, y4);
+    const TLayoutArtifact artifact(*this);
     Out().Pie(*Canvas(), a, b, c, d);
 }
 

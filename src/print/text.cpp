@@ -169,7 +169,9 @@ void TKpLayout::WriteText(float x, float y, const QString& text, TTextAlign alig
                        widthPx,
                        ScaledPixelsPerInch(ppiHorizontal_, scale_),
                        prn_.Measurement};
+    const TTextTag tag = TextTagBegins(lastY_);
     Out().Text(*Canvas(), out);
+    TextTagEnds(tag);
 
     Canvas()->Brush = brush;
 }

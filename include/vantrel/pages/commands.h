@@ -12,6 +12,7 @@
 #include <vantrel/export.h>
 
 #include <vantrel/platform/picture.h>
+#include <vantrel/platform/tagging.h>
 #include <vantrel/platform/types.h>
 
 #include <QString>
@@ -72,11 +73,15 @@ class TKpPolygon;
 class TKpMeasure;
 class TKpPStyle;
 class TKpPMode;
+class TKpLink;
+class TKpBookmark;
+class TKpBeginTag;
+class TKpBeginArtifact;
 
 // The one list of kinds: ordinal, name, the class that carries it (TKpNoCommand: never stored).
 // The enum, the names and the dispatch are all generated from it.
 class TKpNoCommand;
-/// Calls X(ordinal, name, class) for every command kind in order, commLine (0) to commPMode (45).
+/// Calls X(ordinal, name, class) for every command kind in order, commLine (0) to commEndArtifact (51).
 #define VANTREL_COMMAND_KINDS(X)                                                                             \
     X(0, commLine, TKpLine)                                                                                  \
     X(1, commNewLine, TKpPrintCommand)                                                                       \
@@ -123,9 +128,17 @@ class TKpNoCommand;
     X(42, commPolygon, TKpPolygon)                                                                           \
     X(43, commMeasure, TKpMeasure)                                                                           \
     X(44, commPStyle, TKpPStyle)                                                                             \
-    X(45, commPMode, TKpPMode)
+    X(45, commPMode, TKpPMode)                                                                               \
+    X(46, commLink, TKpLink)                                                                                 \
+    X(47, commBookmark, TKpBookmark)                                                                         \
+    X(48, commBeginTag, TKpBeginTag)                                                                         \
+    X(49, commEndTag, TKpPrintCommand)                                                                       \
+    X(50, commBeginArtifact, TKpBeginArtifact)                                                               \
+    X(51, commEndArtifact, TKpPrintCommand)
 
-/// The kind of a recorded command, one per entry of VANTREL_COMMAND_KINDS: commLine = 0 to commPMode = 45.
+/// The kind of a recorded command, one per entry of VANTREL_COMMAND_KINDS: commLine = 0 to
+/// commEndArtifact = 51. The kinds after commPMode came later and were appended, so the codes before
+/// them never changed: links, bookmarks and the structure of tagged output.
 /// A kind is named after the print object's call that records it (commText: a line of text, commSetY: a
 /// new current line, ...). commNewPage, commGraphicFile, commSetPrint, commGetPrint, commSizeLetter and
 /// commSizeLegal are never stored.
@@ -136,10 +149,10 @@ enum CommandSet : std::uint8_t {
 };
 
 #define VANTREL_COUNT_ENTRY(ord, name, cls) +1
-/// The number of kinds: 46.
+/// The number of kinds: 52.
 constexpr int CommandKindCount = 0 VANTREL_COMMAND_KINDS(VANTREL_COUNT_ENTRY);
 #undef VANTREL_COUNT_ENTRY
-static_assert(CommandKindCount == 46 && commPMode == 45 && sizeof(CommandSet) == 1);
+static_assert(CommandKindCount == 52 && commPMode == 45 && commEndArtifact == 51 && sizeof(CommandSet) == 1);
 
 /// The kind's name, e.g. "commText"; "?" for a value outside the list.
 VANTREL_EXPORT const char* CommandName(CommandSet kind);
@@ -707,6 +720,76 @@ public:
 
 private:
     int Measure;
+};
+
+/// commLink: a clickable area leading to an address (AddLink()).
+class VANTREL_EXPORT TKpLink final : public TKpPrintCommand {
+public:
+    /// The area from (x, y), `width` wide and `height` high, inches from the sheet's top-left corner, and
+    /// the address as the caller gave it (checked when recorded, and again where it is used).
+    TKpLink(float x, float y, float width, float height, const QString& url)
+        : TKpPrintCommand(commLink), xLeft(x), yTop(y), xWidth(width), yHeight(height), sUrl(url) {}
+    /// The area's left, top, width and height, inches.
+    ///@{
+    float X() const { return xLeft; }
+    float Y() const { return yTop; }
+    float Width() const { return xWidth; }
+    float Height() const { return yHeight; }
+    ///@}
+    /// The address.
+    const QString& Url() const { return sUrl; }
+
+private:
+    float xLeft, yTop, xWidth, yHeight;
+    QString sUrl;
+};
+
+/// commBookmark: an outline entry at a line of its page (AddBookmark()).
+class VANTREL_EXPORT TKpBookmark final : public TKpPrintCommand {
+public:
+    /// The entry `title` at level `level` (0 the top), leading to the line whose top is `y` inches from
+    /// the sheet's top.
+    TKpBookmark(const QString& title, int level, float y)
+        : TKpPrintCommand(commBookmark), sTitle(title), iLevel(level), yTop(y) {}
+    /// The entry's title.
+    const QString& Title() const { return sTitle; }
+    /// Its level, 0 the top; an entry nests under the nearest one before it of a lower level.
+    int Level() const { return iLevel; }
+    /// The top of the line it leads to, inches from the sheet's top.
+    float Y() const { return yTop; }
+
+private:
+    QString sTitle;
+    int iLevel;
+    float yTop;
+};
+
+/// commBeginTag: a structure element of tagged output opens (paragraph, heading, table, row, cell,
+/// figure); commEndTag closes the innermost one. Recorded only by runs asked for tagged output.
+class VANTREL_EXPORT TKpBeginTag final : public TKpPrintCommand {
+public:
+    /// The element `tag`.
+    explicit TKpBeginTag(const TStructTag& tag) : TKpPrintCommand(commBeginTag), fTag(tag) {}
+    /// An element without an alternative text: the page store shares one copy of each.
+    TKpBeginTag(TStructRole role, TThScope scope) : TKpPrintCommand(commBeginTag), fTag{role, scope, {}} {}
+    /// What the element is, a heading cell's scope and a figure's alternative text.
+    const TStructTag& Tag() const { return fTag; }
+
+private:
+    TStructTag fTag;
+};
+
+/// commBeginArtifact: page furniture follows (headers, footers, page numbers; rules, boxes, shadings,
+/// undescribed pictures), up to commEndArtifact. Recorded only by runs asked for tagged output.
+class VANTREL_EXPORT TKpBeginArtifact final : public TKpPrintCommand {
+public:
+    /// Furniture of kind `kind`.
+    explicit TKpBeginArtifact(TArtifactKind kind) : TKpPrintCommand(commBeginArtifact), fKind(kind) {}
+    /// Pagination (headers, footers, page numbers) or layout (rules, boxes, shadings, pictures).
+    TArtifactKind Kind() const { return fKind; }
+
+private:
+    TArtifactKind fKind;
 };
 
 /// Compile-time tag for one kind, so a visitor can tell kinds that share a class apart.

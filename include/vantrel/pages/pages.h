@@ -117,7 +117,8 @@ public:
     std::size_t ArenaBytes() const;
 
     /// A command without fields (commNewLine, commWritePage, commTopOfPage, commAutoPageTrue,
-    /// commAutoPageFalse, commSaveY, commRestoreY); commNewPage opens a new page instead.
+    /// commAutoPageFalse, commSaveY, commRestoreY, commEndTag, commEndArtifact); commNewPage opens a new
+    /// page instead.
     void StoreGeneral(CommandSet command);
     /// commLine: from (x, y) to (x1, y1), inches, `width` pixels wide (TKpLine).
     void StoreLine(float x, float y, float x1, float y1, std::uint16_t width);
@@ -207,6 +208,15 @@ public:
     ///@}
     /// commMeasure: the caller's unit, a #MeasureType value (TKpMeasure).
     void StoreMeasure(int meas);
+    /// commLink: the area at (x, y), `width` by `height`, inches, leading to `url` (TKpLink).
+    void StoreLink(float x, float y, float width, float height, const QString& url);
+    /// commBookmark: the entry `title` at `level`, leading to the line at `y` inches (TKpBookmark).
+    void StoreBookmark(const QString& title, int level, float y);
+    /// commBeginTag: the structure element `tag` opens (TKpBeginTag); commEndTag (StoreGeneral) closes it.
+    void StoreBeginTag(const TStructTag& tag);
+    /// commBeginArtifact: furniture of `kind` follows (TKpBeginArtifact); commEndArtifact (StoreGeneral)
+    /// ends it.
+    void StoreBeginArtifact(TArtifactKind kind);
 
 private:
     // The pages, the shared commands and text styles, their indexes and the arena (pages/page_code.h).

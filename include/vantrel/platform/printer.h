@@ -35,6 +35,16 @@ struct VANTREL_EXPORT TDevMode {
     friend bool operator==(const TDevMode&, const TDevMode&) = default;
 };
 
+/// What a print run asks of a printer that writes tagged output (accessible PDF): structure, the
+/// language, and whether the file declares itself PDF/UA-1.
+struct VANTREL_EXPORT TTaggedOutput {
+    bool Tagged = false; ///< structure and artifacts from what the canvas is told (TCanvas::BeginTag)
+    bool Ua = false;     ///< declared PDF/UA-1, which tags too
+    QString Language;    ///< a BCP 47 tag ("es-ES"); empty: the locale's
+    /// Equal in every field.
+    friend bool operator==(const TTaggedOutput&, const TTaggedOutput&) = default;
+};
+
 /// A printer as a print run uses it: one job at a time, drawn on its canvas page by page.
 class VANTREL_EXPORT TPrinter {
 public:
@@ -70,6 +80,13 @@ public:
     ///@{
     virtual TDevMode GetDevMode() const = 0;
     virtual void SetDevMode(const TDevMode& mode) = 0;
+    ///@}
+
+    /// Tagged output for the next jobs, on printers that write it (the PDF writer's); others ignore it
+    /// and report nothing set. False, and nothing changed, when the language is no language tag.
+    ///@{
+    virtual bool SetTaggedOutput(const TTaggedOutput& /*tagged*/) { return true; }
+    virtual TTaggedOutput TaggedOutput() const { return {}; }
     ///@}
 
     /// Name of the destination (queue name, or the PDF file when no printer is installed).

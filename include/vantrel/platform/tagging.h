@@ -32,6 +32,9 @@ enum class TStructRole : std::uint8_t {
     Link    ///< a link: its text, and the clickable area of TCanvas::AddLink made while it is open
 };
 
+/// The role's name as tagged PDF spells it ("P", "H1", "TD", ...); "?" for a value outside the list.
+VANTREL_EXPORT const char* StructRoleName(TStructRole role);
+
 /// What a heading cell (TStructRole::TH) heads.
 enum class TThScope : std::uint8_t { None, Column, Row, Both };
 

@@ -14,10 +14,13 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QKeyEvent;
@@ -26,6 +29,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+class QTreeWidget;
 class QWheelEvent;
 
 namespace vantrel {
@@ -35,20 +39,39 @@ class TThumbnailPanel;
 class TPreviewForm;
 class TWidgetPreviewWindow;
 
-/// The page image's widget: shows the part of the drawing surface its size covers.
+/// The page image's widget: shows the part of the drawing surface its size covers. Over a link of the
+/// page the pointer is a pointing hand and the link's address is its tooltip; a click opens it.
 class VANTREL_EXPORT TPageImageView : public QWidget {
 public:
     /// Shows `image`, which must outlive the widget or be replaced first (SetImage()).
     TPageImageView(const QImage& image, QWidget* parent);
     /// Shows `image` from now on; it must outlive the widget or be replaced first.
     void SetImage(const QImage& image);
+    /// The links of the page shown: areas in the image's logical pixels and their addresses.
+    ///@{
+    void SetLinks(std::vector<std::pair<QRect, QUrl>> links);
+    const std::vector<std::pair<QRect, QUrl>>& Links() const { return links_; }
+    ///@}
+    /// The link under a point of the widget; an empty address where there is none.
+    QUrl LinkAt(const QPoint& point) const;
+    /// Opens a clicked link's address (by default QDesktopServices::openUrl); tests put their own.
+    std::function<void(const QUrl&)> OpenLink;
 
 protected:
     /// Paints the image; what lies beyond it is white paper.
     void paintEvent(QPaintEvent* event) override;
+    /// The pointing hand over a link.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    /// A click on a link opens it: pressed and let go over the same link.
+    ///@{
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    ///@}
 
 private:
     const QImage* image_;
+    std::vector<std::pair<QRect, QUrl>> links_;
+    QUrl pressed_;
 };
 
 /// A finished run's pages in a program's own window: a main window with a list of reports beside it, a
@@ -225,6 +248,7 @@ public:
     QPushButton* SaveButton() const { return saveBtn_; }
     QToolButton* ThumbnailsButton() const { return thumbnailsBtn_; }
     TThumbnailPanel* Thumbnails() const { return thumbnails_; }
+    QTreeWidget* BookmarkList() const { return bookmarks_; }
     QLabel* ZoomLabel() const { return zoomLabel_; }
     QLabel* PageCountLabel() const { return pageCountLabel_; }
     QToolButton* FirstPageButton() const { return firstPage_; }
@@ -347,6 +371,10 @@ private:
     void UpdateEnabled();
     // What the page area tells a screen reader: the page shown and the count.
     void UpdatePageAccessibility();
+    // The run's bookmarks in the list beside the miniatures, nested by level; the list shows only when
+    // the run has some.
+    void FillBookmarks();
+    void ClearBookmarks();
     // The print object's replays draw in inches with no paging, as while Quit() shows the pages; a run
     // kept for this widget has the caller's settings back in between.
     template <class Replay> decltype(auto) Replaying(Replay&& replay);
@@ -387,6 +415,7 @@ private:
     QPushButton* saveBtn_ = nullptr;
     QToolButton* thumbnailsBtn_ = nullptr;
     TThumbnailPanel* thumbnails_ = nullptr;
+    QTreeWidget* bookmarks_ = nullptr;
     QScrollArea* previewPane_ = nullptr;
     QWidget* paneContent_ = nullptr;
     TPageImageView* displayPage_ = nullptr;

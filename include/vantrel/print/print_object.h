@@ -470,6 +470,54 @@ public:
     /// centres it across or down the sheet; -1 for a size takes the picture's natural size.
     void PrintGraphic(float x, float y, float w, float h, const TImage& thePicture);
 
+    /// @name Links and bookmarks
+    ///@{
+    /// Makes the area at (`X`, `Y`), `Width` wide and `Height` high (the unit of #Measurement) on the
+    /// current page a link to `url`: in PDF files a link annotation, in the preview a pointing hand and a
+    /// click that opens the address. Only http and https addresses with a host and no user name, and
+    /// mailto addresses, are taken; any other address (javascript:, file:, ...) or an area without width
+    /// or height is refused with a message and false.
+    bool AddLink(float X, float Y, float Width, float Height, const QString& url);
+    /// An outline entry leading to the current line of the current page: in PDF files an outline (an
+    /// entry nests under the nearest one before it of a lower level; levels below 0 are 0), in the
+    /// preview the list beside the miniatures. An empty title is refused with a message and false.
+    bool AddBookmark(const QString& title, int level = 0);
+    ///@}
+
+    /// @name Tagged output (accessible PDF)
+    /// With #PdfTagged or #PdfUa set at Start(), the run records its structure: each text written as a
+    /// paragraph (or a heading, SetHeadingLevel()), the texts of the column writers as table rows and
+    /// cells (a row is the texts written on one line; the first row of a table, and rows written under
+    /// SetHeadingRow(true), are heading rows), described pictures as figures, links as links; headers,
+    /// footers, page numbers, rules, boxes, shadings and undescribed pictures as page furniture. PDF files
+    /// the run prints or saves are tagged; nothing else changes. A run without either records exactly
+    /// what it did before. The calls below do nothing in such a run.
+    ///@{
+    bool PdfTagged = false; ///< tagged PDF: the structure tree, the language, the title shown
+    bool PdfUa = false;     ///< tagged PDF declared PDF/UA-1 (with PDF/A-1b asked of the printer, both)
+    QString PdfLanguage;    ///< a BCP 47 tag ("es-ES"); empty: the locale's
+    /// The lines written from now on are headings of `level` (1 to 6) or, with 0, paragraphs.
+    void SetHeadingLevel(int level);
+    int GetHeadingLevel() const;
+    /// The next picture's alternative text: what a screen reader says for it.
+    void SetGraphicAltText(const QString& alt);
+    /// Rows of column texts written while set are heading rows.
+    void SetHeadingRow(bool heading);
+    /// A table laid out by its caller (a table over pages): its rows (`heading`: a row of column
+    /// headings) and cells. What is written inside a cell belongs to it; a text written in a row outside
+    /// a cell is a cell of its own. A table ends at EndTable(), or at the end of the run.
+    void BeginTable();
+    void EndTable();
+    void BeginTableRow(bool heading = false);
+    void EndTableRow();
+    void BeginTableCell();
+    void EndTableCell();
+    /// What is written from BeginPageFurniture() to EndPageFurniture() is page furniture, skipped by
+    /// readers: a table's heading row written again at the top of each page the table continues on.
+    void BeginPageFurniture();
+    void EndPageFurniture();
+    ///@}
+
     /// @name Replay and printing
     ///@{
     /// Replays a recorded page onto the current canvas; `iPage` is its number (for the page number).

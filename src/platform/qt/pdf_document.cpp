@@ -54,39 +54,11 @@ QString WriteFailure(const QFileDevice& file, int error) {
     return error != 0 ? qt_error_string(error) : file.errorString();
 }
 
-// The standard structure type of a role, as the elements' /S and the marked content's tag name it.
+// The standard structure type of a role, as the elements' /S and the marked content's tag name it; a
+// value outside the list is written as a paragraph.
 const char* RoleName(TStructRole role) {
-    switch (role) {
-    case TStructRole::Document:
-        return "Document";
-    case TStructRole::P:
-        return "P";
-    case TStructRole::H1:
-        return "H1";
-    case TStructRole::H2:
-        return "H2";
-    case TStructRole::H3:
-        return "H3";
-    case TStructRole::H4:
-        return "H4";
-    case TStructRole::H5:
-        return "H5";
-    case TStructRole::H6:
-        return "H6";
-    case TStructRole::Table:
-        return "Table";
-    case TStructRole::TR:
-        return "TR";
-    case TStructRole::TH:
-        return "TH";
-    case TStructRole::TD:
-        return "TD";
-    case TStructRole::Figure:
-        return "Figure";
-    case TStructRole::Link:
-        return "Link";
-    }
-    return "P";
+    const char* name = StructRoleName(role);
+    return name[0] == '?' ? "P" : name;
 }
 
 // Elements that hold content of their own; the others (Document, Table, TR) hold only elements.

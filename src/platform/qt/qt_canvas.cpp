@@ -4,6 +4,7 @@
 
 #include "platform/qt/canvas_shared.h"
 #include <vantrel/platform/qt/qt_graphic.h>
+#include <vantrel/platform/tagging.h>
 
 #include <QPaintEngine>
 #include <QPrinter>
@@ -603,6 +604,18 @@ TQtImagePage::TQtImagePage(int width, int height, int ppi)
 void TQtImagePage::Clear(TColor color) {
     canvas_.EndPainting();
     image_.fill(ToQColor(color));
+}
+
+bool TQtCanvas::AddLink(const TRect& area, const QString& url) {
+    if (!keepsLinks_) return false;
+    const QUrl safe = SafeLinkUrl(url);
+    if (!safe.isValid()) return false;
+    // The area as given from either corner.
+    const TRect box{std::min(area.Left, area.Right), std::min(area.Top, area.Bottom),
+                    std::max(area.Left, area.Right), std::max(area.Top, area.Bottom)};
+    if (box.Left == box.Right || box.Top == box.Bottom) return false;
+    links_.push_back({box, safe});
+    return true;
 }
 
 } // namespace vantrel

@@ -369,6 +369,13 @@ bool TQtPrinter::SetPdfLanguage(const QString& tag) {
     return true;
 }
 
+bool TQtPrinter::SetTaggedOutput(const TTaggedOutput& tagged) {
+    if (!SetPdfLanguage(tagged.Language)) return false;
+    pdfTagged_ = tagged.Tagged;
+    pdfUa_ = tagged.Ua;
+    return true;
+}
+
 QString TQtPrinter::PdfLanguage() const {
     if (!pdfLanguage_.isEmpty()) return pdfLanguage_;
     // "es_ES" as "es-ES"; the C locale's texts are American English.

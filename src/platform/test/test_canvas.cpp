@@ -136,6 +136,29 @@ void TTestCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
              .arg(BrushText()));
 }
 
+void TTestCanvas::BeginTag(const TStructTag& tag) {
+    Emit(QStringLiteral("BeginTag %1 %2 %3")
+             .arg(QLatin1String(StructRoleName(tag.Role)))
+             .arg(int(tag.Scope))
+             .arg(tag.Alt));
+}
+void TTestCanvas::EndTag() {
+    Emit(QStringLiteral("EndTag"));
+}
+void TTestCanvas::BeginArtifact(TArtifactKind kind) {
+    Emit(QStringLiteral("BeginArtifact %1").arg(int(kind)));
+}
+void TTestCanvas::EndArtifact() {
+    Emit(QStringLiteral("EndArtifact"));
+}
+bool TTestCanvas::AddLink(const TRect& r, const QString& url) {
+    Emit(QStringLiteral("AddLink %1,%2,%3,%4 %5").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom).arg(url));
+    return true;
+}
+void TTestCanvas::AddBookmark(const QString& title, int level, int y) {
+    Emit(QStringLiteral("AddBookmark %1 %2 %3").arg(title).arg(level).arg(y));
+}
+
 void TTestCanvas::StretchDraw(const TRect& r, const TGraphic& graphic) {
     const char* kind = graphic.Kind() == TGraphicKind::Bitmap ? "bitmap"
                        : graphic.Kind() == TGraphicKind::Icon ? "icon"

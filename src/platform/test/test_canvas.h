@@ -55,6 +55,14 @@ public:
     void Polygon(std::span<const TPointI> points) override;
     void FloodFill(int x, int y, TColor color, TFillStyle style) override;
     void StretchDraw(const TRect& rect, const TGraphic& graphic) override;
+    // Structure, links and outline entries are logged like drawing, so a replay can be compared with
+    // the run that recorded it.
+    void BeginTag(const TStructTag& tag) override;
+    void EndTag() override;
+    void BeginArtifact(TArtifactKind kind) override;
+    void EndArtifact() override;
+    bool AddLink(const TRect& area, const QString& url) override;
+    void AddBookmark(const QString& title, int level, int y) override;
     std::optional<TPointI> PrintingOffset() const override { return Offset; }
     std::optional<TPointI> PhysicalPageSize() const override { return SheetSize; }
 

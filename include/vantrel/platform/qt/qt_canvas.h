@@ -16,6 +16,7 @@
 #include <QList>
 #include <QPainter>
 #include <QTextLayout>
+#include <QUrl>
 #include <array>
 #include <memory>
 #include <optional>
@@ -65,6 +66,20 @@ public:
 
     std::optional<TPointI> PrintingOffset() const override;
     std::optional<TPointI> PhysicalPageSize() const override;
+
+    /// A link drawn on the canvas: its area, in the canvas's coordinates, and its address.
+    struct TLink {
+        TRect Area; ///< corners in order, Right and Bottom exclusive
+        QUrl Url;   ///< an address SafeLinkUrl() takes
+    };
+    /// Links are kept only by canvases asked to (the preview's page, where they are clicked); the
+    /// others make none. Only addresses SafeLinkUrl() takes are kept.
+    ///@{
+    void SetKeepsLinks(bool keeps) { keepsLinks_ = keeps; }
+    bool AddLink(const TRect& area, const QString& url) override;
+    const std::vector<TLink>& Links() const { return links_; }
+    void ClearLinks() { links_.clear(); }
+    ///@}
 
     /// The font as drawn: the TFont at FontPixelsPerInch(). Fonts are kept while the canvas switches
     /// between them, so their metrics and the texts shaped in them are not worked out again.
@@ -146,6 +161,8 @@ private:
     /// The layout of the text a printer measured last, kept until it is drawn or another text is measured.
     std::unique_ptr<QTextLayout> lastLayout_;
     TTextKey lastLayoutKey_;
+    bool keepsLinks_ = false;
+    std::vector<TLink> links_;
 };
 
 /// A page image and its canvas: a white QImage whose logical resolution is ppi.

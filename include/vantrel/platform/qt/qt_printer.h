@@ -86,6 +86,12 @@ public:
     bool SetPdfLanguage(const QString& tag);
     QString PdfLanguage() const;
     ///@}
+    /// The three settings above as one (what a print run asks for); the language as set (empty: the
+    /// default).
+    ///@{
+    bool SetTaggedOutput(const TTaggedOutput& tagged) override;
+    TTaggedOutput TaggedOutput() const override { return {pdfTagged_, pdfUa_, pdfLanguage_}; }
+    ///@}
 
     /// Makes the printer's unprintable area the page margins, so the painter's origin is the printable
     /// area's corner. Called after every settings change made outside this class (the print dialog).
