@@ -8,14 +8,14 @@ if(NOT DOXYGEN_FOUND)
 endif()
 
 # Doxygen names a file by the path it was read from. It reads the headers through links laid out as
-# an installed program includes them, so the pages say <vantrel/print/print_object.h>, not src/... (copies
+# an installed program includes them, so the pages say <vantrel/print/print_object.h>, not include/... (copies
 # where the file system has no links).
 set(VANTREL_DOCS_INPUT_DIR ${CMAKE_BINARY_DIR}/docs-input)
 set(VANTREL_DOCS_INPUTS "")
 foreach(header ${VANTREL_PUBLIC_HEADERS})
   get_filename_component(dir ${header} DIRECTORY)
   file(MAKE_DIRECTORY ${VANTREL_DOCS_INPUT_DIR}/vantrel/${dir})
-  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${header} ${VANTREL_DOCS_INPUT_DIR}/vantrel/${header} COPY_ON_ERROR SYMBOLIC)
+  file(CREATE_LINK ${VANTREL_PUBLIC_INCLUDE_DIR}/vantrel/${header} ${VANTREL_DOCS_INPUT_DIR}/vantrel/${header} COPY_ON_ERROR SYMBOLIC)
   list(APPEND VANTREL_DOCS_INPUTS ${VANTREL_DOCS_INPUT_DIR}/vantrel/${header})
 endforeach()
 foreach(header version.h export.h)

@@ -10,7 +10,7 @@ install(TARGETS vantrel_core vantrel_qtplatform vantrel_preview EXPORT VantrelPr
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(header ${VANTREL_PUBLIC_HEADERS})
   get_filename_component(dir ${header} DIRECTORY)
-  install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel/${dir})
+  install(FILES include/vantrel/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel/${dir})
 endforeach()
 install(FILES ${VANTREL_INCLUDE_DIR}/vantrel/version.h ${VANTREL_INCLUDE_DIR}/vantrel/export.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantrel)

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The public headers: what a program outside the tree may include, as <vantrel/LAYER/NAME.h>. The
-# build tree reaches them through small forwarding headers under VANTREL_INCLUDE_DIR, so code in the
-# tree and an installed program write the same paths; the rest of src/ stays private.
+# The public headers: what a program outside the tree may include, as <vantrel/LAYER/NAME.h>. They live
+# under include/vantrel/ only, so the tree and an installed program write the same paths; every header
+# under src/ is private to the libraries (and the tests). The two made at configure time (version.h,
+# export.h) land in the build tree's include/vantrel/.
 set(VANTREL_PUBLIC_HEADERS
   pages/commands.h
   pages/commands_visit.h
@@ -27,11 +28,7 @@ set(VANTREL_PUBLIC_HEADERS
   preview/printer_glyph.h
   preview/progress_window.h)
 
+set(VANTREL_PUBLIC_INCLUDE_DIR ${CMAKE_SOURCE_DIR}/include)
 set(VANTREL_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
-foreach(header ${VANTREL_PUBLIC_HEADERS})
-  # Written only when it changes, so a new configure rebuilds nothing.
-  file(CONFIGURE OUTPUT ${VANTREL_INCLUDE_DIR}/vantrel/${header}
-    CONTENT "#include \"${CMAKE_SOURCE_DIR}/src/${header}\"\n" @ONLY)
-endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/version.h.in ${VANTREL_INCLUDE_DIR}/vantrel/version.h @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/export.h ${VANTREL_INCLUDE_DIR}/vantrel/export.h COPYONLY)

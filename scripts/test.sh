@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z -- '*.cpp' '*.h'
 else
-    find src tests bench fuzz examples \( -name '*.cpp' -o -name '*.h' \) -print0
+    find include src tests bench fuzz examples \( -name '*.cpp' -o -name '*.h' \) -print0
 fi | xargs -0 clang-format --dry-run --Werror
 
 # Every source file names its licence in its first lines (after a #! line).

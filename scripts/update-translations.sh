@@ -11,15 +11,12 @@ LUPDATE=$(command -v lupdate || true)
 [ -n "$LUPDATE" ] || LUPDATE=/usr/lib/qt6/bin/lupdate
 [ -x "$LUPDATE" ] || { echo "lupdate is not installed (Debian qt6-l10n-tools)" >&2; exit 1; }
 cd "$ROOT"
-# Code includes the public headers as <vantrel/...>: lupdate finds them through a link to src/, so it
+# Code includes the public headers as <vantrel/...>, from include/: lupdate reads them there, so it
 # sees the classes whose texts it collects.
-INCLUDE=$(mktemp -d)
-trap 'rm -rf "$INCLUDE"' EXIT
-ln -s "$ROOT/src" "$INCLUDE/vantrel"
 for ts in "$DIR"/vantrel_*.ts; do
     # The library: the page store, the print object, the platforms and the windows.
-    "$LUPDATE" -silent -no-obsolete -locations relative -I src -I "$INCLUDE" src/pages src/print src/platform src/preview -ts "$ts"
+    "$LUPDATE" -silent -no-obsolete -locations relative -I src -I include src/pages src/print src/platform src/preview -ts "$ts"
 done
 for ts in "$DIR"/vantrel-preview_*.ts; do
-    "$LUPDATE" -silent -no-obsolete -locations relative -I src -I "$INCLUDE" src/app -ts "$ts"
+    "$LUPDATE" -silent -no-obsolete -locations relative -I src -I include src/app -ts "$ts"
 done
