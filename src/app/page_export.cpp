@@ -25,8 +25,11 @@ class TExportTexts {
 };
 
 constexpr std::array<int, 5> kZoomPercent = {52, 64, 78, 94, 100};
-// As in the preview window: the recording surface is this many screen pixels square.
-constexpr int kSurfaceSide = 2000;
+// The recording surface nobody sees. The preview window's is 2000 screen pixels square; this one is
+// only drawn on while pages are recorded or replayed (the page images are drawn on images of their
+// own), and what a run measures reads its resolution, never its size. One pixel spares a batch a
+// 16 MB image made and cleared for every loan.
+constexpr int kSurfaceSide = 1;
 
 // Whole pixels toward zero, within the int range; a NaN gives 0.
 int TruncatedPixels(long double value) {
