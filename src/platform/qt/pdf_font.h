@@ -84,6 +84,7 @@ public:
     // The font program with the outlines of the glyphs marked in used (and of .notdef and the parts of
     // composite glyphs), every glyph keeping its number: the whole TrueType file, or the CFF table.
     // present, when given, is set to the glyphs the program then holds: those, .notdef and the parts.
+    // The last few programs are kept: the files of a batch use mostly the same glyphs.
     QByteArray Subset(const std::vector<bool>& used, std::vector<bool>* present = nullptr) const;
 
 private:
@@ -102,6 +103,13 @@ private:
     enum : quint8 { kUnknown = 0, kPlain = 1, kOther = 2, kKerned = 3 };
     quint8 PairKind(char16_t left, char16_t right) const;
     void Run(QStringView text) const;
+    QByteArray MakeSubset(const std::vector<bool>& used, std::vector<bool>& present) const;
+
+    struct TSubset {
+        std::vector<bool> Used, Present;
+        QByteArray Program;
+    };
+    mutable std::vector<TSubset> subsets_; // the most recent last
 
     hb_face_t* face_ = nullptr;
     hb_font_t* font_ = nullptr;
