@@ -244,6 +244,8 @@ public:
     TBatchPlatform() { SetInteractive(false); }
     void ShowMessage(const QString& text) override { Messages << text; }
     QStringList Messages;
+    // The recording surface, kept from one loan to the next with what its canvas measured.
+    std::shared_ptr<TQtImagePage> Surface;
 };
 
 struct TBatchSettings {
@@ -290,6 +292,7 @@ bool LoanComplete(const TBatchSettings& s, const TBatchLoan& loan) {
 // the same page export window, each file written aside and put in place only when all are made.
 TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const TBatchLoan& loan) {
     platform.Messages.clear();
+    if (!platform.Surface) platform.Surface = TPageExportWindow::NewSurface(s.ScreenPpi);
     TOutputFile pdf(s.Folder + loan.FileStem + QStringLiteral(".pdf"));
     if (!pdf.Open(TOutputFile::TFill::ByPath)) return {TLoanState::Failed, pdf.Error()};
     std::unique_ptr<TOutputFile> csv;
@@ -314,7 +317,7 @@ TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const T
     prn.ShowProgress = false;
     request.ZoomIndex = int(prn.StartPercent);
     platform.SetPreviewFactory(
-        [&] { return std::make_unique<TPageExportWindow>(s.ScreenPpi, request, result); });
+        [&] { return std::make_unique<TPageExportWindow>(s.ScreenPpi, request, result, platform.Surface); });
 
     QList<TScheduleRowText> rows;
     TReportHooks hooks;

@@ -79,21 +79,39 @@ QImage RenderPreviewPage(TKpPrintObject& prn, int number, int zoomIndex, int nor
 
 TPageExportWindow::TPageExportWindow(int screenPpi, TPageExportRequest request,
                                      std::shared_ptr<TPageExportResult> result)
-    : ppi_(screenPpi), request_(std::move(request)), result_(std::move(result)),
-      page_(kSurfaceSide, kSurfaceSide, screenPpi) {}
+    : TPageExportWindow(screenPpi, std::move(request), std::move(result), NewSurface(screenPpi)) {}
+
+TPageExportWindow::TPageExportWindow(int screenPpi, TPageExportRequest request,
+                                     std::shared_ptr<TPageExportResult> result,
+                                     std::shared_ptr<TQtImagePage> surface)
+    : ppi_(screenPpi), request_(std::move(request)), result_(std::move(result)), page_(std::move(surface)) {
+    if (!page_) page_ = NewSurface(screenPpi);
+    // What the last run left on the canvas is not this run's: a new canvas's drawing state.
+    TQtCanvas& canvas = page_->Canvas();
+    canvas.EndPainting();
+    canvas.Font = TFont{};
+    canvas.Pen = TPen{};
+    canvas.Brush = TBrush{};
+    canvas.SetFontPixelsPerInch(0);
+    canvas.MoveTo(0, 0);
+}
+
+std::shared_ptr<TQtImagePage> TPageExportWindow::NewSurface(int screenPpi) {
+    return std::make_shared<TQtImagePage>(kSurfaceSide, kSurfaceSide, screenPpi);
+}
 
 void TPageExportWindow::CopyCurrentCanvas() {
-    page_.Clear();
+    page_->Clear();
     if (!prn_ || !prn_->ReportPages()) return;
-    prn_->SetPrnPrinter(&page_.Canvas());
+    prn_->SetPrnPrinter(&page_->Canvas());
     if (const TKpPageList* page = prn_->ReportPages()->Get(currentPage_))
         prn_->PrintPage(*page, currentPage_);
-    page_.Canvas().EndPainting();
+    page_->Canvas().EndPainting();
 }
 
 void TPageExportWindow::Abort() {
     currentPage_ = 0;
-    page_.Clear();
+    page_->Clear();
 }
 
 int TPageExportWindow::GetWidth() {

@@ -401,6 +401,18 @@ QByteArray TPdfFace::Subset(const std::vector<bool>& used, std::vector<bool>* pr
     return subset.Program;
 }
 
+const TPdfFace::TPackedProgram&
+TPdfFace::PackedProgram(int level, const std::function<TPackedProgram(const QByteArray&)>& pack) const {
+    static const TPackedProgram none;
+    if (subsets_.empty()) return none;
+    TSubset& last = subsets_.back();
+    if (last.PackedLevel != level) {
+        last.Packed = pack(last.Program);
+        last.PackedLevel = level;
+    }
+    return last.Packed;
+}
+
 QByteArray TPdfFace::MakeSubset(const std::vector<bool>& used, std::vector<bool>& present) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) return {};

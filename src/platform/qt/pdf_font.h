@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,15 @@ public:
     // present, when given, is set to the glyphs the program then holds: those, .notdef and the parts.
     // The last few programs are kept: the files of a batch use mostly the same glyphs.
     QByteArray Subset(const std::vector<bool>& used, std::vector<bool>* present = nullptr) const;
+    // The program Subset returned last as a file stores it, compressed at a level: made by pack the
+    // first time and kept with the program, so the next file with the same glyphs is not compressed
+    // again.
+    struct TPackedProgram {
+        QByteArray Bytes;
+        bool Compressed = false;
+    };
+    const TPackedProgram& PackedProgram(int level,
+                                        const std::function<TPackedProgram(const QByteArray&)>& pack) const;
 
 private:
     TPdfFace() = default;
@@ -108,6 +118,8 @@ private:
     struct TSubset {
         std::vector<bool> Used, Present;
         QByteArray Program;
+        int PackedLevel = -1; // none made yet
+        TPackedProgram Packed;
     };
     mutable std::vector<TSubset> subsets_; // the most recent last
 
