@@ -341,8 +341,9 @@ TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const T
     if (csv) outputs.push_back(csv.get());
     for (TOutputFile* output : outputs)
         if (!output->Finish()) return {TLoanState::Failed, output->Error()};
+    // The folder is flushed by the batch, once for many files (RunBatch).
     for (TOutputFile* output : outputs)
-        if (!output->Commit()) return {TLoanState::Failed, output->Error()};
+        if (!output->Commit(TOutputFile::TFolderSync::Later)) return {TLoanState::Failed, output->Error()};
     return {TLoanState::Done, {}};
 }
 
@@ -560,6 +561,19 @@ int RunBatch(const TCliOptions& o) {
 
     TProgress progress(int(loans.size()));
     std::size_t shownUpTo = 0;
+    // The files put in place reach the disk with their folder, flushed here about once a second and at
+    // the end instead of once a file: the workers do not wait for it, and a crash of the system in
+    // between loses at most the names of the last second's files (never half a file; --resume prints
+    // them again).
+    QElapsedTimer sinceSync;
+    sinceSync.start();
+    std::size_t syncedUpTo = 0;
+    const auto syncFolder = [&] {
+        if (shownUpTo == syncedUpTo) return;
+        SyncFolder(o.OutDir);
+        syncedUpTo = shownUpTo;
+        sinceSync.restart();
+    };
     for (;;) {
         std::vector<qsizetype> fresh;
         {
@@ -572,9 +586,11 @@ int RunBatch(const TCliOptions& o) {
         for (const qsizetype i : fresh)
             progress.Loan(loans[i], results[std::size_t(i)]);
         if (shownUpTo == std::size_t(loans.size())) break;
+        if (sinceSync.elapsed() >= 1000) syncFolder();
     }
     for (std::thread& worker : workers)
         worker.join();
+    syncFolder();
     progress.Finish();
 
     // The summary, on standard output: the counts, then each failure with its reason in the list's order.
