@@ -502,6 +502,53 @@ TEST(PdfWriter, StylesAFaceLacksAreMadeUpAsQtDoes) {
     EXPECT_EQ(fonts.count("DejaVuMathTeXGyre"), 1) << fonts.toStdString();
 }
 
+// A printer keeps its faces, their cut-down programs and those compressed from one job to the next:
+// each file is still the one a new printer writes, whatever the jobs before it drew.
+TEST(PdfWriter, EachJobOfAPrinterWritesTheFileANewPrinterWrites) {
+    QTemporaryDir dir;
+    const auto normalized = [](const QString& file) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) return QByteArray();
+        QString bytes = QString::fromLatin1(in.readAll());
+        bytes.replace(QRegularExpression(QStringLiteral("/ID \\[<[0-9A-F]{32}> <[0-9A-F]{32}>\\]")),
+                      QStringLiteral("/ID"));
+        bytes.replace(QRegularExpression(QStringLiteral("/CreationDate \\(D:\\d{14}Z\\)")),
+                      QStringLiteral("/CreationDate"));
+        return bytes.toLatin1();
+    };
+    // Jobs drawing other glyphs of the same faces, one in a face of its own; the first comes back last.
+    const QStringList texts = {
+        QStringLiteral("Cuota 1.234,56 Saldo"), QStringLiteral("Interés 789 Amortización"),
+        QStringLiteral("Cuota 1.234,56 Saldo Fecha"), QStringLiteral("Cuota 1.234,56 Saldo")};
+    const QStringList families = {QStringLiteral("Times New Roman"), QStringLiteral("Times New Roman"),
+                                  QStringLiteral("Courier New"), QStringLiteral("Times New Roman")};
+    const auto print = [&](TQtPrinter& printer, int job, const QString& file) {
+        printer.SetPdfFile(file);
+        printer.Title = QStringLiteral("Jobs");
+        if (!printer.BeginDoc()) return false;
+        TCanvas& canvas = printer.Canvas();
+        for (int row = 0; row < 3; ++row) {
+            canvas.Font =
+                TFont{families[job], 10 + row, row == 1 ? TFontStyles(fsBold) : TFontStyles(0), clBlack};
+            canvas.TextOut(600, 600 + row * 300, texts[job]);
+        }
+        return printer.EndDoc();
+    };
+    auto kept = PdfPrinter(dir.filePath(QStringLiteral("unused.pdf")), TQtPrinter::TPdfWriter::Own);
+    for (int job = 0; job < int(texts.size()); ++job) {
+        SCOPED_TRACE(job);
+        const QString again = dir.filePath(QStringLiteral("kept-%1.pdf").arg(job));
+        const QString fresh = dir.filePath(QStringLiteral("new-%1.pdf").arg(job));
+        ASSERT_TRUE(print(*kept, job, again)) << kept->LastError().toStdString();
+        auto newPrinter = PdfPrinter(fresh, TQtPrinter::TPdfWriter::Own);
+        ASSERT_TRUE(print(*newPrinter, job, fresh)) << newPrinter->LastError().toStdString();
+        EXPECT_QPDF_PASSES(again);
+        const QByteArray bytes = normalized(again);
+        EXPECT_GT(bytes.size(), 1000);
+        EXPECT_TRUE(bytes == normalized(fresh)) << "the files differ";
+    }
+}
+
 TEST(PdfWriter, EmbedsEachFaceOnceCutDownToItsGlyphs) {
     REQUIRE_POPPLER();
     QTemporaryDir dir;

@@ -23,9 +23,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -244,6 +246,8 @@ public:
     TBatchPlatform() { SetInteractive(false); }
     void ShowMessage(const QString& text) override { Messages << text; }
     QStringList Messages;
+    // The recording surface, kept from one loan to the next with what its canvas measured.
+    std::shared_ptr<TQtImagePage> Surface;
 };
 
 struct TBatchSettings {
@@ -287,11 +291,17 @@ bool LoanComplete(const TBatchSettings& s, const TBatchLoan& loan) {
     return ok && csv.endsWith("\r\n");
 }
 
+// A loan's files, written aside, to be put in place together.
+using TLoanFiles = std::vector<std::unique_ptr<TOutputFile>>;
+
 // One loan printed as the command line's --pdf prints it (and its rows as --csv writes them), through
-// the same page export window, each file written aside and put in place only when all are made.
-TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const TBatchLoan& loan) {
+// the same page export window, each file written aside into `files` (PutInPlace ends the loan).
+TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const TBatchLoan& loan,
+                      TLoanFiles& files) {
     platform.Messages.clear();
-    TOutputFile pdf(s.Folder + loan.FileStem + QStringLiteral(".pdf"));
+    if (!platform.Surface) platform.Surface = TPageExportWindow::NewSurface(s.ScreenPpi);
+    files.push_back(std::make_unique<TOutputFile>(s.Folder + loan.FileStem + QStringLiteral(".pdf")));
+    TOutputFile& pdf = *files.back();
     if (!pdf.Open(TOutputFile::TFill::ByPath)) return {TLoanState::Failed, pdf.Error()};
     std::unique_ptr<TOutputFile> csv;
     if (s.CsvToo) {
@@ -316,7 +326,7 @@ TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const T
     prn.ShowProgress = false;
     request.ZoomIndex = int(prn.StartPercent);
     platform.SetPreviewFactory(
-        [&] { return std::make_unique<TPageExportWindow>(s.ScreenPpi, request, result); });
+        [&] { return std::make_unique<TPageExportWindow>(s.ScreenPpi, request, result, platform.Surface); });
 
     QList<TScheduleRowText> rows;
     TReportHooks hooks;
@@ -336,12 +346,17 @@ TLoanResult PrintLoan(TBatchPlatform& platform, const TBatchSettings& s, const T
     if (stat(NativePath(pdf.WritePath()).constData(), &st) != 0 || st.st_size <= 0)
         return {TLoanState::Failed, TBatchTexts::tr("%1 was not written").arg(ShownPath(pdf.Path()))};
     if (csv && !csv->Write(ScheduleCsv(rows))) return {TLoanState::Failed, csv->Error()};
-    std::vector<TOutputFile*> outputs{&pdf};
-    if (csv) outputs.push_back(csv.get());
-    for (TOutputFile* output : outputs)
-        if (!output->Finish()) return {TLoanState::Failed, output->Error()};
-    for (TOutputFile* output : outputs)
-        if (!output->Commit()) return {TLoanState::Failed, output->Error()};
+    if (csv) files.push_back(std::move(csv));
+    return {TLoanState::Done, {}};
+}
+
+// The loan's files flushed to disk, then put in place, all or none. The folder is flushed by the
+// batch, once for many files (RunBatch).
+TLoanResult PutInPlace(TLoanFiles& files) {
+    for (const auto& file : files)
+        if (!file->Finish()) return {TLoanState::Failed, file->Error()};
+    for (const auto& file : files)
+        if (!file->Commit(TOutputFile::TFolderSync::Later)) return {TLoanState::Failed, file->Error()};
     return {TLoanState::Done, {}};
 }
 
@@ -541,23 +556,55 @@ int RunBatch(const TCliOptions& o) {
     for (int w = 0; w < jobs; ++w) {
         workers.emplace_back([&, w] {
             TBatchPlatform& platform = *platforms[std::size_t(w)];
-            for (qsizetype i = next++; i < loans.size(); i = next++) {
-                const TBatchLoan& loan = loans[i];
-                TLoanResult result;
-                if (o.Resume && LoanComplete(settings, loan))
-                    result.State = TLoanState::Skipped;
-                else
-                    result = PrintLoan(platform, settings, loan);
+            const auto report = [&](qsizetype i, TLoanResult result) {
                 const std::lock_guard guard(lock);
                 results[std::size_t(i)] = std::move(result);
                 reported.push_back(i);
                 changed.notify_one();
+            };
+            // A loan's files are flushed and put in place on a thread of their own while the worker
+            // prints the next loan, so the worker does not wait for the disk; one loan at a time.
+            std::future<void> placing;
+            for (qsizetype i = next++; i < loans.size(); i = next++) {
+                const TBatchLoan& loan = loans[i];
+                if (o.Resume && LoanComplete(settings, loan)) {
+                    report(i, {TLoanState::Skipped, {}});
+                    continue;
+                }
+                auto files = std::make_shared<TLoanFiles>();
+                TLoanResult result = PrintLoan(platform, settings, loan, *files);
+                if (placing.valid()) placing.get();
+                if (result.State != TLoanState::Done) {
+                    files.reset(); // the files written aside are removed
+                    report(i, std::move(result));
+                    continue;
+                }
+                try {
+                    placing = std::async(std::launch::async,
+                                         [&report, i, files] { report(i, PutInPlace(*files)); });
+                } catch (const std::system_error&) { // no thread to be had: here, then
+                    report(i, PutInPlace(*files));
+                }
             }
+            if (placing.valid()) placing.get();
         });
     }
 
     TProgress progress(int(loans.size()));
     std::size_t shownUpTo = 0;
+    // The files put in place reach the disk with their folder, flushed here about once a second and at
+    // the end instead of once a file: the workers do not wait for it, and a crash of the system in
+    // between loses at most the names of the last second's files (never half a file; --resume prints
+    // them again).
+    QElapsedTimer sinceSync;
+    sinceSync.start();
+    std::size_t syncedUpTo = 0;
+    const auto syncFolder = [&] {
+        if (shownUpTo == syncedUpTo) return;
+        SyncFolder(o.OutDir);
+        syncedUpTo = shownUpTo;
+        sinceSync.restart();
+    };
     for (;;) {
         std::vector<qsizetype> fresh;
         {
@@ -570,9 +617,11 @@ int RunBatch(const TCliOptions& o) {
         for (const qsizetype i : fresh)
             progress.Loan(loans[i], results[std::size_t(i)]);
         if (shownUpTo == std::size_t(loans.size())) break;
+        if (sinceSync.elapsed() >= 1000) syncFolder();
     }
     for (std::thread& worker : workers)
         worker.join();
+    syncFolder();
     progress.Finish();
 
     // The summary, on standard output: the counts, then each failure with its reason in the list's order.

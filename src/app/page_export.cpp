@@ -25,8 +25,11 @@ class TExportTexts {
 };
 
 constexpr std::array<int, 5> kZoomPercent = {52, 64, 78, 94, 100};
-// As in the preview window: the recording surface is this many screen pixels square.
-constexpr int kSurfaceSide = 2000;
+// The recording surface nobody sees. The preview window's is 2000 screen pixels square; this one is
+// only drawn on while pages are recorded or replayed (the page images are drawn on images of their
+// own), and what a run measures reads its resolution, never its size. One pixel spares a batch a
+// 16 MB image made and cleared for every loan.
+constexpr int kSurfaceSide = 1;
 
 // Whole pixels toward zero, within the int range; a NaN gives 0.
 int TruncatedPixels(long double value) {
@@ -76,21 +79,39 @@ QImage RenderPreviewPage(TKpPrintObject& prn, int number, int zoomIndex, int nor
 
 TPageExportWindow::TPageExportWindow(int screenPpi, TPageExportRequest request,
                                      std::shared_ptr<TPageExportResult> result)
-    : ppi_(screenPpi), request_(std::move(request)), result_(std::move(result)),
-      page_(kSurfaceSide, kSurfaceSide, screenPpi) {}
+    : TPageExportWindow(screenPpi, std::move(request), std::move(result), NewSurface(screenPpi)) {}
+
+TPageExportWindow::TPageExportWindow(int screenPpi, TPageExportRequest request,
+                                     std::shared_ptr<TPageExportResult> result,
+                                     std::shared_ptr<TQtImagePage> surface)
+    : ppi_(screenPpi), request_(std::move(request)), result_(std::move(result)), page_(std::move(surface)) {
+    if (!page_) page_ = NewSurface(screenPpi);
+    // What the last run left on the canvas is not this run's: a new canvas's drawing state.
+    TQtCanvas& canvas = page_->Canvas();
+    canvas.EndPainting();
+    canvas.Font = TFont{};
+    canvas.Pen = TPen{};
+    canvas.Brush = TBrush{};
+    canvas.SetFontPixelsPerInch(0);
+    canvas.MoveTo(0, 0);
+}
+
+std::shared_ptr<TQtImagePage> TPageExportWindow::NewSurface(int screenPpi) {
+    return std::make_shared<TQtImagePage>(kSurfaceSide, kSurfaceSide, screenPpi);
+}
 
 void TPageExportWindow::CopyCurrentCanvas() {
-    page_.Clear();
+    page_->Clear();
     if (!prn_ || !prn_->ReportPages()) return;
-    prn_->SetPrnPrinter(&page_.Canvas());
+    prn_->SetPrnPrinter(&page_->Canvas());
     if (const TKpPageList* page = prn_->ReportPages()->Get(currentPage_))
         prn_->PrintPage(*page, currentPage_);
-    page_.Canvas().EndPainting();
+    page_->Canvas().EndPainting();
 }
 
 void TPageExportWindow::Abort() {
     currentPage_ = 0;
-    page_.Clear();
+    page_->Clear();
 }
 
 int TPageExportWindow::GetWidth() {

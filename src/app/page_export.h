@@ -46,9 +46,15 @@ QImage RenderPreviewPage(TKpPrintObject& prn, int number, int zoomIndex, int nor
 class TPageExportWindow : public TKpPreviewWindow {
 public:
     TPageExportWindow(int screenPpi, TPageExportRequest request, std::shared_ptr<TPageExportResult> result);
+    // Records on a surface a caller keeps from one run to the next (made by NewSurface), so that the
+    // texts and fonts its canvas measured stay known: a batch prints thousands of runs one after
+    // another. The canvas's drawing state is set back to a new canvas's.
+    TPageExportWindow(int screenPpi, TPageExportRequest request, std::shared_ptr<TPageExportResult> result,
+                      std::shared_ptr<TQtImagePage> surface);
+    static std::shared_ptr<TQtImagePage> NewSurface(int screenPpi);
 
     void SetCaptions(const TPreviewCaptions&) override {}
-    TCanvas& GetCurrentPage() override { return page_.Canvas(); }
+    TCanvas& GetCurrentPage() override { return page_->Canvas(); }
     int GetPageNumber() const override { return currentPage_; }
     void CopyCurrentCanvas() override;
     void Abort() override;
@@ -63,7 +69,7 @@ private:
     int ppi_;
     TPageExportRequest request_;
     std::shared_ptr<TPageExportResult> result_;
-    TQtImagePage page_;
+    std::shared_ptr<TQtImagePage> page_;
     TKpPrintObject* prn_ = nullptr;
     TPrinterOrientation orient_ = poPortrait;
     int currentPage_ = 1;

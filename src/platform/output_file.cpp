@@ -714,7 +714,17 @@ bool TOutputFile::CopySpoolIntoTarget() {
     return true;
 }
 
-bool TOutputFile::Commit() {
+bool SyncFolder(const QString& path) {
+    const int fd = open(NativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
+}
+
+bool TOutputFile::Commit(TFolderSync folderSync) {
     if (!Finish()) return false;
     if (committed_ || (target_.Direct && fill_ == TFill::ByWrite)) {
         committed_ = true;
@@ -740,7 +750,7 @@ bool TOutputFile::Commit() {
     ForgetTemporary();
     // The rename itself reaches the disk with the folder; a folder that cannot be read (or a file system
     // that cannot sync one) is left to its own order.
-    if (target_.Folder->Syncable) fsync(target_.Folder->Fd);
+    if (folderSync == TFolderSync::Now && target_.Folder->Syncable) fsync(target_.Folder->Fd);
     return true;
 }
 

@@ -85,8 +85,12 @@ public:
     // are all finished before any is committed.
     bool Finish();
     // Finishes, then renames the temporary file over the target and flushes the folder (or copies it
-    // into a direct target). False with Error(); the target then keeps its content.
-    bool Commit();
+    // into a direct target). False with Error(); the target then keeps its content. A caller writing
+    // many files into one folder may flush the folder itself, once for many (SyncFolder): until then a
+    // crash of the system may lose the rename, never the file's data, so the target is either the new
+    // file whole or what it was.
+    enum class TFolderSync { Now, Later };
+    bool Commit(TFolderSync folderSync = TFolderSync::Now);
     // Removes the temporary file (when it is still the one made here).
     void Discard();
 
@@ -118,6 +122,10 @@ private:
     QString error_, reason_;
     int errno_ = 0;
 };
+
+// Flushes a folder's entries (the files renamed into it) to disk. False with errno set; a file system
+// that cannot sync a folder counts as done.
+VANTREL_EXPORT bool SyncFolder(const QString& path);
 
 // A folder only this user can write in, for files nobody else may read: $XDG_RUNTIME_DIR when it is
 // one, else the temporary folder ($TMPDIR when it names a folder, else /tmp). Empty when neither is.

@@ -25,6 +25,8 @@ namespace {
 
 // As on the Qt canvas: fonts kept at once.
 constexpr std::size_t kFontsKept = 32;
+// Faces kept from one job to the next.
+constexpr qsizetype kFacesKept = 16;
 // Coordinates are cut to a band far outside any sheet, as the Qt canvas cuts its fills.
 qint64 Cut(qint64 v) {
     return std::clamp(v, -kFarEdge, kFarEdge);
@@ -127,11 +129,14 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
     pagePpi_ = 0;
     state_ = {};
     if (!document) {
-        // Faces hold Qt font engines, which must not outlive the application (a printer kept in a
-        // static would free them after Qt's teardown); the next job finds them again.
+        // Font entries hold Qt font engines, which must not outlive the application (a printer kept in
+        // a static would free them after Qt's teardown); the next job finds them again. Faces hold
+        // HarfBuzz's copies of the tables only, so they stay for the next job, which then neither
+        // reads the tables nor learns the faces' glyphs again (a batch prints thousands of files on
+        // one printer); a printer that met many faces lets them go.
         measured_ = {};
         fonts_.clear();
-        faces_.clear();
+        if (faces_.size() > kFacesKept) faces_.clear();
     }
 }
 

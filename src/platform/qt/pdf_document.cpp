@@ -621,7 +621,15 @@ void TPdfDocument::WriteFont(const TFontUse& font) {
         programDict = " /Length1 ";
         PdfAppendInt(programDict, fontProgram.size());
     }
-    WriteStream(program, programDict, fontProgram, true);
+    // The same glyphs give the same program, which the face keeps compressed for the next file.
+    const TPdfFace::TPackedProgram& packed = face.PackedProgram(level_, [&](const QByteArray& bytes) {
+        const TPacked made = Pack(packer_, bytes, true);
+        return TPdfFace::TPackedProgram{QByteArray(made.Bytes, made.Size), made.Compressed};
+    });
+    StartObject(program);
+    Write(StreamHead({packed.Bytes.constData(), packed.Bytes.size(), packed.Compressed}, programDict));
+    Write(packed.Bytes.constData(), packed.Bytes.size());
+    Write(kStreamTail, sizeof kStreamTail - 1);
 
     for (const int slot : font.Slots)
         WriteSlot(slots_[std::size_t(slot)], name, descendant);

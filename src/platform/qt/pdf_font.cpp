@@ -37,6 +37,8 @@ constexpr char16_t kQuietChars = 0x180;
 constexpr const char* kDefaultSubstitutions[] = {"ccmp", "locl", "rlig", "rclt", "calt", "clig", "liga",
                                                  "rvrn", "ltra", "ltrm", "frac", "numr", "dnom"};
 constexpr const char* kDefaultPositioning[] = {"mark", "mkmk", "curs", "dist", "abvm", "blwm"};
+// Cut-down programs a face keeps.
+constexpr std::size_t kSubsetsKept = 8;
 
 hb_tag_t Tag(const char* tag) {
     return hb_tag_from_string(tag, 4);
@@ -383,6 +385,35 @@ bool TPdfFace::Shape(QStringView text, std::vector<TGlyph>& out) const {
 }
 
 QByteArray TPdfFace::Subset(const std::vector<bool>& used, std::vector<bool>* present) const {
+    const auto kept = std::find_if(subsets_.begin(), subsets_.end(),
+                                   [&](const TSubset& subset) { return subset.Used == used; });
+    if (kept == subsets_.end()) {
+        TSubset made;
+        made.Program = MakeSubset(used, made.Present);
+        made.Used = used;
+        if (subsets_.size() >= kSubsetsKept) subsets_.erase(subsets_.begin());
+        subsets_.push_back(std::move(made));
+    } else {
+        std::rotate(kept, kept + 1, subsets_.end());
+    }
+    const TSubset& subset = subsets_.back();
+    if (present) *present = subset.Present;
+    return subset.Program;
+}
+
+const TPdfFace::TPackedProgram&
+TPdfFace::PackedProgram(int level, const std::function<TPackedProgram(const QByteArray&)>& pack) const {
+    static const TPackedProgram none;
+    if (subsets_.empty()) return none;
+    TSubset& last = subsets_.back();
+    if (last.PackedLevel != level) {
+        last.Packed = pack(last.Program);
+        last.PackedLevel = level;
+    }
+    return last.Packed;
+}
+
+QByteArray TPdfFace::MakeSubset(const std::vector<bool>& used, std::vector<bool>& present) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) return {};
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
@@ -400,20 +431,20 @@ QByteArray TPdfFace::Subset(const std::vector<bool>& used, std::vector<bool>* pr
     // Should the subsetter fail, the whole program still draws every glyph under its number.
     const bool whole = subset == nullptr;
     if (whole) subset = hb_face_reference(face_);
-    if (present) {
-        present->assign(used.size(), whole);
+    {
+        present.assign(used.size(), whole);
         for (std::size_t g = 0; g < used.size(); ++g)
-            if (used[g]) (*present)[g] = true;
-        if (!present->empty()) present->front() = true;
+            if (used[g]) present[g] = true;
+        if (!present.empty()) present.front() = true;
         // The parts of composite glyphs the subsetter kept: TrueType glyphs with outline data.
         const TTable head(subset, "head"), loca(subset, "loca");
         const bool longOffsets = head.S16(50) != 0;
         const std::size_t entries = loca.Size() / (longOffsets ? 4 : 2);
-        for (std::size_t g = 0; g + 1 < entries && g < present->size(); ++g) {
+        for (std::size_t g = 0; g + 1 < entries && g < present.size(); ++g) {
             const quint32 from = longOffsets ? loca.U32(unsigned(g * 4)) : 2u * loca.U16(unsigned(g * 2));
             const quint32 to =
                 longOffsets ? loca.U32(unsigned(g * 4 + 4)) : 2u * loca.U16(unsigned(g * 2 + 2));
-            if (to > from) (*present)[g] = true;
+            if (to > from) present[g] = true;
         }
     }
     hb_blob_t* blob = program_ == TProgram::Cff ? hb_face_reference_table(subset, Tag("CFF "))

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,7 +85,17 @@ public:
     // The font program with the outlines of the glyphs marked in used (and of .notdef and the parts of
     // composite glyphs), every glyph keeping its number: the whole TrueType file, or the CFF table.
     // present, when given, is set to the glyphs the program then holds: those, .notdef and the parts.
+    // The last few programs are kept: the files of a batch use mostly the same glyphs.
     QByteArray Subset(const std::vector<bool>& used, std::vector<bool>* present = nullptr) const;
+    // The program Subset returned last as a file stores it, compressed at a level: made by pack the
+    // first time and kept with the program, so the next file with the same glyphs is not compressed
+    // again.
+    struct TPackedProgram {
+        QByteArray Bytes;
+        bool Compressed = false;
+    };
+    const TPackedProgram& PackedProgram(int level,
+                                        const std::function<TPackedProgram(const QByteArray&)>& pack) const;
 
 private:
     TPdfFace() = default;
@@ -102,6 +113,15 @@ private:
     enum : quint8 { kUnknown = 0, kPlain = 1, kOther = 2, kKerned = 3 };
     quint8 PairKind(char16_t left, char16_t right) const;
     void Run(QStringView text) const;
+    QByteArray MakeSubset(const std::vector<bool>& used, std::vector<bool>& present) const;
+
+    struct TSubset {
+        std::vector<bool> Used, Present;
+        QByteArray Program;
+        int PackedLevel = -1; // none made yet
+        TPackedProgram Packed;
+    };
+    mutable std::vector<TSubset> subsets_; // the most recent last
 
     hb_face_t* face_ = nullptr;
     hb_font_t* font_ = nullptr;
