@@ -6,7 +6,6 @@
 #include "platform/output_file.h"
 #include "preview/glyphs.h"
 #include "preview/thumbnails.h"
-#include "print/arith.h"
 #include <vantrel/platform/qt/qt_canvas.h>
 #include <vantrel/platform/qt/qt_platform.h>
 #include <vantrel/platform/qt/qt_printer.h>
@@ -46,6 +45,7 @@
 #include <QWindow>
 #include <QtMath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -53,6 +53,15 @@
 namespace vantrel {
 
 namespace {
+
+// A page's pixels per inch at a zoom, truncated as the print object truncates its own pixel values
+// (toward zero, saturating, a NaN as 0).
+int ScaledPixelsPerInch(long double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= INT_MAX) return INT_MAX;
+    if (value <= INT_MIN) return INT_MIN;
+    return int(value);
+}
 
 // The context of these texts in the translations: the preview window's, which is made of this widget.
 class TPreviewTexts {
@@ -991,7 +1000,7 @@ void TKpPreviewWidget::ZoomFactorChange() {
     displayPage_->resize(imageSize_);
 
     // Fonts keep their point size and take their pixel height from this, so text follows the zoom.
-    Canvas().SetFontPixelsPerInch(TruncToInt(ppi * (long double)factor));
+    Canvas().SetFontPixelsPerInch(ScaledPixelsPerInch(ppi * (long double)factor));
 
     if (PreviewPrn) PreviewPrn->SetScale(factor);
     factor_ = factor;
@@ -1472,7 +1481,7 @@ QImage TKpPreviewWidget::DrawMiniature(int page) {
         miniatureImage_.fill(Qt::white);
     }
     TQtCanvas& canvas = *miniatureCanvas_;
-    canvas.SetFontPixelsPerInch(std::max(1, TruncToInt((long double)NormalPixelsPerInch * scale)));
+    canvas.SetFontPixelsPerInch(std::max(1, ScaledPixelsPerInch((long double)NormalPixelsPerInch * scale)));
     const float shown = factor_;
     TKpPrintObject& prn = *PreviewPrn;
     const auto backToThePage = [&] {
