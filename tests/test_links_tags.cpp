@@ -7,6 +7,7 @@
 #include <vantrel/pages/dump.h>
 #include <vantrel/platform/qt/qt_graphic.h>
 #include <vantrel/platform/qt/qt_platform.h>
+#include <vantrel/print/table.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -309,4 +310,62 @@ TEST(LinksAndTagsPdf, TaggedRunReadsAsItsStructure) {
         for (const char* furniture : {"Cabecera", "Pie de pagina", "Pagina"})
             EXPECT_FALSE(structure.contains(QLatin1String(furniture))) << furniture;
     }
+}
+
+// The library's table, tagged: a Table of one heading row and a row a call, every row a cell a column
+// (the empty one too), a wrapped cell read whole in its cell, the heading repeated on later pages and
+// the shading and rule left out of the structure; the pages read as the untagged ones do.
+TEST(LinksAndTagsPdf, TheLibrarysTableIsATableOfItsRows) {
+    REQUIRE_PIKEPDF();
+    QTemporaryDir dir;
+    const auto print = [&](const QString& name, bool tagged) {
+        const QString file = dir.filePath(name);
+        TPdfRun run(file);
+        run.prn.PdfUa = tagged;
+        run.prn.PdfLanguage = QStringLiteral("es-ES");
+        run.prn.Start();
+        run.prn.SetDetailTopBottom(1.0f, 4.0f);
+        run.prn.SetTopOfPage();
+        TKpTable table(run.prn);
+        table.AddColumn(QStringLiteral("Fecha"), 1.2f, 0);
+        table.AddColumn(QStringLiteral("Concepto"), 2.0f, 0);
+        table.AddColumn(QStringLiteral("Importe"), 1.2f, 2);
+        table.SetAlternateShading(0xEEEEEE);
+        table.SetHeadingRule(2);
+        for (int i = 1; i <= 30; ++i) {
+            const QString item = i == 9 ? QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve")
+                                           : QStringLiteral("item %1").arg(i);
+            table.AddRow({QStringLiteral("d%1").arg(i), item, i == 5 ? QString() : QString::number(i)});
+        }
+        table.End();
+        const int pages = run.prn.PageCount;
+        EXPECT_TRUE(run.prn.Quit()) << run.prn.LastError().toStdString();
+        EXPECT_TRUE(run.platform.Messages.isEmpty()) << run.platform.Messages.join(u'\n').toStdString();
+        EXPECT_GE(pages, 2);
+        return file;
+    };
+    const QString tagged = print(QStringLiteral("tagged.pdf"), true);
+    const QString plain = print(QStringLiteral("plain.pdf"), false);
+    EXPECT_QPDF_PASSES(tagged);
+    EXPECT_PDFUA_PASSES(tagged);
+
+    const QString structure = StructureText(tagged);
+    EXPECT_EQ(Count(structure, QStringLiteral("(?m)^\\s*Table\\b")), 1) << structure.toStdString();
+    EXPECT_EQ(Count(structure, QStringLiteral("(?m)^\\s*TR\\b")), 31);
+    EXPECT_EQ(Count(structure, QStringLiteral("(?m)^\\s*TH\\b")), 3) << "the repeated headings are furniture";
+    EXPECT_EQ(Count(structure, QStringLiteral("(?m)^\\s*TD\\b")), 90) << "the empty cell is a cell";
+    // The wrapped cell's lines are one cell's text, in order (poppler joins a cell's lines without a
+    // space; a reader that places them, as a screen reader's host does, breaks the line there).
+    const QString flat = QString(structure).remove(QRegularExpression(QStringLiteral("\\s+")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("TD\"d9\"TD\"unodostrescuatrocincoseissieteochonueve\"TD\"9\"")))
+        << structure.toStdString();
+    EXPECT_TRUE(flat.contains(QStringLiteral("TD\"d5\"TD\"item5\"TDTR"))) << "the empty cell";
+
+    // The same pages as without tags.
+    const auto text = [](const QString& file) {
+        return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    };
+    const auto taggedText = text(tagged);
+    ASSERT_TRUE(taggedText.has_value());
+    EXPECT_EQ(*taggedText, text(plain).value_or(""));
 }

@@ -96,6 +96,13 @@ void TKpLayout::SetYPosition(float yPosition) {
     lastY_ = yPosition;
 }
 
+void TKpLayout::SetLineTopInches(float inches) {
+    if (!state_.Going) return;
+
+    Out().LineTop(inches);
+    lastY_ = inches;
+}
+
 float TKpLayout::GetYPosition() const {
     switch (prn_.Measurement) {
     case mtMM:

@@ -61,6 +61,11 @@ public:
     void SetMargins(float top, float bottom, float left, float right);
     void SetDetailTopBottom(float top, float bottom);
     void SetYPosition(float yPosition);
+    // SetYPosition in inches, whatever the run's unit: a table goes back to a row's top line to write
+    // its next cell.
+    void SetLineTopInches(float inches);
+    // Whether the run records its structure (tagged output) and this is not a replay of it.
+    bool Tagging() const { return structure_.On && !replaying_; }
     float GetYPosition() const;
     void SetTopOfPage();
     void NextLine();
@@ -294,7 +299,6 @@ private:
         int TableRows = 0;
     };
     enum class TTextTag { None, Element, Artifact };
-    bool Tagging() const { return structure_.On && !replaying_; }
     // Opens what the text about to be written at line `y` belongs to; TextTagEnds closes it.
     TTextTag TextTagBegins(float y);
     void TextTagEnds(TTextTag tag);

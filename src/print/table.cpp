@@ -232,33 +232,56 @@ void TKpTable::Band(long double topInches, long double bottomInches, TColor colo
     }
 }
 
-void TKpTable::WriteLineOfCells(const std::vector<QStringList>& lines, qsizetype index) {
+// Writes `text` at the current line in column `c`, as the column aligns it.
+void TKpTable::WriteCellText(std::size_t c, const QString& text) {
     TKpLayout& layout = prn_.Layout();
-    layout.NextLine();
-    long double x = *left_;
+    long double columnLeft = *left_;
+    for (std::size_t i = 0; i < c; ++i)
+        columnLeft += columns_[i].Width;
+    const Column& column = columns_[c];
+    const long double columnRight = columnLeft + column.Width;
+    const long double textWidth = layout.GetTextWidthInches(text);
+    long double at = columnLeft + kCellInset;
+    TTextAlign align = taLeft;
+    if (column.Alignment == 1) {
+        at = std::max(columnLeft, columnLeft + (column.Width - textWidth) / 2);
+        align = taCenter;
+    } else if (column.Alignment == 2) {
+        at = std::max(columnLeft, columnRight - kCellInset - textWidth);
+        align = taRight;
+    }
+    float unitX = float(at);
+    if (prn_.Measurement == mtMM)
+        unitX = TKpPrintObject::InchesToMM(float(at));
+    else if (prn_.Measurement == mtPixels)
+        unitX = float(layout.InchesToPixelsHorizontal(float(at)));
+    layout.WriteText(unitX, -2.0f, text, align);
+}
+
+void TKpTable::WriteLineOfCells(const std::vector<QStringList>& lines, qsizetype index) {
+    prn_.Layout().NextLine();
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const Column& column = columns_[c];
-        const long double columnLeft = x;
-        x += column.Width;
         if (c >= lines.size() || index >= lines[c].size() || lines[c][index].isEmpty()) continue;
-        const QString& text = lines[c][index];
-        const long double textWidth = layout.GetTextWidthInches(text);
-        long double at = columnLeft + kCellInset;
-        TTextAlign align = taLeft;
-        if (column.Alignment == 1) {
-            at = std::max(columnLeft, columnLeft + (column.Width - textWidth) / 2);
-            align = taCenter;
-        } else if (column.Alignment == 2) {
-            at = std::max(columnLeft, x - kCellInset - textWidth);
-            align = taRight;
-        }
-        float unitX = float(at);
-        if (prn_.Measurement == mtMM)
-            unitX = TKpPrintObject::InchesToMM(float(at));
-        else if (prn_.Measurement == mtPixels)
-            unitX = float(layout.InchesToPixelsHorizontal(float(at)));
-        layout.WriteText(unitX, -2.0f, text, align);
+        WriteCellText(c, lines[c][index]);
         if (!prn_.PrintingStatus()) return;
+    }
+}
+
+// Tagged output reads a cell whole: lines [from, to) of each cell are written one cell after another,
+// each from the row's top line and as its own table cell (an empty cell too, so every row has a cell
+// for every column). The current line ends on the last of them, as when the lines are written across.
+void TKpTable::WriteCellsOfLines(const std::vector<QStringList>& lines, qsizetype from, qsizetype to) {
+    TKpLayout& layout = prn_.Layout();
+    const float top = layout.LastY();
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        prn_.BeginTableCell();
+        if (c > 0) layout.SetLineTopInches(top);
+        for (qsizetype i = from; i < to; ++i) {
+            layout.NextLine();
+            if (c < lines.size() && i < lines[c].size() && !lines[c][i].isEmpty()) WriteCellText(c, lines[c][i]);
+            if (!prn_.PrintingStatus()) return;
+        }
+        prn_.EndTableCell();
     }
 }
 
@@ -269,18 +292,23 @@ qsizetype TKpTable::RowLines(const std::vector<QStringList>& lines) {
     return count;
 }
 
+bool TKpTable::Tagged() const {
+    return prn_.Layout().Tagging();
+}
+
+void TKpTable::TurnPage() {
+    DrawPendingRule();
+    prn_.NewPage();
+    rowsOnPage_ = 0;
+    page_ = prn_.PageCount;
+    if (repeatHeader_ && prn_.PrintingStatus()) WriteRepeatedHeading();
+}
+
 void TKpTable::WriteRow(const std::vector<QStringList>& lines, bool shaded, bool heading) {
     const qsizetype count = RowLines(lines);
     const bool paging = !prn_.State().OnCallerCanvas();
-    const auto newPage = [&] {
-        DrawPendingRule();
-        prn_.NewPage();
-        rowsOnPage_ = 0;
-        page_ = prn_.PageCount;
-        if (repeatHeader_ && prn_.PrintingStatus()) WriteHeading();
-    };
     // A row goes whole to the next page; one taller than a page is written a line at a time below.
-    if (!heading && paging && !Fits(count) && rowsOnPage_ > 0) newPage();
+    if (!heading && paging && !Fits(count) && rowsOnPage_ > 0) TurnPage();
     if (!prn_.PrintingStatus()) return;
     // A heading is never paged by itself: one taller than a page would page without end.
     const bool whole = heading || !paging || Fits(count);
@@ -289,16 +317,40 @@ void TKpTable::WriteRow(const std::vector<QStringList>& lines, bool shaded, bool
     const TColor brush = layout.GetBrushColor();
     const long double height = layout.GetLineHeightInches();
     if (shaded && whole) Band(prn_.LastY() + height, prn_.LastY() + (count + 1) * height, *shading_);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!whole && !Fits(1) && (i > 0 || rowsOnPage_ > 0)) {
-            if (shaded) layout.SetBrushColor(brush);
-            newPage();
+    if (tagCells_) {
+        // The lines that fit on each page are written cell by cell; a row split over pages is a row
+        // on each of them.
+        prn_.BeginTableRow(heading);
+        for (qsizetype i = 0; i < count;) {
+            if (i > 0) {
+                prn_.EndTableRow();
+                if (shaded) layout.SetBrushColor(brush);
+                TurnPage();
+                if (!prn_.PrintingStatus()) return;
+                prn_.BeginTableRow(heading);
+            }
+            qsizetype n = 1;
+            while (i + n < count && (whole || Fits(n + 1)))
+                ++n;
+            if (shaded && !whole) Band(prn_.LastY() + height, prn_.LastY() + (n + 1) * height, *shading_);
+            WriteCellsOfLines(lines, i, i + n);
+            if (!heading) DrawPendingRule();
+            if (!prn_.PrintingStatus()) return;
+            i += n;
+        }
+        prn_.EndTableRow();
+    } else {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!whole && !Fits(1) && (i > 0 || rowsOnPage_ > 0)) {
+                if (shaded) layout.SetBrushColor(brush);
+                TurnPage();
+                if (!prn_.PrintingStatus()) return;
+            }
+            if (shaded && !whole) Band(prn_.LastY() + height, prn_.LastY() + 2 * height, *shading_);
+            WriteLineOfCells(lines, i);
+            if (!heading) DrawPendingRule();
             if (!prn_.PrintingStatus()) return;
         }
-        if (shaded && !whole) Band(prn_.LastY() + height, prn_.LastY() + 2 * height, *shading_);
-        WriteLineOfCells(lines, i);
-        if (!heading) DrawPendingRule();
-        if (!prn_.PrintingStatus()) return;
     }
     if (shaded) layout.SetBrushColor(brush);
     if (!heading) ++rowsOnPage_;
@@ -316,6 +368,21 @@ void TKpTable::WriteHeading() {
     prn_.RestoreCurrentFont();
     // The rule is drawn once the first row under it is written: a text's background would cover it.
     if (rule_ > 0 && prn_.PrintingStatus()) ruleAt_ = prn_.LastY() + prn_.Layout().GetLineHeightInches();
+}
+
+// The heading again on a page the table continues on. In tagged output the table has its heading row
+// once: a repeat is page furniture, which a reader skips.
+void TKpTable::WriteRepeatedHeading() {
+    const bool tagged = tagCells_;
+    if (tagged) {
+        tagCells_ = false;
+        prn_.BeginPageFurniture();
+    }
+    WriteHeading();
+    if (tagged) {
+        prn_.EndPageFurniture();
+        tagCells_ = true;
+    }
 }
 
 void TKpTable::DrawPendingRule() {
@@ -353,12 +420,13 @@ void TKpTable::AddRow(const QStringList& cells) {
                 prn_.LastY() > prn_.DetailAreaTop() + kSlack)
                 prn_.NewPage();
             page_ = prn_.PageCount;
+            BeginStructure();
             if (prn_.PrintingStatus()) WriteHeading();
         } else if (prn_.PageCount != page_) {
             // The caller began a page between rows: the table goes on there under its heading.
             page_ = prn_.PageCount;
             rowsOnPage_ = 0;
-            if (repeatHeader_) WriteHeading();
+            if (repeatHeader_) WriteRepeatedHeading();
         }
         if (!prn_.PrintingStatus()) return;
         const bool shaded = shading_ && rows_ % 2 == 1;
@@ -389,6 +457,7 @@ void TKpTable::End() {
         started_ = true;
         run_ = prn_.run_->RunSerial;
         if (!left_) left_ = prn_.PixelsToInchesHorizontal(prn_.MarginLeft());
+        BeginStructure();
         try {
             WriteHeading();
         } catch (const std::exception& e) {
@@ -398,7 +467,14 @@ void TKpTable::End() {
         }
     }
     DrawPendingRule();
+    if (tagCells_) prn_.EndTable();
+    tagCells_ = false;
     ended_ = true;
+}
+
+void TKpTable::BeginStructure() {
+    tagCells_ = Tagged();
+    if (tagCells_) prn_.BeginTable();
 }
 
 } // namespace vantrel

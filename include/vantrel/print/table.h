@@ -30,6 +30,11 @@ class TKpPrintObject;
 /// recorded as the print object's usual commands (texts, lines, filled rectangles), so the preview,
 /// printing, PDF files and the command dump see it as any other output.
 ///
+/// In tagged output (TKpPrintObject::PdfTagged, PdfUa) the table is a Table: its heading row a row of
+/// column headings, each row a row with one cell per column (an empty cell too), a wrapped cell read
+/// whole; the heading repeated on later pages, the shading and the rule are page furniture. A row
+/// taller than a page is a row on each page it is written on.
+///
 /// Misuse (no run open, no columns, a width that is not positive, an alignment outside 0..2, a row with
 /// another number of cells than there are columns, a call after End()) writes nothing and is reported as
 /// every failure of the print object is: a message box, or its error handler, and its LastError().
@@ -84,12 +89,20 @@ private:
     bool Usable(bool& cancelled);
     std::vector<QStringList> Wrap(const QStringList& cells) const;
     void WriteHeading();
+    void WriteRepeatedHeading();
+    // Opens the table's structure in tagged output.
+    void BeginStructure();
+    bool Tagged() const;
+    // The run's next page, the heading on it when it repeats.
+    void TurnPage();
     // Draws the rule under the heading row, when one waits for the first row below it.
     void DrawPendingRule();
     // Writes `lines` (the cells' lines, column by column) as one row; `shaded` lays it on the band.
     void WriteRow(const std::vector<QStringList>& lines, bool shaded, bool heading);
     // Writes line `index` of every cell at the current line.
     void WriteLineOfCells(const std::vector<QStringList>& lines, qsizetype index);
+    void WriteCellsOfLines(const std::vector<QStringList>& lines, qsizetype from, qsizetype to);
+    void WriteCellText(std::size_t column, const QString& text);
     bool Fits(qsizetype lines) const;
     // The lines of the tallest cell of a wrapped row.
     static qsizetype RowLines(const std::vector<QStringList>& lines);
@@ -104,6 +117,7 @@ private:
     bool repeatHeader_ = true;
     bool started_ = false;
     bool ended_ = false;
+    bool tagCells_ = false; // tagged output: rows and cells are told to the run's structure
     unsigned run_ = 0;   // the run the first row was written in
     long long rows_ = 0; // rows written
     int rowsOnPage_ = 0; // rows written on the current page since its heading
