@@ -334,7 +334,7 @@ TEST(LinksAndTagsPdf, TheLibrarysTableIsATableOfItsRows) {
         table.SetHeadingRule(2);
         for (int i = 1; i <= 30; ++i) {
             const QString item = i == 9 ? QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve")
-                                           : QStringLiteral("item %1").arg(i);
+                                        : QStringLiteral("item %1").arg(i);
             table.AddRow({QStringLiteral("d%1").arg(i), item, i == 5 ? QString() : QString::number(i)});
         }
         table.End();

@@ -1132,6 +1132,20 @@ TEST_F(PreviewSaveTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft) {
     EXPECT_TRUE(FilesIn(dir).isEmpty());
 }
 
+// With the caller's error handler set, the preview's failures go to it, as the run's own do: no box.
+TEST_F(PreviewSaveTest, AFailedSaveGoesToTheCallersHandler) {
+    const QString missing = dir.filePath("no such folder/report.pdf");
+    QStringList handled;
+    prn->SetErrorHandler([&](const QString& text) { handled << text; });
+    RunPreview(2, [&](TPreviewForm& form) { EXPECT_FALSE(form.SavePdf(missing)); });
+    EXPECT_TRUE(platform.Messages.isEmpty()) << platform.Messages.join(" | ").toStdString();
+    ASSERT_EQ(handled.size(), 1);
+    EXPECT_TRUE(
+        handled[0].startsWith(QStringLiteral("The PDF file \"%1\" could not be written: ").arg(missing)))
+        << handled[0].toStdString();
+    EXPECT_EQ(prn->LastError(), handled[0]);
+}
+
 // Regression: Save PDF followed a symlink another user planted in a shared sticky folder (as in /tmp)
 // and replaced the file it led to, which the command line refused.
 TEST_F(PreviewSaveTest, ALinkAnotherUserPlantedInASharedFolderIsRefused) {

@@ -669,8 +669,12 @@ int TKpPreviewWidget::PageCount() const {
     return PreviewPrn ? PreviewPrn->PageCount : 0;
 }
 
+// A failure in the preview is the shown run's: its caller's error handler gets it when one is set.
 void TKpPreviewWidget::ShowError(const QString& text) {
-    platform_.ShowMessage(text);
+    if (PreviewPrn)
+        PreviewPrn->ReportFailure(text);
+    else
+        platform_.ShowMessage(text);
 }
 
 int TKpPreviewWidget::ZoomIndex() const {

@@ -288,6 +288,10 @@ void TKpPrintObject::SetErrorHandler(std::function<void(const QString&)> handler
     run_->Failures.Handler = std::move(handler);
 }
 
+void TKpPrintObject::ReportFailure(const QString& text) {
+    run_->Failures.Report(text);
+}
+
 void TKpPrintObject::Abort() {
     if (!State().Open()) return;
     if (State().OnCallerCanvas()) {

@@ -278,7 +278,8 @@ void TKpTable::WriteCellsOfLines(const std::vector<QStringList>& lines, qsizetyp
         if (c > 0) layout.SetLineTopInches(top);
         for (qsizetype i = from; i < to; ++i) {
             layout.NextLine();
-            if (c < lines.size() && i < lines[c].size() && !lines[c][i].isEmpty()) WriteCellText(c, lines[c][i]);
+            if (c < lines.size() && i < lines[c].size() && !lines[c][i].isEmpty())
+                WriteCellText(c, lines[c][i]);
             if (!prn_.PrintingStatus()) return;
         }
         prn_.EndTableCell();

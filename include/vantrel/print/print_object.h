@@ -172,6 +172,11 @@ public:
     /// job that fails) to `handler` instead, with the text LastError() then returns; no box is shown. An
     /// empty handler brings the boxes back. The handler must not end or start a run.
     void SetErrorHandler(std::function<void(const QString&)> handler);
+    /// Reports `text` as a failure of this print object's run, as its own failures are: to the error
+    /// handler when one is set, otherwise in a message box; LastError() returns it afterwards. The
+    /// preview reports what fails in it this way (a page that cannot be shown, Print, Save PDF), so a
+    /// caller with a handler gets those too.
+    void ReportFailure(const QString& text);
     /// Ends the run and discards its pages; nothing is shown or printed.
     void Abort();
     /// Asks "Abort printing?" and, on Yes, stops the run's output (#OnCancel fires); the progress window's

@@ -118,10 +118,10 @@ private:
     bool started_ = false;
     bool ended_ = false;
     bool tagCells_ = false; // tagged output: rows and cells are told to the run's structure
-    unsigned run_ = 0;   // the run the first row was written in
-    long long rows_ = 0; // rows written
-    int rowsOnPage_ = 0; // rows written on the current page since its heading
-    int page_ = 0;       // the page the last line was written on
+    unsigned run_ = 0;      // the run the first row was written in
+    long long rows_ = 0;    // rows written
+    int rowsOnPage_ = 0;    // rows written on the current page since its heading
+    int page_ = 0;          // the page the last line was written on
 };
 
 } // namespace vantrel
