@@ -4,7 +4,8 @@
 # program's list shows its pages inside that window and Quit returns at once; the program's own notes
 # field takes typing while the pages show; with the focus on the page, Page Up and Page Down turn pages
 # and "+" and "-" zoom; choosing another report shows that one. A screenshot of the window showing page 2
-# is left in <build-dir>/Testing/embedded_preview.png.
+# is left in <build-dir>/Testing/embedded_preview.png. A report with bookmarks shows its bookmark list,
+# and a click on an entry shows its page (<build-dir>/Testing/embedded_preview_bookmarks.png).
 # Usage: bash embedded_preview.sh <path-to-vantrel-preview> <build-dir>
 set -u
 # shellcheck source=lib/common.sh
@@ -101,6 +102,21 @@ grep -q '^status .*notes=hellohello' "$OUT" && vt_fail "the keys went to the not
 # Another report: it replaces the first, on its page 1, at the zoom the user left.
 click Five_pages
 expect_status 'page=1 count=5 zoom=60 % ' 10 || vt_fail "the second report is not shown"
+
+# Its bookmark list beside the pages: a click on an entry shows the entry's page.
+tenths=50
+until grep -q '^place bookmark_Detail_of_3 ' "$OUT" || [ "$tenths" -le 0 ]; do
+    sleep 0.1
+    tenths=$((tenths - 1))
+done
+FIVE=$(vt_screenshot "$VT_WORK/five.png")
+click bookmark_Section_4
+expect_status 'page=4 count=5 ' 10 || vt_fail "a click on \"Section 4\" did not show page 4"
+SECTION4=$(vt_screen_change "$VT_WORK/section4.png" "$FIVE" 10)
+[ "$SECTION4" != "$FIVE" ] || vt_fail "the picture did not change with the bookmark's click"
+cp "$VT_WORK/section4.png" "$SHOTS/embedded_preview_bookmarks.png"
+click bookmark_Detail_of_3
+expect_status 'page=3 count=5 ' 10 || vt_fail "a click on the nested \"Detail of 3\" did not show page 3"
 vt_running "$VT_APP_PID" || give_up "the program ended"
 
 vt_close_window "$WINDOW"

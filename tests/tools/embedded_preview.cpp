@@ -4,7 +4,8 @@
 // once). The real-window script drives it with xdotool.
 // Usage: embedded_preview
 // It writes to stdout, one a line: "place NAME X Y" for the centres of the controls a script clicks
-// (window coordinates: each report's row, "notes" and "page"), once the window is shown; "quit returned:
+// (window coordinates: each report's row, "notes" and "page"), once the window is shown, and for each
+// entry of the bookmark list ("bookmark_TITLE") once a report with bookmarks shows; "quit returned:
 // REPORT" after each run's Quit; and "status page=P count=N zoom=Z notes=TEXT" whenever one of these
 // changes. Exits 0 once its window is closed.
 #include <vantrel/platform/qt/qt_platform.h>
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace vantrel;
@@ -31,11 +33,14 @@ void Say(const QString& line) {
     QTextStream(stdout) << line << Qt::endl;
 }
 
-// A report of `pages` pages, each telling its number in large type inside a frame.
-void RunReport(TKpPrintObject& prn, int pages) {
+// A report of `pages` pages, each telling its number in large type inside a frame; with `bookmarks`,
+// an entry for each page ("Section N"), page 3's with an entry nested under it.
+void RunReport(TKpPrintObject& prn, int pages, bool bookmarks) {
     prn.Start();
     for (int page = 1; page <= pages; ++page) {
         if (page > 1) prn.NewPage();
+        if (bookmarks) prn.AddBookmark(QStringLiteral("Section %1").arg(page));
+        if (bookmarks && page == 3) prn.AddBookmark(QStringLiteral("Detail of 3"), 1);
         prn.SetFontInformation(QStringLiteral("Arial"), 48, 1);
         prn.WriteLineCenter(2.0f, QStringLiteral("Page %1").arg(page));
         prn.SetFontInformation(QStringLiteral("Arial"), 12, 0);
@@ -89,8 +94,22 @@ int main(int argc, char** argv) {
         const auto run = [&](QListWidgetItem* item) {
             const int chosen = reports->row(item);
             if (chosen < 0) return;
-            RunReport(prn, kinds[chosen].second);
+            RunReport(prn, kinds[chosen].second, kinds[chosen].second == 5);
             Say(QStringLiteral("quit returned: %1").arg(kinds[chosen].first));
+            // Where the bookmark list's entries are, once the window has laid it out.
+            QTimer::singleShot(300, &window, [&] {
+                auto* list = preview->findChild<QTreeWidget*>(QStringLiteral("Bookmarks"));
+                if (!list || !list->isVisible()) return;
+                list->expandAll();
+                for (QTreeWidgetItemIterator it(list); *it; ++it) {
+                    const QPoint centre =
+                        list->viewport()->mapTo(&window, list->visualItemRect(*it).center());
+                    Say(QStringLiteral("place bookmark_%1 %2 %3")
+                            .arg((*it)->text(0).replace(u' ', u'_'))
+                            .arg(centre.x())
+                            .arg(centre.y()));
+                }
+            });
         };
         QObject::connect(reports, &QListWidget::itemClicked, &window, run);
         QObject::connect(reports, &QListWidget::itemActivated, &window, run);
