@@ -82,6 +82,37 @@ TEST(BatchCsvReader, TextThatIsNotUtf8IsRefusedWhole) {
     EXPECT_TRUE(read.Records.isEmpty());
 }
 
+// A long list is read a piece at a time: records, quoted line breaks, CRLF pairs and characters of two
+// to four bytes cut by a piece's end read as when the list is one piece; a character the text ends
+// inside is not UTF-8.
+TEST(BatchCsvReader, ALongListReadsTheSameWhereverItsPiecesEnd) {
+    QByteArray text;
+    QList<QStringList> expected;
+    const QString kinds[] = {QString::fromUtf8("Pérez"), QString::fromUtf8("日本"), QString::fromUtf8("😀x"),
+                             QStringLiteral("a\r\nb")};
+    for (int i = 0; i < 20000; ++i) {
+        const QString name = kinds[i % 4] + QString::number(i);
+        expected << QStringList{QString::number(i), name, QStringLiteral("x")};
+        // Varying lengths move the pieces' ends through every byte of the records.
+        text += QByteArray::number(i) + ",\"" + name.toUtf8() + "\"," + QByteArray(1, 'x') +
+                (i % 3 ? "\r\n" : "\n");
+    }
+    for (const int shift : {0, 1, 2, 3}) {
+        SCOPED_TRACE(shift);
+        const QByteArray shifted = QByteArray(shift, '\n') + text;
+        const TCsvRead read = ReadCsv(shifted);
+        ASSERT_TRUE(read.ok()) << read.Error.toStdString();
+        ASSERT_EQ(read.Records.size(), expected.size());
+        int line = 1 + shift;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(read.Records[i].Fields, expected[i]) << "record " << i;
+            ASSERT_EQ(read.Records[i].Line, line) << "record " << i;
+            line += expected[i][1].contains(u'\n') ? 2 : 1;
+        }
+    }
+    EXPECT_FALSE(ReadCsv(text + "\xe6\x97").ok()) << "the text ends inside a character";
+}
+
 // --- Ids as file names ---
 
 struct StemCase {

@@ -9,12 +9,43 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 namespace vantrel {
 
 struct TCsvRecord {
     int Line = 0;       // the line the record starts on, from 1
     QStringList Fields; // as written, quotes removed
     QString Error;      // why the record cannot be read; Fields then hold what was read before it
+};
+
+// The records of a device, one at a time: a list of any length is read in a buffer of a few records,
+// never whole. UTF-8 with or without a byte order mark.
+class TCsvReader {
+public:
+    explicit TCsvReader(QIODevice& device) : device_(device) {}
+    // The next record into `record`; false at the end, or when the text cannot be read (Error()).
+    // Blank lines give none.
+    bool Next(TCsvRecord& record);
+    // Why the text cannot be read (not UTF-8, the device failed); empty at a good end.
+    const QString& Error() const { return error_; }
+
+private:
+    struct TNeedMore {};
+    // Reads more of the device into the buffer; false at its end (eof_ set) or on an error.
+    bool Fill();
+    // One record from pos_, or TNeedMore thrown when the buffer ends inside it before the device does.
+    void Parse(TCsvRecord& record);
+
+    QIODevice& device_;
+    QByteArray pending_; // the start of a character the last chunk cut
+    QString buffer_;
+    qsizetype pos_ = 0;
+    int line_ = 1;
+    bool eof_ = false;
+    bool started_ = false;
+    bool stopped_ = false; // an unclosed quote ends the text: nothing after it is read
+    QString error_;
 };
 
 struct TCsvRead {
