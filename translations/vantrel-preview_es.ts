@@ -4,7 +4,7 @@
 <context>
     <name>vantrel::TBatch</name>
     <message>
-        <location filename="../src/app/batch.cpp" line="+61"/>
+        <location filename="../src/app/batch.cpp" line="+68"/>
         <source>the id is empty</source>
         <translation>el id está vacío</translation>
     </message>
@@ -19,7 +19,7 @@
         <translation>el id %1 ocupa más de %2 bytes</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+37"/>
         <source>the list is empty; it needs a heading naming the columns id, date, amount, interest, period and term</source>
         <translation>la lista está vacía; necesita una cabecera que nombre las columnas id, date, amount, interest, period y term</translation>
     </message>
@@ -29,7 +29,7 @@
         <translation>línea %1: no se puede leer la cabecera: %2</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+10"/>
         <source>line %1: the heading names the column %2 twice</source>
         <translation>línea %1: la cabecera nombra dos veces la columna %2</translation>
     </message>
@@ -39,27 +39,27 @@
         <translation>línea %1: la cabecera no nombra la columna %2; necesita id, date, amount, interest, period y term</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+26"/>
         <source>the row has %1 fields and the heading %2 (a comma in a value needs quotes)</source>
         <translation>la fila tiene %1 campos y la cabecera %2 (una coma dentro de un valor necesita comillas)</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>the id %1 gives the file name of line %2&apos;s loan</source>
         <translation>el id %1 da el nombre de archivo del préstamo de la línea %2</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
         <source>%1 is empty</source>
         <translation>%1 está vacío</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+51"/>
         <source>%1 is not accepted; it takes K/N, whole numbers with N at least 1 and K from 0 to N - 1</source>
         <translation>no se acepta %1; admite K/N, números enteros con N al menos 1 y K de 0 a N - 1</translation>
     </message>
     <message>
-        <location line="+141"/>
+        <location line="+149"/>
         <source>the report was not completed</source>
         <translation>el informe no se completó</translation>
     </message>
@@ -69,12 +69,12 @@
         <translation>no se escribió %1</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+58"/>
         <source>[%1/%2] line %3, %4</source>
         <translation>[%1/%2] línea %3, %4</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+3"/>
         <source>%1: written</source>
         <translation>%1: escrito</translation>
     </message>
@@ -94,23 +94,23 @@
         <translation>[%1] %2/%3 préstamos, %4 por segundo, faltan %5</translation>
     </message>
     <message>
-        <location line="+56"/>
-        <location line="+6"/>
+        <location line="+61"/>
+        <location line="+7"/>
         <source>--batch: cannot read %1: %2</source>
         <translation>--batch: no se puede leer %1: %2</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+2"/>
         <source>--batch: %1</source>
         <translation>--batch: %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+30"/>
         <source>--out: %1 is a file; it takes a folder</source>
         <translation>--out: %1 es un archivo; admite una carpeta</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+4"/>
         <source>line %1: skipped: %2</source>
         <translation>línea %1: omitida: %2</translation>
     </message>
@@ -120,12 +120,22 @@
         <translation>--out: no se puede crear la carpeta %1: %2</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+130"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+12"/>
+        <source>the list changed while the batch read it</source>
+        <translation>la lista cambió mientras el lote la leía</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the list could not be read again: %1</source>
+        <translation>la lista no se pudo volver a leer: %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>%1 loans: %2 done, %3 skipped, %4 failed, in %5 (%6 a second)</source>
         <translation>%1 préstamos: %2 hechos, %3 omitidos, %4 fallidos, en %5 (%6 por segundo)</translation>
     </message>
@@ -133,6 +143,11 @@
         <location line="+9"/>
         <source>failed: line %1: %2</source>
         <translation>falló: línea %1: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>failed: %1</source>
+        <translation>falló: %1</translation>
     </message>
 </context>
 <context>
@@ -556,17 +571,17 @@ de salida el informe se hace enseguida, sin pantalla y sin diálogos.</translati
 <context>
     <name>vantrel::TCsvReader</name>
     <message>
-        <location filename="../src/app/csv_reader.cpp" line="+23"/>
+        <location filename="../src/app/csv_reader.cpp" line="+50"/>
         <source>the file is not UTF-8 text</source>
         <translation>el archivo no es texto UTF-8</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+71"/>
         <source>a quoted field is not closed</source>
         <translation>un campo entre comillas no se cierra</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>a quoted field goes on after its closing quote</source>
         <translation>un campo entre comillas sigue tras la comilla que lo cierra</translation>
     </message>
@@ -901,7 +916,7 @@ No se ejecuta si se interrumpe un trabajo de impresión.</translation>
 <context>
     <name>vantrel::TOutputFile</name>
     <message>
-        <location filename="../src/app/page_export.cpp" line="+130"/>
+        <location filename="../src/app/page_export.cpp" line="+151"/>
         <source>cannot write %1: %2</source>
         <translation>no se puede escribir %1: %2</translation>
     </message>

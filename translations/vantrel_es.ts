@@ -329,7 +329,7 @@
         <translation>Error al liberar las páginas del informe.</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+72"/>
         <source>Abort printing?</source>
         <translation>¿Interrumpir la impresión?</translation>
     </message>
@@ -385,19 +385,19 @@
         <translation>El borde izquierdo de una tabla debe ser una posición en la hoja; se indicó %1.</translation>
     </message>
     <message>
-        <location line="+214"/>
-        <location line="+51"/>
+        <location line="+282"/>
+        <location line="+52"/>
         <source>A table needs at least one column before its rows (AddColumn).</source>
         <translation>Una tabla necesita al menos una columna antes de sus filas (AddColumn).</translation>
     </message>
     <message>
-        <location line="-46"/>
+        <location line="-47"/>
         <source>A table row has %1 cells; the table has %2 columns.</source>
         <translation>Una fila de la tabla tiene %1 celdas; la tabla tiene %2 columnas.</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <location line="+26"/>
+        <location line="+34"/>
+        <location line="+27"/>
         <source>A table row could not be written.</source>
         <translation>No se pudo escribir una fila de la tabla.</translation>
     </message>
@@ -447,7 +447,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+54"/>
+        <location line="+64"/>
         <source>its temporary file %1 was removed or replaced</source>
         <translation>su archivo temporal %1 se borró o se sustituyó</translation>
     </message>
@@ -455,7 +455,7 @@
 <context>
     <name>vantrel::TPreviewForm</name>
     <message>
-        <location filename="../src/preview/preview_widget.cpp" line="+381"/>
+        <location filename="../src/preview/preview_widget.cpp" line="+390"/>
         <source>&amp;Close</source>
         <translation>&amp;Cerrar</translation>
     </message>
@@ -512,25 +512,25 @@
     </message>
     <message>
         <location line="+7"/>
-        <location line="+368"/>
+        <location line="+372"/>
         <location line="+52"/>
         <source>&amp;Save PDF</source>
         <translation>&amp;Guardar PDF</translation>
     </message>
     <message>
-        <location line="-419"/>
+        <location line="-423"/>
         <source>save the report as a PDF file</source>
         <translation>guardar el informe como archivo PDF</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+369"/>
+        <location line="+373"/>
         <location line="+55"/>
         <source>Pages</source>
         <translation>Páginas</translation>
     </message>
     <message>
-        <location line="-422"/>
+        <location line="-426"/>
         <source>show or hide the page miniatures</source>
         <translation>mostrar u ocultar las miniaturas de las páginas</translation>
     </message>
@@ -646,7 +646,7 @@
         <translation>No hay memoria suficiente para la imagen de la página.</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+213"/>
         <source>of %1</source>
         <translation>de %1</translation>
     </message>
@@ -749,13 +749,13 @@
         <translation>¿Detener el guardado del archivo PDF?</translation>
     </message>
     <message>
-        <location line="-1030"/>
-        <location line="+1047"/>
+        <location line="-1034"/>
+        <location line="+1051"/>
         <source>Save PDF</source>
         <translation>Guardar PDF</translation>
     </message>
     <message>
-        <location line="-1150"/>
+        <location line="-1154"/>
         <source>Print preview</source>
         <translation>Vista preliminar</translation>
     </message>
@@ -775,7 +775,7 @@
         <translation>Imprimir, guardar, zoom y los botones de página</translation>
     </message>
     <message>
-        <location line="+1140"/>
+        <location line="+1144"/>
         <source>PDF files (*.pdf)</source>
         <translation>Archivos PDF (*.pdf)</translation>
     </message>

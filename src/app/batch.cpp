@@ -9,11 +9,14 @@
 #include "platform/output_file.h"
 #include <vantrel/platform/qt/qt_platform.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <memory>
@@ -30,6 +34,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace vantrel {
@@ -78,108 +83,159 @@ TSafeStem SafeFileStem(const QString& id) {
     return {stem, {}};
 }
 
-TBatchList ReadBatchList(const QByteArray& csv) {
-    TBatchList list;
-    const TCsvRead read = ReadCsv(csv);
-    if (!read.ok()) {
-        list.Error = read.Error;
-        return list;
+struct TBatchListReader::TState {
+    explicit TState(QIODevice& device) : Csv(device) {}
+    // A file name's digest: two names with one digest are taken for one name (MD5's 128 bits: a chance
+    // collision among even a billion names is far below one in 10^20).
+    struct TDigest {
+        quint64 A = 0, B = 0;
+        bool operator==(const TDigest&) const = default;
+    };
+    struct TDigestHash {
+        std::size_t operator()(const TDigest& d) const { return std::size_t(d.A); }
+    };
+    TCsvReader Csv;
+    TCsvRecord Heading;
+    int At[kColumnCount] = {};
+    int Row = -1;
+    QString Error;
+    // The line of the row that took each file name, by the digest of the folded stem: two ids that
+    // differ only in case are one file where names are compared without it.
+    std::unordered_map<TDigest, int, TDigestHash> Taken;
+};
+
+TBatchListReader::TBatchListReader(QIODevice& device) : s_(std::make_unique<TState>(device)) {}
+TBatchListReader::~TBatchListReader() = default;
+
+const QString& TBatchListReader::Error() const {
+    return s_->Error;
+}
+
+bool TBatchListReader::Begin() {
+    TState& s = *s_;
+    if (!s.Csv.Next(s.Heading)) {
+        s.Error = !s.Csv.Error().isEmpty()
+                      ? s.Csv.Error()
+                      : TBatchTexts::tr("the list is empty; it needs a heading naming the columns id, date, "
+                                        "amount, interest, period and term");
+        return false;
     }
-    if (read.Records.isEmpty()) {
-        list.Error = TBatchTexts::tr("the list is empty; it needs a heading naming the columns id, date, "
-                                     "amount, interest, period and term");
-        return list;
-    }
-    const TCsvRecord& heading = read.Records.front();
+    const TCsvRecord& heading = s.Heading;
     if (!heading.Error.isEmpty()) {
-        list.Error =
+        s.Error =
             TBatchTexts::tr("line %1: the heading cannot be read: %2").arg(heading.Line).arg(heading.Error);
-        return list;
+        return false;
     }
-    int at[kColumnCount];
     QStringList missing;
     for (int c = 0; c < kColumnCount; ++c) {
-        at[c] = -1;
+        s.At[c] = -1;
         for (qsizetype f = 0; f < heading.Fields.size(); ++f) {
             if (heading.Fields[f].trimmed().compare(QLatin1String(kColumns[c]), Qt::CaseInsensitive) != 0)
                 continue;
-            if (at[c] >= 0) {
-                list.Error = TBatchTexts::tr("line %1: the heading names the column %2 twice")
-                                 .arg(heading.Line)
-                                 .arg(QLatin1String(kColumns[c]));
-                return list;
+            if (s.At[c] >= 0) {
+                s.Error = TBatchTexts::tr("line %1: the heading names the column %2 twice")
+                              .arg(heading.Line)
+                              .arg(QLatin1String(kColumns[c]));
+                return false;
             }
-            at[c] = int(f);
+            s.At[c] = int(f);
         }
-        if (at[c] < 0) missing << QLatin1String(kColumns[c]);
+        if (s.At[c] < 0) missing << QLatin1String(kColumns[c]);
     }
     if (!missing.isEmpty()) {
-        list.Error = TBatchTexts::tr("line %1: the heading names no column %2; it needs id, date, amount, "
-                                     "interest, period and term")
-                         .arg(heading.Line)
-                         .arg(missing.join(u", "));
-        return list;
+        s.Error = TBatchTexts::tr("line %1: the heading names no column %2; it needs id, date, amount, "
+                                  "interest, period and term")
+                      .arg(heading.Line)
+                      .arg(missing.join(u", "));
+        return false;
+    }
+    s.Row = 0;
+    return true;
+}
+
+TBatchListReader::TRow TBatchListReader::Next(TBatchLoan& loan, TBatchRowError& error) {
+    TState& s = *s_;
+    if (s.Row < 0) return TRow::End;
+    TCsvRecord record;
+    if (!s.Csv.Next(record)) {
+        s.Error = s.Csv.Error();
+        s.Row = -1;
+        return TRow::End;
+    }
+    const int row = s.Row++;
+    const auto fail = [&](const QString& text) {
+        error = TBatchRowError{record.Line, row, text};
+        return TRow::Error;
+    };
+    if (!record.Error.isEmpty()) return fail(record.Error);
+    if (record.Fields.size() != s.Heading.Fields.size())
+        return fail(TBatchTexts::tr("the row has %1 fields and the heading %2 (a comma in a value needs "
+                                    "quotes)")
+                        .arg(record.Fields.size())
+                        .arg(s.Heading.Fields.size()));
+    const auto value = [&](int column) { return record.Fields[s.At[column]].trimmed(); };
+
+    const TSafeStem stem = SafeFileStem(value(0));
+    if (!stem.Error.isEmpty()) return fail(stem.Error);
+    if (CheckTaken) {
+        const QByteArray digest =
+            QCryptographicHash::hash(stem.Stem.toCaseFolded().toUtf8(), QCryptographicHash::Md5);
+        TState::TDigest key;
+        std::memcpy(&key.A, digest.constData(), sizeof key.A);
+        std::memcpy(&key.B, digest.constData() + sizeof key.A, sizeof key.B);
+        const auto [first, fresh] = s.Taken.try_emplace(key, record.Line);
+        if (!fresh)
+            return fail(TBatchTexts::tr("the id %1 gives the file name of line %2's loan")
+                            .arg(ShownValue(value(0)))
+                            .arg(first->second));
     }
 
-    // The file each stem went to, by the folded stem: two ids that differ only in case are one file
-    // where names are compared without it.
-    QHash<QString, int> taken;
-    for (qsizetype r = 1; r < read.Records.size(); ++r) {
-        const TCsvRecord& record = read.Records[r];
-        const int row = int(r - 1);
-        const auto fail = [&](const QString& text) { list.Errors << TBatchRowError{record.Line, row, text}; };
-        if (!record.Error.isEmpty()) {
-            fail(record.Error);
-            continue;
-        }
-        if (record.Fields.size() != heading.Fields.size()) {
-            fail(TBatchTexts::tr("the row has %1 fields and the heading %2 (a comma in a value needs "
-                                 "quotes)")
-                     .arg(record.Fields.size())
-                     .arg(heading.Fields.size()));
-            continue;
-        }
-        const auto value = [&](int column) { return record.Fields[at[column]].trimmed(); };
+    TCliOptions checked;
+    QString problem;
+    for (int c = 1; c < kColumnCount && problem.isEmpty(); ++c) {
+        const QString column = QLatin1String(kColumns[c]);
+        if (value(c).isEmpty())
+            problem = TBatchTexts::tr("%1 is empty").arg(column);
+        else
+            problem = AsColumnError(TakeLoanValue(checked, QStringLiteral("--") + column, value(c)), column);
+    }
+    if (!problem.isEmpty()) return fail(problem);
+    loan = TBatchLoan{};
+    loan.Line = record.Line;
+    loan.Row = row;
+    loan.Id = value(0);
+    loan.FileStem = stem.Stem;
+    loan.Date = *checked.Date;
+    loan.Amount = *checked.Amount;
+    loan.Interest = *checked.Interest;
+    loan.Period = *checked.Period;
+    loan.Term = *checked.Term;
+    return TRow::Loan;
+}
 
-        const TSafeStem stem = SafeFileStem(value(0));
-        if (!stem.Error.isEmpty()) {
-            fail(stem.Error);
-            continue;
-        }
-        const QString key = stem.Stem.toCaseFolded();
-        if (const auto first = taken.constFind(key); first != taken.constEnd()) {
-            fail(TBatchTexts::tr("the id %1 gives the file name of line %2's loan")
-                     .arg(ShownValue(value(0)))
-                     .arg(*first));
-            continue;
-        }
-        taken.insert(key, record.Line);
-
-        TCliOptions checked;
-        QString error;
-        for (int c = 1; c < kColumnCount && error.isEmpty(); ++c) {
-            const QString column = QLatin1String(kColumns[c]);
-            if (value(c).isEmpty())
-                error = TBatchTexts::tr("%1 is empty").arg(column);
-            else
-                error =
-                    AsColumnError(TakeLoanValue(checked, QStringLiteral("--") + column, value(c)), column);
-        }
-        if (!error.isEmpty()) {
-            fail(error);
-            continue;
-        }
-        TBatchLoan loan;
-        loan.Line = record.Line;
-        loan.Row = row;
-        loan.Id = value(0);
-        loan.FileStem = stem.Stem;
-        loan.Date = *checked.Date;
-        loan.Amount = *checked.Amount;
-        loan.Interest = *checked.Interest;
-        loan.Period = *checked.Period;
-        loan.Term = *checked.Term;
-        list.Loans << loan;
+TBatchList ReadBatchList(const QByteArray& csv) {
+    TBatchList list;
+    QBuffer buffer;
+    buffer.setData(csv);
+    buffer.open(QIODevice::ReadOnly);
+    TBatchListReader reader(buffer);
+    if (!reader.Begin()) {
+        list.Error = reader.Error();
+        return list;
+    }
+    TBatchLoan loan;
+    TBatchRowError error;
+    for (;;) {
+        const TBatchListReader::TRow row = reader.Next(loan, error);
+        if (row == TBatchListReader::TRow::End) break;
+        if (row == TBatchListReader::TRow::Loan)
+            list.Loans << loan;
+        else
+            list.Errors << error;
+    }
+    if (!reader.Error().isEmpty()) {
+        list = {};
+        list.Error = reader.Error();
     }
     return list;
 }
@@ -377,18 +433,18 @@ class TProgress {
 public:
     explicit TProgress(int total) : total_(total), terminal_(isatty(STDERR_FILENO) == 1) { clock_.start(); }
 
-    void Loan(const TBatchLoan& loan, const TLoanResult& result) {
+    void Loan(int line, const QString& id, const TLoanResult& result) {
         ++finished_;
         if (result.State == TLoanState::Done) ++printed_;
         if (terminal_) {
             if (result.State == TLoanState::Failed) {
                 ClearLine();
-                Err(LoanLine(loan, result));
+                Err(LoanLine(line, id, result));
             }
             Draw(false);
             return;
         }
-        Err(LoanLine(loan, result));
+        Err(LoanLine(line, id, result));
     }
     void Finish() {
         if (terminal_ && drawn_) {
@@ -400,12 +456,9 @@ public:
     double Seconds() const { return clock_.elapsed() / 1000.0; }
 
 private:
-    QString LoanLine(const TBatchLoan& loan, const TLoanResult& result) const {
-        const QString where = TBatchTexts::tr("[%1/%2] line %3, %4")
-                                  .arg(finished_)
-                                  .arg(total_)
-                                  .arg(loan.Line)
-                                  .arg(ShownValue(loan.Id));
+    QString LoanLine(int line, const QString& id, const TLoanResult& result) const {
+        const QString where =
+            TBatchTexts::tr("[%1/%2] line %3, %4").arg(finished_).arg(total_).arg(line).arg(ShownValue(id));
         switch (result.State) {
         case TLoanState::Done:
             return TBatchTexts::tr("%1: written").arg(where);
@@ -478,48 +531,64 @@ bool MakeFolder(const QString& path, int& error) {
 } // namespace
 
 int RunBatch(const TCliOptions& o) {
-    // The list.
-    QByteArray data;
+    // The list, read twice from its file, a row at a time: once to check every row and count this
+    // machine's loans, once to hand the loans to the workers. Standard input is kept in memory to be
+    // read twice.
+    QFile file;
+    QBuffer piped;
+    QIODevice* device = &file;
     if (o.Batch == u"-") {
         QFile in;
-        if (in.open(stdin, QIODevice::ReadOnly)) data = in.readAll();
+        if (in.open(stdin, QIODevice::ReadOnly)) piped.setData(in.readAll());
+        piped.open(QIODevice::ReadOnly);
+        device = &piped;
     } else {
-        QFile in;
         const int fd = open(NativePath(o.Batch).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
             const int error = errno;
             if (fd >= 0) close(fd);
             Err(TBatchTexts::tr("--batch: cannot read %1: %2")
                     .arg(ShownPath(o.Batch), qt_error_string(error)));
             return kExitUsage;
         }
-        data = in.readAll();
-        if (in.error() != QFile::NoError) {
-            Err(TBatchTexts::tr("--batch: cannot read %1: %2").arg(ShownPath(o.Batch), in.errorString()));
-            return kExitUsage;
-        }
     }
-    const TBatchList list = ReadBatchList(data);
-    if (!list.ok()) {
-        Err(TBatchTexts::tr("--batch: %1").arg(list.Error));
+    const auto unreadable = [&](const QString& reason) {
+        if (device == &file && file.error() != QFile::NoError)
+            Err(TBatchTexts::tr("--batch: cannot read %1: %2").arg(ShownPath(o.Batch), file.errorString()));
+        else
+            Err(TBatchTexts::tr("--batch: %1").arg(reason));
         return kExitUsage;
-    }
-    struct stat folder {};
-    if (stat(NativePath(o.OutDir).constData(), &folder) == 0 && !S_ISDIR(folder.st_mode)) {
-        Err(TBatchTexts::tr("--out: %1 is a file; it takes a folder").arg(ShownPath(o.OutDir)));
-        return kExitUsage;
-    }
+    };
 
     // This machine's part of the list.
     const TShard shard = o.Shard.value_or(TShard{});
     const auto mine = [&](int row) { return row % shard.Count == shard.Index; };
     QList<TBatchRowError> rowErrors;
-    for (const TBatchRowError& error : list.Errors)
-        if (mine(error.Row)) rowErrors << error;
-    QList<TBatchLoan> loans;
-    for (const TBatchLoan& loan : list.Loans)
-        if (mine(loan.Row)) loans << loan;
+    QSet<int> badRows; // this machine's rows that are skipped
+    int loanCount = 0; // this machine's loans
+    {
+        TBatchListReader first(*device);
+        if (!first.Begin()) return unreadable(first.Error());
+        TBatchLoan loan;
+        TBatchRowError error;
+        for (;;) {
+            const TBatchListReader::TRow row = first.Next(loan, error);
+            if (row == TBatchListReader::TRow::End) break;
+            if (row == TBatchListReader::TRow::Loan && mine(loan.Row)) ++loanCount;
+            if (row == TBatchListReader::TRow::Error && mine(error.Row)) {
+                rowErrors << error;
+                badRows.insert(error.Row);
+            }
+        }
+        if (!first.Error().isEmpty()) return unreadable(first.Error());
+    }
+    if (!device->seek(0)) return unreadable(device->errorString());
 
+    struct stat folder {};
+    if (stat(NativePath(o.OutDir).constData(), &folder) == 0 && !S_ISDIR(folder.st_mode)) {
+        Err(TBatchTexts::tr("--out: %1 is a file; it takes a folder").arg(ShownPath(o.OutDir)));
+        return kExitUsage;
+    }
     for (const TBatchRowError& error : rowErrors)
         Err(TBatchTexts::tr("line %1: skipped: %2").arg(error.Line).arg(error.Text));
 
@@ -536,8 +605,7 @@ int RunBatch(const TCliOptions& o) {
 
     // The workers' platforms are made here, on the main thread: a Qt printer looks for the system's
     // printers as it is made, and the screen is read here once.
-    const int jobs = int(std::clamp<qsizetype>(o.Jobs.value_or(QThread::idealThreadCount()), 1,
-                                               std::max<qsizetype>(1, loans.size())));
+    const int jobs = std::clamp(o.Jobs.value_or(QThread::idealThreadCount()), 1, std::max(1, loanCount));
     std::vector<std::unique_ptr<TBatchPlatform>> platforms;
     for (int w = 0; w < jobs; ++w) {
         auto platform = std::make_unique<TBatchPlatform>();
@@ -546,29 +614,57 @@ int RunBatch(const TCliOptions& o) {
         platforms.push_back(std::move(platform));
     }
 
-    std::vector<TLoanResult> results(std::size_t(loans.size()));
-    std::vector<char> finished(std::size_t(loans.size()), 0);
-    std::atomic<qsizetype> next{0};
+    // The second reading hands this machine's good loans to the workers one at a time. Rows the first
+    // reading refused (an id's file taken by an earlier row too) are left out; a list that changed
+    // in between gives no more loans than were counted.
+    TBatchListReader second(*device);
+    second.CheckTaken = false;
+    const bool listAgain = second.Begin();
+    std::mutex listLock;
+    int handedOut = 0;
+    QString listFailure;
+    const auto takeLoan = [&](TBatchLoan& loan) {
+        const std::lock_guard guard(listLock);
+        if (!listAgain || handedOut >= loanCount) return false;
+        TBatchRowError error;
+        for (;;) {
+            const TBatchListReader::TRow row = second.Next(loan, error);
+            if (row == TBatchListReader::TRow::End) {
+                listFailure = second.Error();
+                return false;
+            }
+            if (row == TBatchListReader::TRow::Loan && mine(loan.Row) && !badRows.contains(loan.Row)) {
+                ++handedOut;
+                return true;
+            }
+        }
+    };
+
+    struct TReported {
+        int Line;
+        QString Id;
+        TLoanResult Result;
+    };
     std::mutex lock;
     std::condition_variable changed;
-    std::vector<qsizetype> reported; // in the order the loans finished
+    std::vector<TReported> reported; // in the order the loans finished, until the main thread takes them
+    int workersLeft = jobs;
     std::vector<std::thread> workers;
     for (int w = 0; w < jobs; ++w) {
         workers.emplace_back([&, w] {
             TBatchPlatform& platform = *platforms[std::size_t(w)];
-            const auto report = [&](qsizetype i, TLoanResult result) {
+            const auto report = [&](const TBatchLoan& loan, TLoanResult result) {
                 const std::lock_guard guard(lock);
-                results[std::size_t(i)] = std::move(result);
-                reported.push_back(i);
+                reported.push_back({loan.Line, loan.Id, std::move(result)});
                 changed.notify_one();
             };
             // A loan's files are flushed and put in place on a thread of their own while the worker
             // prints the next loan, so the worker does not wait for the disk; one loan at a time.
             std::future<void> placing;
-            for (qsizetype i = next++; i < loans.size(); i = next++) {
-                const TBatchLoan& loan = loans[i];
+            TBatchLoan loan;
+            while (takeLoan(loan)) {
                 if (o.Resume && LoanComplete(settings, loan)) {
-                    report(i, {TLoanState::Skipped, {}});
+                    report(loan, {TLoanState::Skipped, {}});
                     continue;
                 }
                 auto files = std::make_shared<TLoanFiles>();
@@ -576,73 +672,81 @@ int RunBatch(const TCliOptions& o) {
                 if (placing.valid()) placing.get();
                 if (result.State != TLoanState::Done) {
                     files.reset(); // the files written aside are removed
-                    report(i, std::move(result));
+                    report(loan, std::move(result));
                     continue;
                 }
                 try {
                     placing = std::async(std::launch::async,
-                                         [&report, i, files] { report(i, PutInPlace(*files)); });
+                                         [&report, loan, files] { report(loan, PutInPlace(*files)); });
                 } catch (const std::system_error&) { // no thread to be had: here, then
-                    report(i, PutInPlace(*files));
+                    report(loan, PutInPlace(*files));
                 }
             }
             if (placing.valid()) placing.get();
+            const std::lock_guard guard(lock);
+            --workersLeft;
+            changed.notify_one();
         });
     }
 
-    TProgress progress(int(loans.size()));
-    std::size_t shownUpTo = 0;
+    TProgress progress(loanCount);
+    int done = 0, skipped = 0;
+    QList<std::pair<int, QString>> failures;
+    for (const TBatchRowError& error : rowErrors)
+        failures << std::pair{error.Line, error.Text};
+    std::size_t shown = 0, synced = 0;
     // The files put in place reach the disk with their folder, flushed here about once a second and at
     // the end instead of once a file: the workers do not wait for it, and a crash of the system in
     // between loses at most the names of the last second's files (never half a file; --resume prints
     // them again).
     QElapsedTimer sinceSync;
     sinceSync.start();
-    std::size_t syncedUpTo = 0;
     const auto syncFolder = [&] {
-        if (shownUpTo == syncedUpTo) return;
+        if (shown == synced) return;
         SyncFolder(o.OutDir);
-        syncedUpTo = shownUpTo;
+        synced = shown;
         sinceSync.restart();
     };
     for (;;) {
-        std::vector<qsizetype> fresh;
+        std::vector<TReported> fresh;
+        bool over = false;
         {
             std::unique_lock guard(lock);
             changed.wait_for(guard, std::chrono::milliseconds(200),
-                             [&] { return reported.size() > shownUpTo; });
-            fresh.assign(reported.begin() + qsizetype(shownUpTo), reported.end());
-            shownUpTo = reported.size();
+                             [&] { return !reported.empty() || workersLeft == 0; });
+            fresh.swap(reported);
+            over = workersLeft == 0;
         }
-        for (const qsizetype i : fresh)
-            progress.Loan(loans[i], results[std::size_t(i)]);
-        if (shownUpTo == std::size_t(loans.size())) break;
+        for (const TReported& r : fresh) {
+            ++shown;
+            progress.Loan(r.Line, r.Id, r.Result);
+            if (r.Result.State == TLoanState::Done) ++done;
+            if (r.Result.State == TLoanState::Skipped) ++skipped;
+            if (r.Result.State == TLoanState::Failed)
+                failures << std::pair{r.Line,
+                                      TBatchTexts::tr("%1: %2").arg(ShownValue(r.Id), r.Result.Error)};
+        }
+        if (over) break;
         if (sinceSync.elapsed() >= 1000) syncFolder();
     }
     for (std::thread& worker : workers)
         worker.join();
     syncFolder();
     progress.Finish();
+    if (!listAgain || !listFailure.isEmpty() || handedOut < loanCount) {
+        const QString reason = !listAgain ? second.Error() : listFailure;
+        failures << std::pair{0, reason.isEmpty()
+                                     ? TBatchTexts::tr("the list changed while the batch read it")
+                                     : TBatchTexts::tr("the list could not be read again: %1").arg(reason)};
+    }
 
     // The summary, on standard output: the counts, then each failure with its reason in the list's order.
-    int done = 0, skipped = 0;
-    QList<std::pair<int, QString>> failures;
-    for (const TBatchRowError& error : rowErrors)
-        failures << std::pair{error.Line, error.Text};
-    for (qsizetype i = 0; i < loans.size(); ++i) {
-        const TLoanResult& r = results[std::size_t(i)];
-        if (r.State == TLoanState::Done) ++done;
-        if (r.State == TLoanState::Skipped) ++skipped;
-        if (r.State == TLoanState::Failed)
-            failures << std::pair{loans[i].Line,
-                                  TBatchTexts::tr("%1: %2").arg(ShownValue(loans[i].Id), r.Error)};
-    }
     std::sort(failures.begin(), failures.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     QTextStream out(stdout);
     const double seconds = progress.Seconds();
     out << TBatchTexts::tr("%1 loans: %2 done, %3 skipped, %4 failed, in %5 (%6 a second)")
-               .arg(rowErrors.size() + loans.size())
+               .arg(rowErrors.size() + loanCount)
                .arg(done)
                .arg(skipped)
                .arg(failures.size())
@@ -650,7 +754,9 @@ int RunBatch(const TCliOptions& o) {
                .arg(seconds > 0 ? done / seconds : 0.0, 0, 'f', 1)
         << Qt::endl;
     for (const auto& [line, reason] : failures)
-        out << TBatchTexts::tr("failed: line %1: %2").arg(line).arg(reason) << Qt::endl;
+        out << (line > 0 ? TBatchTexts::tr("failed: line %1: %2").arg(line).arg(reason)
+                         : TBatchTexts::tr("failed: %1").arg(reason))
+            << Qt::endl;
     return failures.isEmpty() ? kExitOk : kExitFailed;
 }
 

@@ -12,6 +12,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
+
+class QIODevice;
 
 namespace vantrel {
 
@@ -53,9 +56,34 @@ struct TSafeStem {
 };
 TSafeStem SafeFileStem(const QString& id);
 
-// The loans of a CSV text: a heading naming the columns id, date, amount, interest, period and term
-// (any case, any order, others ignored), then one loan a row. A bad row (a value the option would
-// refuse, a field missing, an id another row's file already takes) is listed in Errors.
+// A list of loans read row by row from a device, never whole: a heading naming the columns id, date,
+// amount, interest, period and term (any case, any order, others ignored), then one loan a row. A bad
+// row (a value the option would refuse, a field missing, an id another row's file already takes) comes
+// as a row's error and the rows after it go on.
+class TBatchListReader {
+public:
+    explicit TBatchListReader(QIODevice& device);
+    ~TBatchListReader();
+    TBatchListReader(const TBatchListReader&) = delete;
+    TBatchListReader& operator=(const TBatchListReader&) = delete;
+
+    // Whether an id whose file an earlier row's id already takes is a row's error (on by default). It
+    // keeps 20 bytes a row: a digest of each file name.
+    bool CheckTaken = true;
+    // Reads the heading; false when the list cannot be read at all (Error()).
+    bool Begin();
+    enum class TRow { Loan, Error, End };
+    // The next row: a loan into `loan`, or a bad row into `error`; End at the list's end, or when the
+    // text cannot be read on (Error() then says why).
+    TRow Next(TBatchLoan& loan, TBatchRowError& error);
+    const QString& Error() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> s_;
+};
+
+// The loans of a CSV text, read as TBatchListReader reads them.
 TBatchList ReadBatchList(const QByteArray& csv);
 
 // "K/N" with 0 <= K < N. False with the error.
