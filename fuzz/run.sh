@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/env.sh
 
-ALL_TARGETS=(fuzz_print_run fuzz_page_number_format fuzz_number_text fuzz_picture_load fuzz_pdf_canvas)
+ALL_TARGETS=(fuzz_print_run fuzz_page_number_format fuzz_number_text fuzz_picture_load fuzz_pdf_canvas fuzz_batch_list)
 BUILD="${VANTREL_FUZZ_BUILD:-build-fuzz}"
 
 seconds=60

@@ -111,6 +111,19 @@ TEST(BatchCsvReader, ALongListReadsTheSameWhereverItsPiecesEnd) {
         }
     }
     EXPECT_FALSE(ReadCsv(text + "\xe6\x97").ok()) << "the text ends inside a character";
+    // Pieces of a few bytes cut every record, CRLF and character; the malformed records read the same.
+    const QByteArray part = "a,b\n\"x\"y,1\nc,\"d\n1,2\"3\ne,f\n" + text.left(3000) + "\"open,\xe2\x82\xac";
+    const TCsvRead whole = ReadCsv(part);
+    for (const qint64 chunk : {1, 2, 3, 5}) {
+        SCOPED_TRACE(chunk);
+        const TCsvRead pieces = ReadCsv(part, chunk);
+        ASSERT_EQ(pieces.Records.size(), whole.Records.size());
+        for (qsizetype i = 0; i < whole.Records.size(); ++i) {
+            EXPECT_EQ(pieces.Records[i].Fields, whole.Records[i].Fields) << "record " << i;
+            EXPECT_EQ(pieces.Records[i].Line, whole.Records[i].Line) << "record " << i;
+            EXPECT_EQ(pieces.Records[i].Error, whole.Records[i].Error) << "record " << i;
+        }
+    }
 }
 
 // --- Ids as file names ---

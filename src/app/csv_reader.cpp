@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace vantrel {
 
@@ -17,13 +18,11 @@ class TCsvTexts {
     Q_DECLARE_TR_FUNCTIONS(vantrel::TCsvReader)
 };
 
-constexpr qint64 kChunk = 64 * 1024;
-
 } // namespace
 
 bool TCsvReader::Fill() {
     if (eof_) return false;
-    const QByteArray fresh = device_.read(kChunk);
+    const QByteArray fresh = device_.read(std::max<qint64>(1, chunk_));
     if (const auto* file = qobject_cast<const QFile*>(&device_); file && file->error() != QFile::NoError) {
         error_ = file->errorString();
         return false;
@@ -163,7 +162,7 @@ bool TCsvReader::Next(TCsvRecord& record) {
             Parse(record);
             if (record.Line == 0) return false; // the end: only blank lines were left
             // What was read is dropped now and then, so the buffer holds a few records only.
-            if (pos_ > kChunk) {
+            if (pos_ > 64 * 1024) {
                 buffer_.remove(0, pos_);
                 pos_ = 0;
             }
@@ -174,12 +173,12 @@ bool TCsvReader::Next(TCsvRecord& record) {
     }
 }
 
-TCsvRead ReadCsv(const QByteArray& data) {
+TCsvRead ReadCsv(const QByteArray& data, qint64 chunk) {
     TCsvRead read;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    TCsvReader reader(buffer);
+    TCsvReader reader(buffer, chunk);
     TCsvRecord record;
     while (reader.Next(record))
         read.Records << record;

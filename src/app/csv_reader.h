@@ -23,7 +23,8 @@ struct TCsvRecord {
 // never whole. UTF-8 with or without a byte order mark.
 class TCsvReader {
 public:
-    explicit TCsvReader(QIODevice& device) : device_(device) {}
+    // `chunk`: the bytes read at a time (tests read with small ones to cut the text everywhere).
+    explicit TCsvReader(QIODevice& device, qint64 chunk = 64 * 1024) : device_(device), chunk_(chunk) {}
     // The next record into `record`; false at the end, or when the text cannot be read (Error()).
     // Blank lines give none.
     bool Next(TCsvRecord& record);
@@ -38,6 +39,7 @@ private:
     void Parse(TCsvRecord& record);
 
     QIODevice& device_;
+    qint64 chunk_;
     QByteArray pending_; // the start of a character the last chunk cut
     QString buffer_;
     qsizetype pos_ = 0;
@@ -54,7 +56,7 @@ struct TCsvRead {
     bool ok() const { return Error.isEmpty(); }
 };
 
-// The records of `data`, UTF-8 with or without a byte order mark.
-TCsvRead ReadCsv(const QByteArray& data);
+// The records of `data`, UTF-8 with or without a byte order mark, read `chunk` bytes at a time.
+TCsvRead ReadCsv(const QByteArray& data, qint64 chunk = 64 * 1024);
 
 } // namespace vantrel
