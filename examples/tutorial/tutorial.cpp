@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The report docs/tutorial.md builds up step by step: every code block of that page is one of the
-// regions between "// [tutorial:NAME]" and "// [/tutorial]" below, in the same order (a test compares
-// them), so the page shows code that compiles and runs.
+// The report docs/tutorial.md builds up step by step: each code block of that page is one of the regions
+// between "// [tutorial:NAME]" and "// [/tutorial]" below, named in a comment above the block, and a
+// test checks that they are the same, so the page shows code that compiles and runs.
 // Usage: tutorial [FILE.pdf]     writes the report into a PDF file (default tutorial.pdf)
 //        tutorial --preview      shows it in the preview window
 //        tutorial --print [QUEUE] prints it on a CUPS queue (the default one when none is named)
