@@ -5,7 +5,7 @@
 //        library_user misuse FILE   the report with misuses in it (column 25, a page number "%s"), an
 //                                   error handler set; without a display
 //        library_user window        a main window with the report in its embedded preview; the
-//                                   misuses too, the error handler set
+//                                   column misuse in it, the error handler set
 // The report: a title, a picture, a link, a 200-row table over three pages (heading row repeated,
 // bookmarks every 50 rows), a link and a small hand-laid table on the last page, "Página N de 3".
 // It writes to stdout, one a line: "handler: TEXT" for each failure the handler receives, then
@@ -43,16 +43,21 @@ TImage Logo() {
     return TImage::FromGraphic(TQtGraphic::FromImage(image));
 }
 
-// The report; `misuse` adds a column out of range and a page-number text that cannot be formatted.
-void WriteReport(TKpPrintObject& prn, bool misuse) {
+// The misuses a report may hold.
+enum TMisuse : unsigned { NoMisuse = 0, ColumnMisuse = 1, PageNumberMisuse = 2 };
+
+// The report, with the misuses asked for: a column out of range, a page-number text that cannot be
+// formatted.
+void WriteReport(TKpPrintObject& prn, unsigned misuse) {
     prn.Start();
     prn.SetMargins(0.5f, 10.5f, 0.75f, 7.75f);
     prn.SetDetailTopBottom(0.8f, 10.3f);
     prn.SetHeaderInformation(1, 0.4f, QStringLiteral("Listado de préstamos"), 1, QStringLiteral("Arial"), 10,
                              fsBold);
     prn.PageTotalSeparator = QStringLiteral(" de ");
-    prn.SetPageNumberInformation(10.45f, misuse ? QStringLiteral("Página %s") : QStringLiteral("Página %d"),
-                                 1, true, QStringLiteral("Arial"), 8, 0);
+    prn.SetPageNumberInformation(
+        10.45f, (misuse & PageNumberMisuse) ? QStringLiteral("Página %s") : QStringLiteral("Página %d"), 1,
+        true, QStringLiteral("Arial"), 8, 0);
     prn.SetShowTotalPages(true);
     prn.SetTopOfPage();
 
@@ -72,7 +77,7 @@ void WriteReport(TKpPrintObject& prn, bool misuse) {
     prn.WriteLine(0.75f, -1, first);
     prn.AddLink(0.75f, prn.GetYPosition(), prn.GetTextWidthInches(first), prn.GetLineHeightInches(),
                 QStringLiteral("https://example.com/condiciones"));
-    if (misuse) prn.WriteLineColumn(25, -1, QStringLiteral("fuera de rango"));
+    if (misuse & ColumnMisuse) prn.WriteLineColumn(25, -1, QStringLiteral("fuera de rango"));
     prn.NextLine();
 
     TKpTable table(prn);
@@ -152,7 +157,7 @@ int WritePdf(const QString& file, bool misuse) {
         Configure(prn);
         prn.Preview = false;
         prn.SetErrorHandler([](const QString& text) { Say(QStringLiteral("handler: ") + text); });
-        WriteReport(prn, misuse);
+        WriteReport(prn, misuse ? ColumnMisuse | PageNumberMisuse : NoMisuse);
         const bool ok = prn.Quit();
         Say(QStringLiteral("quit: %1").arg(ok ? "true" : "false"));
         Say(QStringLiteral("last error: ") + prn.LastError());
@@ -192,7 +197,7 @@ int ShowWindow() {
         });
         window.show();
         QTimer::singleShot(0, &window, [&] {
-            WriteReport(prn, true);
+            WriteReport(prn, ColumnMisuse);
             const bool ok = prn.Quit(); // returns with page 1 shown in the window
             Say(QStringLiteral("quit: %1").arg(ok ? "true" : "false"));
             Say(QStringLiteral("last error: ") + prn.LastError());
