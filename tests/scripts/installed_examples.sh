@@ -8,6 +8,7 @@
 # - the report with pictures, links and bookmarks: the links' addresses on their pages and the outline
 #   entries nested and leading to their pages (qpdf), one picture a page (pdfimages);
 # - the CSV batch: one PDF for each good row with that row's text, the bad rows named by line;
+# - the smallest example and the tutorial's program write their reports;
 # - the outside program: a 200-row table over three pages with its heading row at the top of each and
 #   no row split, "Página N de 3", its links and outline; a PDF path in a missing folder or below a file
 #   fails with a LastError() naming the file and the system's reason, which the error handler received
@@ -176,7 +177,11 @@ done <<'ROWS'
 3|Talleres "El Pino"|9876,50|31/03/2027
 ROWS
 
-# --- The tutorial's program, installed ---
+# --- The smallest example and the tutorial's program, installed ---
+headless simple "$EX/simple_report" "$WORK/simple.pdf" || vt_fail "the simple report failed: $(cat "$WORK/simple.err")"
+grep -Fq "Quarterly stock report" <(pdftotext "$WORK/simple.pdf" - 2>/dev/null) || vt_fail "the simple report lacks its title"
+accessible "$WORK/simple.pdf"
+
 headless tutorial "$EX/tutorial" "$WORK/tutorial.pdf" || vt_fail "the tutorial program failed: $(cat "$WORK/tutorial.err")"
 grep -Fq "Página 1 de 3" <(pdftotext "$WORK/tutorial.pdf" - 2>/dev/null) || vt_fail "the tutorial's report lacks \"Página 1 de 3\""
 accessible "$WORK/tutorial.pdf"
