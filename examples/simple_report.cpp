@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
         prn.ShowPrintDialog = false;
         prn.ShowProgress = false;
         prn.PrintPageNumbers = true;
+        prn.PdfUa = true; // a tagged, accessible PDF file (PDF/UA-1) in English
+        prn.PdfLanguage = QStringLiteral("en-US");
         WriteReport(prn);
     }
     SetCurrentPlatform(nullptr);

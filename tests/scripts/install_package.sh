@@ -38,7 +38,8 @@ PCFILE=$(find "$PREFIX" -name vantrel-preview.pc | head -1)
 cmake -S "$REPO/examples" -B "$WORK/examples" -G "$GENERATOR" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$PREFIX" >"$WORK/configure.log" 2>&1 ||
     vt_fail "the examples did not configure: $(tail -15 "$WORK/configure.log")"
-cmake --build "$WORK/examples" >"$WORK/build.log" 2>&1 || vt_fail "the examples did not build: $(tail -15 "$WORK/build.log")"
+# The smallest one is enough here; installed_examples.sh builds and checks them all.
+cmake --build "$WORK/examples" --target simple_report >"$WORK/build.log" 2>&1 || vt_fail "the example did not build: $(tail -15 "$WORK/build.log")"
 if [ -x "$WORK/examples/simple_report" ]; then
     env -u DISPLAY QT_QPA_PLATFORM=offscreen "$WORK/examples/simple_report" "$WORK/report.pdf" >/dev/null 2>"$WORK/err.txt" ||
         vt_fail "the example failed: $(cat "$WORK/err.txt")"
