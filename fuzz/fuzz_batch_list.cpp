@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype i = 0; i < whole.Records.size(); ++i) {
         const vantrel::TCsvRecord& a = whole.Records[i];
         const vantrel::TCsvRecord& b = pieces.Records[i];
-        if (a.Fields != b.Fields || a.Line != b.Line || a.Error != b.Error) Fail("the pieces change a record");
+        if (a.Fields != b.Fields || a.Line != b.Line || a.Error != b.Error)
+            Fail("the pieces change a record");
         if (a.Line <= line) Fail("records do not start on later lines");
         line = a.Line;
     }
