@@ -202,6 +202,8 @@ void TKpPageList::TCode::Seal(TKpArena& arena, TCode& next, TKpPagePacker& packe
     std::copy(kept.begin(), kept.end(), place);
     SealedBytes = {place, kept.size()};
     UnpackedSize = pack ? std::uint32_t(Open.size()) : 0;
+    // The buffer keeps a page's room for the next; an unusually large page's is given back.
+    if (packed.capacity() > (std::size_t(1) << 20)) packed = {};
     IsSealed = true;
     Open.clear();
     if (next.Open.empty()) std::swap(Open, next.Open);
@@ -315,21 +317,21 @@ bool TKpPagePacker::Pack(std::span<const std::uint8_t> code, TKpShared& shared,
     seen_ += code.size();
     if (seen_ <= After || code.empty()) return false;
     if (!context_) {
-        // The fastest level: the dictionary does most of the work, and recording waits for it.
-        constexpr int kLevel = 1;
+        // A fast level: the dictionary does most of the work, and recording waits for it (level 1 packs
+        // a page of a table some 6 % smaller, in half as much time again).
+        constexpr int kLevel = -1;
         context_ = ZSTD_createCCtx();
         dictionary_ = ZSTD_createCDict(code.data(), code.size(), kLevel);
         readDictionary_ = ZSTD_createDDict(code.data(), code.size());
-        if (!context_ || !dictionary_ || !readDictionary_) throw std::bad_alloc();
-        // The store keeps each page's size itself, and its memory is not checked against itself.
-        ZSTD_CCtx_setParameter(context_, ZSTD_c_contentSizeFlag, 0);
-        ZSTD_CCtx_setParameter(context_, ZSTD_c_checksumFlag, 0);
-        ZSTD_CCtx_setParameter(context_, ZSTD_c_dictIDFlag, 0);
+        if (!context_ || !dictionary_ || !readDictionary_) {
+            Reset(&shared);
+            throw std::bad_alloc();
+        }
         shared.Dictionary = readDictionary_;
     }
     out.resize(ZSTD_compressBound(code.size()));
-    ZSTD_CCtx_refCDict(context_, dictionary_);
-    const std::size_t size = ZSTD_compress2(context_, out.data(), out.size(), code.data(), code.size());
+    const std::size_t size =
+        ZSTD_compress_usingCDict(context_, out.data(), out.size(), code.data(), code.size(), dictionary_);
     if (ZSTD_isError(size) || size >= code.size()) return false;
     out.resize(size);
     return true;
