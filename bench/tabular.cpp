@@ -110,6 +110,7 @@ int PrintPdf(const QString& file, int pages) {
     QElapsedTimer timer;
     timer.start();
     qint64 recorded = 0, printed = 0;
+    double arenaMiB = 0;
     std::pair<double, double> started = ResidentMiB(), afterRecording;
     {
         TKpPrintObject prn;
@@ -118,14 +119,15 @@ int PrintPdf(const QString& file, int pages) {
         bench::RecordTabular(prn, pages);
         recorded = timer.nsecsElapsed();
         afterRecording = ResidentMiB();
+        arenaMiB = prn.ReportPages()->ArenaBytes() / 1048576.0;
         prn.Quit();
         printed = timer.nsecsElapsed();
     }
     if (phases) {
         std::fprintf(stderr, "record_s=%.3f print_s=%.3f free_s=%.3f\n", recorded / 1e9,
                      (printed - recorded) / 1e9, (timer.nsecsElapsed() - printed) / 1e9);
-        std::fprintf(stderr, "rss_mib: start=%.1f recorded=%.1f peak=%.1f\n", started.first,
-                     afterRecording.first, ResidentMiB().second);
+        std::fprintf(stderr, "rss_mib: start=%.1f recorded=%.1f peak=%.1f page_arena=%.1f\n", started.first,
+                     afterRecording.first, ResidentMiB().second, arenaMiB);
     }
     SetCurrentPlatform(nullptr);
     return platform.MessageCount == 0 ? 0 : 1;

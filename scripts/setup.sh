@@ -6,7 +6,7 @@
 # the test scripts, which reads them with pikepdf; and the windows as a screen reader reads them, through
 # AT-SPI (its bus, a session bus to find it on, and its Python binding).
 set -euo pipefail
-PKGS="build-essential cmake ninja-build pkg-config clang-format qt6-base-dev libdeflate-dev libharfbuzz-dev libgtest-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
+PKGS="build-essential cmake ninja-build pkg-config clang-format qt6-base-dev libdeflate-dev libharfbuzz-dev libzstd-dev libgtest-dev libbenchmark-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 xvfb xdotool imagemagick cups cups-client printer-driver-cups-pdf poppler-utils qpdf valgrind clang libclang-rt-14-dev
 qt6-l10n-tools qt6-translations-l10n doxygen
 libpdfbox2-java default-jre-headless libactivation-java libjaxb-api-java python3-pikepdf

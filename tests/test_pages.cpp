@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 using namespace vantrel;
@@ -491,4 +492,70 @@ TEST(PageStore, PageReaderPeeksWithoutReadingAndKeepsTheLastCommandValid) {
     EXPECT_EQ(reader.Next()->Command(), commTab);
     EXPECT_EQ(reader.Peek(), nullptr);
     EXPECT_EQ(reader.Next(), nullptr);
+}
+
+namespace {
+
+// A page of every kind of command, with texts of its own so that no two pages are alike.
+void RecordVariedPage(TKpPages& store, int page) {
+    store.NewPage();
+    RecordOneOfEach(store);
+    for (int row = 0; row < 40; ++row) {
+        store.StoreText(float(row % 5), 2 + row * 0.25f, QString::number(page * 7919.0 + row / 8.0, 'f', 11),
+                        clWhite, taRight, 7.5f);
+        store.StoreText(1, 2 + row * 0.25f, QStringLiteral("fila %1 de la página %2").arg(row).arg(page),
+                        clWhite);
+    }
+    store.StoreText(2, 9, QStringLiteral("Ωμέγα %1").arg(page), clYellow);
+}
+
+QList<QStringList> RecordVariedPages(TKpPages& store, int pages, int first = 1) {
+    for (int page = first; page < first + pages; ++page)
+        RecordVariedPage(store, page);
+    QList<QStringList> dumped;
+    for (int page = 1; page <= store.Count(); ++page)
+        dumped << DumpedInOrder(*store.Get(page));
+    return dumped;
+}
+
+} // namespace
+
+// A long report's finished pages are kept compressed: read in order, looked up by position (whose texts
+// point into the page's unpacked code) or from another thread, each comes back as recorded, from the
+// first page compressed on, and again after the store is cleared and records other pages.
+TEST(PageStore, CompressedPagesComeBackAsRecorded) {
+    constexpr int kPages = 8;
+    TKpPages plain;
+    const QList<QStringList> expected = RecordVariedPages(plain, kPages);
+    TKpPages plainAgain;
+    const QList<QStringList> expectedAgain = RecordVariedPages(plainAgain, kPages, 100);
+
+    const struct {
+        const char* name;
+        std::size_t after;
+    } cases[] = {{"every page", 0}, {"from the third page", 5000}, {"none", std::size_t(1) << 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKpPages store;
+        store.SetPackPagesAfter(c.after);
+        ASSERT_EQ(RecordVariedPages(store, kPages), expected);
+        for (int page = 1; page <= kPages; ++page) {
+            SCOPED_TRACE(page);
+            const TKpPageList& list = *store.Get(page);
+            EXPECT_EQ(DumpedByPosition(list), expected[page - 1]);
+            EXPECT_EQ(DumpedInOrder(list), expected[page - 1]) << "read again after the lookup";
+        }
+        QList<QStringList> read(kPages);
+        std::thread other([&] {
+            for (int page = 1; page <= kPages; ++page)
+                read[page - 1] = DumpedInOrder(*store.Get(page));
+        });
+        for (int page = 1; page <= kPages; ++page)
+            EXPECT_EQ(DumpedInOrder(*store.Get(page)), expected[page - 1]);
+        other.join();
+        EXPECT_EQ(read, expected) << "read on another thread";
+
+        store.ClearAll();
+        EXPECT_EQ(RecordVariedPages(store, kPages, 100), expectedAgain);
+    }
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Units and printer metrics: conversions, canvas metrics on the three canvases, the paper table and the
 // printer's paper size and orientation around a run.
+#include "print/arith.h"
 #include "support/fixtures.h"
 #include "support/print_access.h"
 
+#include <cfenv>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -347,3 +350,39 @@ TEST_F(UnitsTest, SetMeasureRecordsOnlyWhileRecording) {
 }
 
 } // namespace
+
+// The layout's truncation to pixels: toward zero whatever the FPU's rounding mode, exact for long
+// doubles a double cannot tell from an integer, saturating at the ends of the int range.
+TEST(Truncation, TowardZeroInEveryRoundingModeAndSaturatingAtTheEnds) {
+    const long double belowThree = std::nextafter(3.0L, 0.0L); // 3 once rounded to double
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const struct {
+        long double value;
+        int expected;
+    } cases[] = {
+        {0.0L, 0},
+        {0.999L, 0},
+        {-0.999L, 0},
+        {2.5L, 2},
+        {-2.5L, -2},
+        {belowThree, 2},
+        {-belowThree, -2},
+        {1e9L + 0.75L, 1000000000},
+        {-1e9L - 0.75L, -1000000000},
+        {INT_MAX - 0.5L, INT_MAX - 1},
+        {INT_MIN + 0.5L, INT_MIN + 1},
+        {INT_MIN - 0.5L, INT_MIN},
+        {INT_MAX + 0.5L, INT_MAX},
+        {1e300L, INT_MAX},
+        {-inf, INT_MIN},
+        {std::numeric_limits<long double>::quiet_NaN(), 0},
+    };
+    const int savedMode = std::fegetround();
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const auto& c : cases)
+            EXPECT_EQ(TruncToInt(c.value), c.expected)
+                << "value " << double(c.value) << " in rounding mode " << mode;
+    }
+    std::fesetround(savedMode);
+}

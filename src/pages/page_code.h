@@ -2,7 +2,9 @@
 // The page store's inside: a page is one form only, a byte code of its commands in order. Each entry is
 // a shared command by number (one byte for the first 240), a command of the page's own by number, or a
 // text's fields and characters written into the code itself. The code grows in a vector while the page
-// is recorded and moves into the store's arena, exactly sized, once the page is finished.
+// is recorded and moves into the store's arena, exactly sized, once the page is finished; in a long
+// report (past TKpPages::SetPackPagesAfter's bytes of code) compressed with zstd against a dictionary made of
+// the page at which the report passed that size, since its pages repeat each other's commands and styles.
 //
 //   shared command 0..239:  one byte, its number
 //   0xF0 number             a shared command numbered 240 or more (LEB128)
@@ -29,6 +31,8 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#include <zstd.h>
 
 namespace vantrel {
 
@@ -73,6 +77,34 @@ struct TKpTextStyle {
 struct TKpShared {
     std::vector<const TKpPrintCommand*> Commands; // one copy of each distinct scalar command and font
     std::vector<TKpTextStyle> TextStyles;         // one copy of each distinct text style
+    // What compressed pages were packed against (the packer's); read-only, so readers on any thread
+    // may share it.
+    const ZSTD_DDict* Dictionary = nullptr;
+};
+
+// Compresses finished pages once the store's code has passed a size: the dictionary is the code of the
+// page that passed it, which the pages after it resemble. Used by the recording thread only.
+class TKpPagePacker {
+public:
+    TKpPagePacker() = default;
+    TKpPagePacker(const TKpPagePacker&) = delete;
+    TKpPagePacker& operator=(const TKpPagePacker&) = delete;
+    ~TKpPagePacker() { Reset(nullptr); }
+    // Forgets the dictionary and the size seen (the store dropped its pages); `shared` loses its
+    // dictionary.
+    void Reset(TKpShared* shared);
+    // The code of a finished page compressed into `out`, or false when it is kept as it is (a short
+    // report, or a page that does not get smaller). Makes the dictionary when the size is first passed
+    // and hands it to `shared`.
+    bool Pack(std::span<const std::uint8_t> code, TKpShared& shared, std::vector<std::uint8_t>& out);
+
+    std::size_t After = std::size_t(16) << 20;
+
+private:
+    std::size_t seen_ = 0;
+    ZSTD_CCtx* context_ = nullptr;
+    ZSTD_CDict* dictionary_ = nullptr;
+    ZSTD_DDict* readDictionary_ = nullptr;
 };
 
 // One entry of a page's code, as read: a command as it is, or a text's fields.
@@ -96,18 +128,18 @@ struct TKpPageList::TCode {
     void AddOwned(std::unique_ptr<TKpPrintCommand> command);
     // A text of the store's style `style` (the store keeps it within the shared tables).
     void AddText(std::uint32_t style, float x, QStringView text);
-    std::span<const std::uint8_t> Bytes() const {
-        return IsSealed ? SealedBytes : std::span<const std::uint8_t>(Open);
-    }
-    // Reads the entry at `at` and moves past it.
-    TKpCodeEntry Read(std::size_t& at) const;
-    // A finished page: its code moves into `arena`, exactly sized, and the growing buffer (with its
-    // room) goes to `next`, the page that follows.
-    void Seal(TKpArena& arena, TCode& next);
+    // The code as it reads: a compressed page's is unpacked into `buffer`, which it then lives in.
+    std::span<const std::uint8_t> Bytes(std::vector<std::uint8_t>& buffer) const;
+    // Reads the entry of `code` (this page's Bytes) at `at` and moves past it.
+    TKpCodeEntry Read(std::span<const std::uint8_t> code, std::size_t& at) const;
+    // A finished page: its code moves into `arena`, exactly sized (compressed when `packer` packs it),
+    // and the growing buffer (with its room) goes to `next`, the page that follows.
+    void Seal(TKpArena& arena, TCode& next, TKpPagePacker& packer, TKpShared& shared);
 
     const TKpShared* Shared = nullptr;
     std::vector<std::uint8_t> Open; // the code while the page is recorded
     std::span<const std::uint8_t> SealedBytes;
+    std::uint32_t UnpackedSize = 0; // a compressed page's code size; 0: SealedBytes is the code itself
     bool IsSealed = false;
     int Count = 0;
     std::vector<std::unique_ptr<TKpPrintCommand>> Owned;
@@ -118,6 +150,7 @@ struct TKpPageList::TCode {
         std::vector<const TKpPrintCommand*> Commands;
         std::deque<TKpText> Texts;
         std::size_t Read = 0;
+        std::vector<std::uint8_t> Unpacked; // a compressed page's code, which its texts point into
     };
     mutable std::unique_ptr<TLookup> Lookup;
 
@@ -131,7 +164,8 @@ private:
 struct TKpPageReader::TMade {
     std::optional<TKpText> Texts[2];
     std::string Unpacked[2];
-    int Place = 0; // where the last text was made
+    int Place = 0;                  // where the last text was made
+    std::vector<std::uint8_t> Code; // a compressed page's code, unpacked
 };
 
 struct TKpPages::TStore {
@@ -215,6 +249,7 @@ struct TKpPages::TStore {
     std::unordered_map<TFontKey, std::uint32_t, TFontKeyHash> FontIndex;
     std::unordered_map<std::array<std::uint32_t, 4>, std::uint32_t, TStyleKeyHash> StyleIndex;
     TKpArena Arena;
+    TKpPagePacker Packer;
 };
 
 } // namespace vantrel

@@ -144,8 +144,26 @@ void TKpPageList::TCode::AddText(std::uint32_t style, float x, QStringView text)
     ++Count;
 }
 
-TKpCodeEntry TKpPageList::TCode::Read(std::size_t& at) const {
-    const std::span<const std::uint8_t> code = Bytes();
+std::span<const std::uint8_t> TKpPageList::TCode::Bytes(std::vector<std::uint8_t>& buffer) const {
+    if (!IsSealed) return Open;
+    if (UnpackedSize == 0) return SealedBytes;
+    if (buffer.empty()) {
+        // One context a thread: readers on several threads may unpack pages of one store at once.
+        thread_local const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(),
+                                                                                        &ZSTD_freeDCtx);
+        if (!context) throw std::bad_alloc();
+        buffer.resize(UnpackedSize);
+        const std::size_t size =
+            ZSTD_decompress_usingDDict(context.get(), buffer.data(), buffer.size(), SealedBytes.data(),
+                                       SealedBytes.size(), Shared->Dictionary);
+        // The store wrote these bytes itself; anything else is memory gone bad, not a report's fault.
+        if (ZSTD_isError(size) || size != UnpackedSize)
+            throw std::runtime_error("TKpPageList: a page's code is damaged");
+    }
+    return buffer;
+}
+
+TKpCodeEntry TKpPageList::TCode::Read(std::span<const std::uint8_t> code, std::size_t& at) const {
     const std::uint8_t tag = code[at++];
     TKpCodeEntry entry;
     if (tag < kSharedShort) {
@@ -171,13 +189,21 @@ TKpCodeEntry TKpPageList::TCode::Read(std::size_t& at) const {
     return entry;
 }
 
-void TKpPageList::TCode::Seal(TKpArena& arena, TCode& next) {
+void TKpPageList::TCode::Seal(TKpArena& arena, TCode& next, TKpPagePacker& packer, TKpShared& shared) {
     if (IsSealed) return;
-    // Texts looked up while the page was open hold copies of their characters, so they stay valid.
+    // Texts looked up while the page was open hold copies of their characters, so they stay valid. A
+    // page's code is far below 4 GiB; one that is not is kept as it is.
+    thread_local std::vector<std::uint8_t> packed;
+    const bool pack =
+        Open.size() <= std::numeric_limits<std::uint32_t>::max() && packer.Pack(Open, shared, packed);
+    const std::vector<std::uint8_t>& kept = pack ? packed : Open;
     auto* const place =
-        reinterpret_cast<std::uint8_t*>(arena.Allocate(std::max<std::size_t>(1, Open.size()), 2));
-    std::copy(Open.begin(), Open.end(), place);
-    SealedBytes = {place, Open.size()};
+        reinterpret_cast<std::uint8_t*>(arena.Allocate(std::max<std::size_t>(1, kept.size()), 2));
+    std::copy(kept.begin(), kept.end(), place);
+    SealedBytes = {place, kept.size()};
+    UnpackedSize = pack ? std::uint32_t(Open.size()) : 0;
+    // The buffer keeps a page's room for the next; an unusually large page's is given back.
+    if (packed.capacity() > (std::size_t(1) << 20)) packed = {};
     IsSealed = true;
     Open.clear();
     if (next.Open.empty()) std::swap(Open, next.Open);
@@ -201,9 +227,9 @@ std::span<const TKpPrintCommand* const> TKpPageList::Commands() const {
     TCode& code = *code_;
     if (!code.Lookup) code.Lookup = std::make_unique<TCode::TLookup>();
     TCode::TLookup& lookup = *code.Lookup;
-    const std::size_t size = code.Bytes().size();
-    while (lookup.Read < size) {
-        const TKpCodeEntry entry = code.Read(lookup.Read);
+    const std::span<const std::uint8_t> bytes = code.Bytes(lookup.Unpacked);
+    while (lookup.Read < bytes.size()) {
+        const TKpCodeEntry entry = code.Read(bytes, lookup.Read);
         if (entry.Command) {
             lookup.Commands.push_back(entry.Command);
             continue;
@@ -216,7 +242,7 @@ std::span<const TKpPrintCommand* const> TKpPageList::Commands() const {
                                       QString::fromLatin1(chars.data(), qsizetype(chars.size())), style.Brush,
                                       style.Align, style.Anchor);
         } else if (code.IsSealed) {
-            // The characters stay in the arena as long as the page.
+            // The characters stay in the arena, or the lookup's unpacked code, as long as the page.
             const TKpTextStyle& style = *entry.Style;
             lookup.Texts.emplace_back(TKpText::TCharsAdopted{}, entry.X, style.Y, entry.Chars, entry.Length,
                                       entry.Latin1, style.Brush, style.Align, style.Anchor);
@@ -248,13 +274,14 @@ const TKpPrintCommand* TKpPageReader::Peek() {
     peeked_ = true;
     next_ = nullptr;
     const TKpPageList::TCode& code = *page_.code_;
-    if (at_ >= code.Bytes().size()) return nullptr;
-    const TKpCodeEntry entry = code.Read(at_);
+    if (!made_) made_ = std::make_unique<TMade>();
+    const std::span<const std::uint8_t> bytes = code.Bytes(made_->Code);
+    if (at_ >= bytes.size()) return nullptr;
+    const TKpCodeEntry entry = code.Read(bytes, at_);
     if (entry.Command) {
         next_ = entry.Command;
         return next_;
     }
-    if (!made_) made_ = std::make_unique<TMade>();
     const int place = made_->Place ^ 1;
     made_->Place = place;
     const char* chars = entry.Chars;
@@ -270,6 +297,44 @@ const TKpPrintCommand* TKpPageReader::Next() {
     const TKpPrintCommand* command = Peek();
     peeked_ = false;
     return command;
+}
+
+// --- Compressing finished pages.
+
+void TKpPagePacker::Reset(TKpShared* shared) {
+    ZSTD_freeCCtx(context_);
+    ZSTD_freeCDict(dictionary_);
+    ZSTD_freeDDict(readDictionary_);
+    context_ = nullptr;
+    dictionary_ = nullptr;
+    readDictionary_ = nullptr;
+    seen_ = 0;
+    if (shared) shared->Dictionary = nullptr;
+}
+
+bool TKpPagePacker::Pack(std::span<const std::uint8_t> code, TKpShared& shared,
+                         std::vector<std::uint8_t>& out) {
+    seen_ += code.size();
+    if (seen_ <= After || code.empty()) return false;
+    if (!context_) {
+        // A fast level: the dictionary does most of the work, and recording waits for it (level 1 packs
+        // a page of a table some 6 % smaller, in half as much time again).
+        constexpr int kLevel = -1;
+        context_ = ZSTD_createCCtx();
+        dictionary_ = ZSTD_createCDict(code.data(), code.size(), kLevel);
+        readDictionary_ = ZSTD_createDDict(code.data(), code.size());
+        if (!context_ || !dictionary_ || !readDictionary_) {
+            Reset(&shared);
+            throw std::bad_alloc();
+        }
+        shared.Dictionary = readDictionary_;
+    }
+    out.resize(ZSTD_compressBound(code.size()));
+    const std::size_t size =
+        ZSTD_compress_usingCDict(context_, out.data(), out.size(), code.data(), code.size(), dictionary_);
+    if (ZSTD_isError(size) || size >= code.size()) return false;
+    out.resize(size);
+    return true;
 }
 
 // --- The arena.
@@ -357,12 +422,17 @@ std::size_t TKpPages::ArenaBytes() const {
     return store_->Arena.BlockBytes();
 }
 
+void TKpPages::SetPackPagesAfter(std::size_t bytes) {
+    store_->Packer.After = bytes;
+}
+
 void TKpPages::NewPage() {
     TStore& store = *store_;
     store.Pages.push_back(std::make_unique<TKpPageList>());
     store.Pages.back()->code_->Shared = store.Tables.get();
     if (store.Pages.size() >= 2)
-        store.Pages[store.Pages.size() - 2]->code_->Seal(store.Arena, *store.Pages.back()->code_);
+        store.Pages[store.Pages.size() - 2]->code_->Seal(store.Arena, *store.Pages.back()->code_,
+                                                         store.Packer, *store.Tables);
     ++store.CurrentPage;
 }
 
@@ -386,6 +456,7 @@ void TKpPages::ClearAll() {
     store.SharedOwned.clear();
     store.Tables->Commands.clear();
     store.Tables->TextStyles.clear();
+    store.Packer.Reset(store.Tables.get());
     // The texts and sealed codes in the arena own nothing else: their memory goes with it.
     store.Arena.Release();
     store.CurrentPage = 0;

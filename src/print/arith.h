@@ -34,13 +34,35 @@ inline long double Quotient(long double a, long double b) {
 }
 } // namespace ext
 
+namespace detail {
+#if defined(__GNUC__) && defined(__x86_64__)
+// Whether the processor has SSE3's fisttp. Read before it is set (from another file's static
+// initialisation) it is false, and the plain conversion is used.
+inline const bool kHasFisttp = (__builtin_cpu_init(), __builtin_cpu_supports("sse3"));
+#endif
+
+// A long double within the int range truncated toward zero. C's conversion sets the x87 control word
+// to truncate and back around each one, which stalls the layout's busiest functions; fisttp truncates
+// whatever the control word says, with the same result.
+inline int TruncInRange(long double value) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (kHasFisttp) {
+        int result;
+        asm("fisttpl %0" : "=m"(result) : "t"(value) : "st");
+        return result;
+    }
+#endif
+    return int(value);
+}
+} // namespace detail
+
 // Truncates toward zero. A value beyond the int range saturates and a NaN gives 0, so no caller input
 // can make the conversion undefined.
 inline int TruncToInt(long double value) {
     if (std::isnan(value)) return 0;
     if (value >= INT_MAX) return INT_MAX;
     if (value <= INT_MIN) return INT_MIN;
-    return int(value);
+    return detail::TruncInRange(value);
 }
 
 // Truncates toward zero into a Word (0..65535), saturating at both ends; a NaN gives 0.

@@ -115,6 +115,11 @@ public:
     int CountCommands() const;
     /// Memory the store's arena has mapped: texts and finished pages' lists (not counted by malloc).
     std::size_t ArenaBytes() const;
+    /// Pages finished once the store's code has passed this many bytes (16 MiB unless set; about 5000
+    /// pages of a table) are kept compressed, and unpacked each time they are read: a long report
+    /// takes some 40 % of the memory, a short one no time. 0 compresses every page; set it before
+    /// the first page.
+    void SetPackPagesAfter(std::size_t bytes);
 
     /// A command without fields (commNewLine, commWritePage, commTopOfPage, commAutoPageTrue,
     /// commAutoPageFalse, commSaveY, commRestoreY, commEndTag, commEndArtifact); commNewPage opens a new
