@@ -159,8 +159,11 @@ constexpr std::array<CommandSet, 4> kGroupSteps{commTab, commMeasure, commSetY, 
 // not compile for a kind that has none. Each drives the engine as the call that recorded the command did.
 class TKpPlayer {
 public:
-    TKpPlayer(TKpLayout& layout, TPlatform& platform, int page, int pageCount)
-        : layout_(layout), platform_(platform), page_(page), pageCount_(pageCount) {}
+    // `laterTotal`: the page count is not known yet; page numbers with a total are left to the canvas to
+    // draw when the job ends, reading the count and separator there.
+    TKpPlayer(TKpLayout& layout, TPlatform& platform, int page, int pageCount,
+              const TKpLaterTotal* laterTotal = nullptr)
+        : layout_(layout), platform_(platform), page_(page), pageCount_(pageCount), laterTotal_(laterTotal) {}
 
     void Play(const TKpPageList& page) {
         // Nothing is recorded while a page is replayed, also when a recording run replays one of its own.
@@ -339,10 +342,42 @@ private:
             throw TPageNumberGroupError(
                 page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page-number text cannot be formatted"));
         QString line = *number;
+        if (layout_.PageNumber().ShowTotalPages && laterTotal_) {
+            DrawLater(text, line);
+            return;
+        }
         if (layout_.PageNumber().ShowTotalPages)
             line += layout_.PageTotalSeparator() + QString::number(pageCount_);
         // A centred or right-aligned number is placed by the width of the text written now.
         layout_.WriteText(layout_.ReplayTextX(text, line), text.Y(), line, taLeft);
+    }
+
+    // The page number's line as it will read, written when the job ends from this page's placement, at
+    // the place in the page's content where it would have been written now.
+    void DrawLater(const TKpText& text, const QString& number) {
+        TCanvas* const canvas = layout_.CurrentCanvas();
+        if (!canvas) return;
+        const float x = text.X(), y = text.Y(), anchor = text.Anchor();
+        const TTextAlign align = text.Alignment();
+        const TKpLayout::TPlacement placement = layout_.Placement();
+        TKpLayout& layout = layout_;
+        TPlatform& platform = platform_;
+        const TKpLaterTotal* total = laterTotal_;
+        const bool drawn = canvas->DrawLater([=, &layout, &platform] {
+            const TKpLayout::TPlacement now = layout.Placement();
+            layout.SetPlacement(placement);
+            try {
+                const QString line = number + total->Separator + QString::number(total->Count);
+                layout.WriteText(layout.ReplayTextX(x, align, anchor, line), y, line, taLeft);
+            } catch (...) {
+                platform.ShowMessage(QCoreApplication::translate("vantrel::PrintObject",
+                                                                 FailurePolicy(commWritePage).Message));
+            }
+            layout.SetPlacement(now);
+        });
+        if (!drawn)
+            throw TPageNumberGroupError(
+                page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page total cannot be written later"));
     }
 
     void ApplyGroupStep(const TKpPrintCommand& command) {
@@ -369,12 +404,18 @@ private:
     TPlatform& platform_;
     int page_;
     int pageCount_;
+    const TKpLaterTotal* laterTotal_;
     bool inGroup_ = false;
     std::size_t groupStep_ = 0;
 };
 
 void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
     TKpPlayer(Layout(), run_->Failures, iPage, PageCount).Play(page);
+}
+
+void PlayPageTotalLater(TKpLayout& layout, TPlatform& failures, const TKpPageList& page, int iPage,
+                        const TKpLaterTotal& total) {
+    TKpPlayer(layout, failures, iPage, 0, &total).Play(page);
 }
 
 } // namespace vantrel

@@ -10,6 +10,7 @@
 #include <vantrel/platform/tagging.h>
 #include <vantrel/platform/types.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -99,6 +100,17 @@ public:
     /// that have outlines (the PDF writer's). Entries keep their order; one nests under the nearest
     /// entry before it of a lower level (levels below 0 are 0).
     virtual void AddBookmark(const QString& /*title*/, int /*level*/, int /*y*/) {}
+
+    /// Drawing left for the end of the job, in its place on the page being drawn: what `draw` draws
+    /// when the job ends (before the document is finished) appears on this page, under the drawing
+    /// state (font, pen, brush, colours, marked content) the canvas has now, and changes nothing drawn
+    /// after it. A text whose value is only known at the end (a page count) is written so. Outputs that
+    /// can (the PDF writer's) say so by CanDrawLater(); on others DrawLater is false and draws nothing.
+    /// A job that is aborted drops what was left.
+    ///@{
+    virtual bool CanDrawLater() const { return false; }
+    virtual bool DrawLater(std::function<void()> /*draw*/) { return false; }
+    ///@}
 
 private:
     int fontPpi_ = 0;

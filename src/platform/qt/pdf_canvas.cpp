@@ -128,6 +128,7 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
     ++documentSerial_;
     pagePpi_ = 0;
     state_ = {};
+    later_.clear();
     if (!document) {
         // Font entries hold Qt font engines, which must not outlive the application (a printer kept in
         // a static would free them after Qt's teardown); the next job finds them again. Faces hold
@@ -138,6 +139,63 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
         fonts_.clear();
         if (faces_.size() > kFacesKept) faces_.clear();
     }
+}
+
+bool TPdfCanvas::DrawLater(std::function<void()> draw) {
+    if (!document_ || !pagePpi_ || !draw) return false;
+    // The part is drawn inside what is marked here, as the drawing would have been now.
+    EndText();
+    Mark();
+    later_.push_back(TLater{document_->SplitContent(), std::move(draw), Font, Pen, Brush, penPos_, state_,
+                            markOpen_, sheet_, pageLeft_, pageTop_, pageScale_, pagePpi_});
+    return true;
+}
+
+void TPdfCanvas::DrawLeftParts() {
+    if (!document_ || later_.empty()) return;
+    EndText();
+    // The canvas as the open page has it, given back afterwards.
+    const TLater live{0,         {},     Font,      Pen,      Brush,      penPos_, state_,
+                      markOpen_, sheet_, pageLeft_, pageTop_, pageScale_, pagePpi_};
+    QByteArray page;
+    std::swap(page, document_->Content());
+    std::vector<TLater> later;
+    std::swap(later, later_);
+    for (TLater& part : later) {
+        Font = part.Font;
+        Pen = part.Pen;
+        Brush = part.Brush;
+        penPos_ = part.PenPos;
+        state_ = part.State;
+        markOpen_ = part.MarkOpen;
+        textOpen_ = false;
+        sheet_ = part.Sheet;
+        pageLeft_ = part.PageLeft;
+        pageTop_ = part.PageTop;
+        pageScale_ = part.PageScale;
+        pagePpi_ = part.PagePpi;
+        // q and Q keep the graphics state of the page's next part as the split left it.
+        QByteArray& out = document_->Content();
+        out = "q\n";
+        part.Draw();
+        EndText();
+        document_->Content() += "Q\n";
+        document_->WriteLaterPart(part.Part, std::move(document_->Content()));
+        document_->Content() = QByteArray();
+    }
+    std::swap(page, document_->Content());
+    Font = live.Font;
+    Pen = live.Pen;
+    Brush = live.Brush;
+    penPos_ = live.PenPos;
+    state_ = live.State;
+    markOpen_ = live.MarkOpen;
+    textOpen_ = false;
+    sheet_ = live.Sheet;
+    pageLeft_ = live.PageLeft;
+    pageTop_ = live.PageTop;
+    pageScale_ = live.PageScale;
+    pagePpi_ = live.PagePpi;
 }
 
 void TPdfCanvas::BeginPage() {

@@ -73,6 +73,12 @@ public:
     bool AddLink(const TRect& area, const QString& url) override;
     void AddBookmark(const QString& title, int level, int y) override;
 
+    bool CanDrawLater() const override { return true; }
+    bool DrawLater(std::function<void()> draw) override;
+    // Draws what was left for the end into the parts the pages kept for it; the printer calls it as the
+    // job ends, before the document is finished.
+    void DrawLeftParts();
+
 private:
     struct TFontEntry {
         TFont Font;
@@ -192,6 +198,21 @@ private:
     };
     bool textOpen_ = false;
     TState state_;
+    // A drawing left for the end: its part of the page's content, and the canvas as it stood there.
+    struct TLater {
+        int Part = 0;
+        std::function<void()> Draw;
+        TFont Font;
+        TPen Pen;
+        TBrush Brush;
+        TPointI PenPos;
+        TState State;
+        bool MarkOpen = false;
+        QRect Sheet;
+        double PageLeft = 0, PageTop = 0, PageScale = 0;
+        int PagePpi = 0;
+    };
+    std::vector<TLater> later_;
     QByteArray scratch_;
     std::string show_; // a text's glyphs as operators, made once for both passes of a made-up bold
     std::string run_;  // the glyphs of one font resource within show_

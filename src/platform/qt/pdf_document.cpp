@@ -423,6 +423,11 @@ void TPdfDocument::EndPage() {
     page.Object = pageObject_;
     page.Annots = std::move(pageAnnots_);
     pageAnnots_.clear();
+    if (!pageParts_.empty()) {
+        page.Parts = std::move(pageParts_);
+        page.Parts.push_back(contents);
+        pageParts_.clear();
+    }
     pageObject_ = 0;
     if (!pageMcids_.empty()) {
         // The page's MCIDs, in order, to the elements they belong to.
@@ -461,6 +466,40 @@ void TPdfDocument::EndPage() {
     }
     lock.unlock();
     wake_.notify_one();
+}
+
+void TPdfDocument::QueueStream(int object, QByteArray data) {
+    if (!useWorker_) {
+        WriteStream(object, {}, data, true);
+        return;
+    }
+    StartWorker();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
+    queue_.push_back(TJob{object, std::move(data), {}, {}});
+    lock.unlock();
+    wake_.notify_one();
+}
+
+int TPdfDocument::SplitContent() {
+    if (!pageOpen_) return 0;
+    const int before = NewObject();
+    const int later = NewObject();
+    pageParts_.push_back(before);
+    pageParts_.push_back(later);
+    laterParts_.push_back(later);
+    QByteArray part;
+    part.reserve(content_.capacity());
+    std::swap(part, content_);
+    QueueStream(before, std::move(part));
+    return later;
+}
+
+void TPdfDocument::WriteLaterPart(int part, QByteArray data) {
+    const auto found = std::find(laterParts_.begin(), laterParts_.end(), part);
+    if (found == laterParts_.end()) return;
+    laterParts_.erase(found);
+    QueueStream(part, std::move(data));
 }
 
 int TPdfDocument::FontFor(const std::shared_ptr<const TPdfFace>& face) {
@@ -1237,8 +1276,18 @@ void TPdfDocument::WritePageTree() {
         dictionary += " 0 R";
         if (!oneSize) mediaBox(dictionary, pages_[i]);
         dictionary += " /Contents ";
-        PdfAppendInt(dictionary, pages_[i].Contents);
-        dictionary += " 0 R";
+        if (pages_[i].Parts.empty()) {
+            PdfAppendInt(dictionary, pages_[i].Contents);
+            dictionary += " 0 R";
+        } else {
+            dictionary += '[';
+            for (std::size_t k = 0; k < pages_[i].Parts.size(); ++k) {
+                if (k) dictionary += ' ';
+                PdfAppendInt(dictionary, pages_[i].Parts[k]);
+                dictionary += " 0 R";
+            }
+            dictionary += ']';
+        }
         if (!pages_[i].Annots.empty()) {
             dictionary += " /Annots [";
             for (std::size_t k = 0; k < pages_[i].Annots.size(); ++k) {
@@ -1358,6 +1407,9 @@ int TPdfDocument::WriteOutputIntent() {
 bool TPdfDocument::Close() {
     if (!IsOpen()) return false;
     EndPage();
+    // A part nobody drew is an empty stream: the page still reads as it was drawn around it.
+    while (!laterParts_.empty())
+        WriteLaterPart(laterParts_.front(), QByteArray());
     // The pages the worker has yet to write come first; the rest is written here.
     Drain();
     StopWorker();
@@ -1496,6 +1548,8 @@ void TPdfDocument::Abort() {
     packer_.Reset();
     pageOpen_ = false;
     content_.clear();
+    pageParts_.clear();
+    laterParts_.clear();
 }
 
 } // namespace vantrel

@@ -83,6 +83,13 @@ public:
     // Starts a page of this size in points; drawing appends operators to Content() until EndPage.
     void BeginPage(double widthPoints, double heightPoints);
     QByteArray& Content() { return content_; }
+    // Ends the open page's content so far as a stream of its own and makes room after it for a part
+    // written later (WriteLaterPart); drawing goes on into the part after that. The page's content is
+    // then the array of its parts, which every reader reads as one stream. The later part's number.
+    int SplitContent();
+    // The content of a part SplitContent made room for; a part left unwritten is written empty when
+    // the file is closed.
+    void WriteLaterPart(int part, QByteArray data);
     void EndPage();
     int PageCount() const { return int(pages_.size()); }
     // Ends the open page and finishes the file; false with the reason in Error() when anything
@@ -166,7 +173,10 @@ private:
         int Object = 0;          // made early by tagged files, whose structure refers to it; else at the end
         int StructParents = -1;  // its key in the parent tree, when it has marked content
         std::vector<int> Annots; // its link annotations
+        std::vector<int> Parts;  // its content in parts, Contents last; empty: Contents alone
     };
+    // Queues a stream the worker writes, or writes it now without a worker.
+    void QueueStream(int object, QByteArray data);
     int NewObject();
     // Records where the object starts and writes its header.
     void StartObject(int object);
@@ -278,6 +288,8 @@ private:
     int pageObject_ = 0;                          // the open page's object, when made early
     std::vector<int> pageMcids_;                  // the open page's MCIDs' elements
     std::vector<int> pageAnnots_;                 // the open page's annotations
+    std::vector<int> pageParts_;                  // the open page's parts so far, when it is split
+    std::vector<int> laterParts_;                 // parts made room for and not written yet
     std::vector<std::pair<int, int>> parentTree_; // keys in order, and the array or element each leads to
     QByteArray plain_;
     std::vector<std::pair<int, qsizetype>> plainObjects_;
