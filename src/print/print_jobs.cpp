@@ -289,6 +289,8 @@ struct TKpPipedJob::TJobSettings {
     QString Title;
     bool PdfTagged = false, PdfUa = false;
     QString PdfLanguage;
+    TPrinterOrientation Orientation = poPortrait;
+    PaperSizes PaperSize = PAPER_LETTER;
     std::unique_ptr<TTaggedJob> Tagged;
 };
 
@@ -303,9 +305,11 @@ bool TKpPipedJob::Qualifies(const TKpPrintObject& prn, TPlatform& platform) {
 }
 
 bool TKpPipedJob::StillQualifies(const TKpPrintObject& prn) const {
-    return !prn.Preview && !prn.ShowPrintDialog && !prn.BeforePrint && !prn.OnFirstPage && !prn.OnLastPage &&
-           !prn.AfterPrint && prn.Title == settings_->Title && prn.PdfTagged == settings_->PdfTagged &&
-           prn.PdfUa == settings_->PdfUa && prn.PdfLanguage == settings_->PdfLanguage;
+    return !prn.Preview && !prn.ShowPrintDialog && !prn.ShowProgress && !prn.BeforePrint &&
+           !prn.OnFirstPage && !prn.OnLastPage && !prn.AfterPrint && prn.Title == settings_->Title &&
+           prn.PdfTagged == settings_->PdfTagged && prn.PdfUa == settings_->PdfUa &&
+           prn.PdfLanguage == settings_->PdfLanguage && prn.Orientation == settings_->Orientation &&
+           prn.PaperSize == settings_->PaperSize;
 }
 
 TKpPipedJob::TKpPipedJob(TPlatform& platform, TKpPages& pages)
@@ -336,6 +340,9 @@ std::unique_ptr<TKpPipedJob> TKpPipedJob::Begin(TKpPrintObject& prn, TPlatform& 
     job->settings_->PdfTagged = prn.PdfTagged;
     job->settings_->PdfUa = prn.PdfUa;
     job->settings_->PdfLanguage = prn.PdfLanguage;
+    // A job prints on one sheet, set from the run's when it begins.
+    job->settings_->Orientation = prn.Orientation;
+    job->settings_->PaperSize = prn.PaperSize;
 
     // The job begins here, on the caller's thread, so the printer is set up before recording and
     // printing share it.
