@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace vantrel;
 
@@ -134,10 +135,18 @@ QByteArray Bytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The report printed both ways reads and looks the same; `piped` says whether the first file should have
-// been printed while recording (its pages then hold their content in parts).
-void Compare(const QString& name, const TReport& report, const QDir& folder, bool piped,
-             const std::function<void(TKpPrintObject&)>& afterStart = {}) {
+// A report printed both ways; checked once every report is printed (the checks start poppler's tools as
+// processes, which ThreadSanitizer follows badly while threads run).
+struct TPair {
+    QString Name, During, After;
+    bool Piped;
+};
+std::vector<TPair> pairs;
+
+// Prints the report both ways; `piped` says whether the first file should have been printed while
+// recording (its numbered pages then hold their content in parts).
+void PrintBothWays(const QString& name, const TReport& report, const QDir& folder, bool piped,
+                   const std::function<void(TKpPrintObject&)>& afterStart = {}) {
     TQtPlatform platform;
     platform.SetInteractive(false);
     platform.QtPrinter().SelectPdfOutput();
@@ -145,18 +154,24 @@ void Compare(const QString& name, const TReport& report, const QDir& folder, boo
     const QString after = folder.filePath(name + QStringLiteral("-after.pdf"));
     Print(platform, report, during, true, afterStart);
     Print(platform, report, after, false, afterStart);
-    const bool parts = Bytes(during).contains("/Contents [");
-    if (parts != piped)
+    pairs.push_back({name, during, after, piped});
+}
+
+// The two files read and look the same to poppler's tools.
+void Compare(const TPair& pair, const QDir& folder) {
+    const QString& name = pair.Name;
+    const bool parts = Bytes(pair.During).contains("/Contents [");
+    if (parts != pair.Piped)
         Fail(QStringLiteral("%1: the file was %2 printed while recording").arg(name, parts ? "" : "not"));
     const QByteArray text =
-        Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), during, QStringLiteral("-")});
-    if (text.isEmpty() ||
-        text != Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), after, QStringLiteral("-")}))
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pair.During, QStringLiteral("-")});
+    if (text.isEmpty() || text != Run(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-layout"), pair.After, QStringLiteral("-")}))
         Fail(name + QStringLiteral(": the text differs"));
-    const QByteArray pixels = Pixels(during, folder);
-    if (pixels.isEmpty() || pixels != Pixels(after, folder))
+    const QByteArray pixels = Pixels(pair.During, folder);
+    if (pixels.isEmpty() || pixels != Pixels(pair.After, folder))
         Fail(name + QStringLiteral(": the pages look different"));
-    Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), during});
+    Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pair.During});
 }
 
 } // namespace
@@ -174,16 +189,16 @@ int main(int argc, char** argv) {
     for (int alignment = 0; alignment <= 2; ++alignment)
         for (const bool total : {true, false})
             for (const bool tagged : {false, true})
-                Compare(QStringLiteral("numbered-%1-%2-%3")
-                            .arg(alignment)
-                            .arg(total ? "total" : "alone")
-                            .arg(tagged ? "tagged" : "plain"),
-                        Numbered(alignment, total, tagged), folder, total);
-    Compare(QStringLiteral("tabular"), Tabular, folder, true);
+                PrintBothWays(QStringLiteral("numbered-%1-%2-%3")
+                                  .arg(alignment)
+                                  .arg(total ? "total" : "alone")
+                                  .arg(tagged ? "tagged" : "plain"),
+                              Numbered(alignment, total, tagged), folder, total);
+    PrintBothWays(QStringLiteral("tabular"), Tabular, folder, true);
     // A printing event the caller sets during the run: it fires, so the pages are printed after all.
     int fired = 0;
-    Compare(QStringLiteral("event"), Numbered(1, true, false), folder, false,
-            [&](TKpPrintObject& prn) { prn.AfterPrint = [&](TKpPrintObject*) { ++fired; }; });
+    PrintBothWays(QStringLiteral("event"), Numbered(1, true, false), folder, false,
+                  [&](TKpPrintObject& prn) { prn.AfterPrint = [&](TKpPrintObject*) { ++fired; }; });
     if (fired != 2) Fail(QStringLiteral("AfterPrint set during the run fired %1 times, not 2").arg(fired));
 
     // A run aborted while it prints: the file keeps what it held, and nothing is left beside it.
@@ -212,6 +227,9 @@ int main(int argc, char** argv) {
         if (folder.entryList(QDir::Files) != before)
             Fail(QStringLiteral("an aborted run left a file behind"));
     }
+
+    for (const TPair& pair : pairs)
+        Compare(pair, folder);
 
     if (failures == 0) std::printf("PASS: reports printed while recording read and look as printed after\n");
     return failures == 0 ? 0 : 1;
