@@ -253,11 +253,13 @@ void TPdfDocument::WorkerLoop() {
         const qint64 at = written_;
         QString error;
         if (!failed) {
-            const TPacked packed = Pack(workerPacker_, job.Data, true);
-            const QByteArray head = ObjectHead(job.Object) + StreamHead(packed, {});
+            const bool stream = job.Object != 0;
+            const TPacked packed =
+                stream ? Pack(workerPacker_, job.Data, job.Compress) : TPacked{nullptr, 0, false};
+            const QByteArray head = stream ? ObjectHead(job.Object) + StreamHead(packed, {}) : QByteArray();
             for (const auto& [bytes, size] :
                  {std::pair{head.constData(), head.size()}, std::pair{packed.Bytes, packed.Size},
-                  std::pair{kStreamTail, qsizetype(sizeof kStreamTail - 1)},
+                  std::pair{kStreamTail, stream ? qsizetype(sizeof kStreamTail - 1) : qsizetype(0)},
                   std::pair{job.Plain.constData(), job.Plain.size()}}) {
                 if (size == 0) continue;
                 errno = 0;
@@ -272,7 +274,7 @@ void TPdfDocument::WorkerLoop() {
 
         lock.lock();
         if (!error.isEmpty() && workerError_.isEmpty()) workerError_ = error;
-        placed_.emplace_back(job.Object, at);
+        if (job.Object) placed_.emplace_back(job.Object, at);
         // The plain objects follow the stream.
         const qint64 plainAt = written_ - job.Plain.size();
         for (const auto& [object, offset] : job.PlainObjects)
@@ -415,7 +417,9 @@ void TPdfDocument::BeginPage(double widthPoints, double heightPoints) {
 void TPdfDocument::EndPage() {
     if (!pageOpen_) return;
     pageOpen_ = false;
-    const int contents = NewObject();
+    // A page split for a later part and drawn no further ends on that part: no empty stream after it.
+    const bool splitAndDone = !pageParts_.empty() && content_.isEmpty();
+    const int contents = splitAndDone ? pageParts_.back() : NewObject();
     TPage& page = pages_.emplace_back();
     page.Contents = contents;
     page.Width = pageWidth_;
@@ -425,7 +429,7 @@ void TPdfDocument::EndPage() {
     pageAnnots_.clear();
     if (!pageParts_.empty()) {
         page.Parts = std::move(pageParts_);
-        page.Parts.push_back(contents);
+        if (!splitAndDone) page.Parts.push_back(contents);
         pageParts_.clear();
     }
     pageObject_ = 0;
@@ -445,7 +449,7 @@ void TPdfDocument::EndPage() {
     }
     waitingOutlines_.clear();
     if (!useWorker_) {
-        WriteStream(contents, {}, content_, true);
+        if (!splitAndDone) WriteStream(contents, {}, content_, true);
         content_.clear();
         FlushPlainObjects();
         // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
@@ -454,7 +458,8 @@ void TPdfDocument::EndPage() {
     StartWorker();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
-    queue_.push_back(TJob{contents, std::move(content_), std::move(plain_), std::move(plainObjects_)});
+    queue_.push_back(
+        TJob{splitAndDone ? 0 : contents, std::move(content_), std::move(plain_), std::move(plainObjects_)});
     plain_.clear();
     plainObjects_.clear();
     // A buffer the worker is done with, capacity and all, for the next page.
@@ -469,14 +474,16 @@ void TPdfDocument::EndPage() {
 }
 
 void TPdfDocument::QueueStream(int object, QByteArray data) {
+    // A page total's few operators do not get smaller compressed; they are written as they are.
+    const bool compress = data.size() >= kSmallestPacked;
     if (!useWorker_) {
-        WriteStream(object, {}, data, true);
+        WriteStream(object, {}, data, compress);
         return;
     }
     StartWorker();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
-    queue_.push_back(TJob{object, std::move(data), {}, {}});
+    queue_.push_back(TJob{object, std::move(data), {}, {}, compress});
     lock.unlock();
     wake_.notify_one();
 }

@@ -256,13 +256,16 @@ private:
     // kQueuedPages at a time (drawing waits when the queue is full). The worker owns the file while
     // it has work; the main thread waits for it (Drain) before writing anything itself.
     struct TJob {
-        int Object = 0;
+        int Object = 0; // 0: no stream, only the plain objects
         QByteArray Data;
         // Objects written after the stream (a tagged page's elements, its annotations), with their
         // headers, and where each starts in Plain.
         QByteArray Plain;
         std::vector<std::pair<int, qsizetype>> PlainObjects;
+        bool Compress = true;
     };
+    // Streams shorter than this are written as they are: compressing them saves nothing.
+    static constexpr qsizetype kSmallestPacked = 160;
     static constexpr std::size_t kQueuedPages = 4;
     void StartWorker();
     void StopWorker();
