@@ -125,6 +125,7 @@ public:
         int MarginTop = 0, MarginBottom = 0, MarginLeft = 0, MarginRight = 0;
         float DetailTop = 0, DetailBottom = 0, LastY = 0, LastX = 0, Tab = 0;
         bool Replaying = false;
+        bool operator==(const TPlacement&) const = default;
     };
     TPlacement Placement() const;
     void SetPlacement(const TPlacement& placement);

@@ -7,11 +7,13 @@
 // then. Failures the thread meets are kept and told by the caller's thread, in order, after it.
 #pragma once
 
+#include "print/layout.h"
 #include <vantrel/pages/pages.h>
 #include <vantrel/print/print_object.h>
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -19,18 +21,31 @@
 
 namespace vantrel {
 
-class TKpLayout;
 class TPlatform;
 
-// What a page total drawn at the end of the job reads: set before the job ends.
-struct TKpLaterTotal {
+// The page numbers whose total is written when the job ends: where each page left room for it, and how
+// it is placed (placements kept once for the pages that share one).
+struct TKpLaterTotals {
+    struct TRoom {
+        int Room = 0;
+        std::uint32_t Placement = 0;
+        float X = 0, Y = 0, Anchor = 0;
+        TTextAlign Align = taLeft;
+        int Page = 0;
+        QString Format; // the page-number text (shared with the others): the number is formatted again
+    };
+    std::vector<TRoom> Rooms;
+    std::vector<TKpLayout::TPlacement> Placements;
+    // Set before the totals are drawn.
     int Count = 0;
     QString Separator;
 };
 
-// Replays a page with its page total left for the end (player.cpp).
+// Replays a page, leaving room for its page total (player.cpp).
 void PlayPageTotalLater(TKpLayout& layout, TPlatform& failures, const TKpPageList& page, int iPage,
-                        const TKpLaterTotal& total);
+                        TKpLaterTotals& totals);
+// Writes every page total into the room its page left on `canvas`.
+void DrawPageTotals(TKpLayout& layout, TPlatform& failures, TCanvas& canvas, const TKpLaterTotals& totals);
 
 class TKpPipedJob {
 public:
@@ -60,7 +75,7 @@ private:
     TKpPrintObject printing_; // the printing thread's engine and state
     struct TJobSettings;
     std::unique_ptr<TJobSettings> settings_;
-    TKpLaterTotal total_;
+    TKpLaterTotals totals_;
     std::vector<QString> failures_; // the printing thread's, then the end's
     std::exception_ptr error_;
     std::atomic<bool> stop_{false};

@@ -2,6 +2,7 @@
 // The player: replays a recorded page by driving the layout engine onto the current canvas, as the page's
 // commands say, in order. It reads the page store and the engine only: it never calls the print object's
 // output calls, and never records (the engine's output is the canvas while it replays).
+#include "print/piped_job.h"
 #include "print/print_run.h"
 #include <vantrel/print/page_number_format.h>
 #include <vantrel/print/print_object.h>
@@ -162,7 +163,7 @@ public:
     // `laterTotal`: the page count is not known yet; page numbers with a total are left to the canvas to
     // draw when the job ends, reading the count and separator there.
     TKpPlayer(TKpLayout& layout, TPlatform& platform, int page, int pageCount,
-              const TKpLaterTotal* laterTotal = nullptr)
+              TKpLaterTotals* laterTotal = nullptr)
         : layout_(layout), platform_(platform), page_(page), pageCount_(pageCount), laterTotal_(laterTotal) {}
 
     void Play(const TKpPageList& page) {
@@ -343,7 +344,7 @@ private:
                 page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page-number text cannot be formatted"));
         QString line = *number;
         if (layout_.PageNumber().ShowTotalPages && laterTotal_) {
-            DrawLater(text, line);
+            LeaveRoom(text);
             return;
         }
         if (layout_.PageNumber().ShowTotalPages)
@@ -352,32 +353,20 @@ private:
         layout_.WriteText(layout_.ReplayTextX(text, line), text.Y(), line, taLeft);
     }
 
-    // The page number's line as it will read, written when the job ends from this page's placement, at
-    // the place in the page's content where it would have been written now.
-    void DrawLater(const TKpText& text, const QString& number) {
+    // The page number's line is written when the job ends, with the total, from this page's placement,
+    // into the room the canvas leaves here in the page's content.
+    void LeaveRoom(const TKpText& text) {
         TCanvas* const canvas = layout_.CurrentCanvas();
         if (!canvas) return;
-        const float x = text.X(), y = text.Y(), anchor = text.Anchor();
-        const TTextAlign align = text.Alignment();
-        const TKpLayout::TPlacement placement = layout_.Placement();
-        TKpLayout& layout = layout_;
-        TPlatform& platform = platform_;
-        const TKpLaterTotal* total = laterTotal_;
-        const bool drawn = canvas->DrawLater([=, &layout, &platform] {
-            const TKpLayout::TPlacement now = layout.Placement();
-            layout.SetPlacement(placement);
-            try {
-                const QString line = number + total->Separator + QString::number(total->Count);
-                layout.WriteText(layout.ReplayTextX(x, align, anchor, line), y, line, taLeft);
-            } catch (...) {
-                platform.ShowMessage(QCoreApplication::translate("vantrel::PrintObject",
-                                                                 FailurePolicy(commWritePage).Message));
-            }
-            layout.SetPlacement(now);
-        });
-        if (!drawn)
+        const int room = canvas->LeaveRoom();
+        if (room < 0)
             throw TPageNumberGroupError(
                 page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page total cannot be written later"));
+        std::vector<TKpLayout::TPlacement>& placements = laterTotal_->Placements;
+        const TKpLayout::TPlacement placement = layout_.Placement();
+        if (placements.empty() || !(placements.back() == placement)) placements.push_back(placement);
+        laterTotal_->Rooms.push_back({room, std::uint32_t(placements.size() - 1), text.X(), text.Y(),
+                                      text.Anchor(), text.Alignment(), page_, layout_.PageNumber().Text});
     }
 
     void ApplyGroupStep(const TKpPrintCommand& command) {
@@ -404,7 +393,7 @@ private:
     TPlatform& platform_;
     int page_;
     int pageCount_;
-    const TKpLaterTotal* laterTotal_;
+    TKpLaterTotals* laterTotal_;
     bool inGroup_ = false;
     std::size_t groupStep_ = 0;
 };
@@ -414,8 +403,28 @@ void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
 }
 
 void PlayPageTotalLater(TKpLayout& layout, TPlatform& failures, const TKpPageList& page, int iPage,
-                        const TKpLaterTotal& total) {
-    TKpPlayer(layout, failures, iPage, 0, &total).Play(page);
+                        TKpLaterTotals& totals) {
+    TKpPlayer(layout, failures, iPage, 0, &totals).Play(page);
+}
+
+void DrawPageTotals(TKpLayout& layout, TPlatform& failures, TCanvas& canvas, const TKpLaterTotals& totals) {
+    const QString total = totals.Separator + QString::number(totals.Count);
+    for (const TKpLaterTotals::TRoom& room : totals.Rooms) {
+        // Formatted once already, when the page was played.
+        const QString line = FormatPageNumber(room.Format, room.Page).value_or(QString()) + total;
+        canvas.DrawInRoom(room.Room, [&] {
+            const TKpLayout::TPlacement now = layout.Placement();
+            layout.SetPlacement(totals.Placements[room.Placement]);
+            try {
+                layout.WriteText(layout.ReplayTextX(room.X, room.Align, room.Anchor, line), room.Y, line,
+                                 taLeft);
+            } catch (...) {
+                failures.ShowMessage(QCoreApplication::translate("vantrel::PrintObject",
+                                                                 FailurePolicy(commWritePage).Message));
+            }
+            layout.SetPlacement(now);
+        });
+    }
 }
 
 } // namespace vantrel

@@ -301,7 +301,7 @@ bool TKpPipedJob::Qualifies(const TKpPrintObject& prn, TPlatform& platform) {
     // One core would only take turns at both halves.
     if (std::thread::hardware_concurrency() < 2) return false;
     TPrinter& printer = platform.Printer();
-    return !printer.Printing() && printer.Canvas().CanDrawLater();
+    return !printer.Printing() && printer.Canvas().CanLeaveRoom();
 }
 
 bool TKpPipedJob::StillQualifies(const TKpPrintObject& prn) const {
@@ -380,7 +380,7 @@ void TKpPipedJob::PrintPages() {
                 printer.NewPage();
                 printing_.Layout().SetTopOfPage();
             }
-            PlayPageTotalLater(printing_.Layout(), printing_.run_->Failures, *page, i, total_);
+            PlayPageTotalLater(printing_.Layout(), printing_.run_->Failures, *page, i, totals_);
         }
     } catch (...) {
         error_ = std::current_exception();
@@ -401,9 +401,6 @@ TKpPipedJob::~TKpPipedJob() {
 }
 
 void TKpPipedJob::Finish(const TKpPrintObject& prn, const std::function<void(const QString&)>& report) {
-    // Read by the page totals as the job ends, after the thread is done with the pages.
-    total_.Count = prn.PageCount;
-    total_.Separator = prn.PageTotalSeparator;
     pages_.EndRecording();
     if (thread_.joinable()) thread_.join();
     TPrinter& printer = platform_.Printer();
@@ -417,6 +414,12 @@ void TKpPipedJob::Finish(const TKpPrintObject& prn, const std::function<void(con
         tell();
         std::rethrow_exception(error_);
     }
+    // The totals, now that the count is known, where their pages left room for them.
+    totals_.Count = prn.PageCount;
+    totals_.Separator = prn.PageTotalSeparator;
+    if (printer.Printing() && printing_.TheCanvas)
+        DrawPageTotals(printing_.Layout(), printing_.run_->Failures, *printing_.TheCanvas, totals_);
+    totals_ = {};
     // A page handler may have ended the job meanwhile; the pages sent are printed either way.
     const bool ended = !printer.Printing() || printer.EndDoc();
     begun_ = false;

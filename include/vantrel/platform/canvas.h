@@ -101,15 +101,16 @@ public:
     /// entry before it of a lower level (levels below 0 are 0).
     virtual void AddBookmark(const QString& /*title*/, int /*level*/, int /*y*/) {}
 
-    /// Drawing left for the end of the job, in its place on the page being drawn: what `draw` draws
-    /// when the job ends (before the document is finished) appears on this page, under the drawing
-    /// state (font, pen, brush, colours, marked content) the canvas has now, and changes nothing drawn
-    /// after it. A text whose value is only known at the end (a page count) is written so. Outputs that
-    /// can (the PDF writer's) say so by CanDrawLater(); on others DrawLater is false and draws nothing.
-    /// A job that is aborted drops what was left.
+    /// Room left in the page being drawn for drawing done when all the job's pages are drawn: what
+    /// DrawInRoom() draws appears on that page, in this place among its drawing, under the drawing state
+    /// (font, pen, brush, colours, marked content) the canvas has now, and changes nothing drawn after
+    /// it. A text whose value is only known at the end (a page count) is written so. Outputs that can
+    /// (the PDF writer's) say so by CanLeaveRoom(); on others LeaveRoom() is -1. A room is drawn in once,
+    /// before the job ends; an aborted job drops its rooms.
     ///@{
-    virtual bool CanDrawLater() const { return false; }
-    virtual bool DrawLater(std::function<void()> /*draw*/) { return false; }
+    virtual bool CanLeaveRoom() const { return false; }
+    virtual int LeaveRoom() { return -1; }
+    virtual bool DrawInRoom(int /*room*/, const std::function<void()>& /*draw*/) { return false; }
     ///@}
 
 private:

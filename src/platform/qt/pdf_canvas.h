@@ -73,11 +73,9 @@ public:
     bool AddLink(const TRect& area, const QString& url) override;
     void AddBookmark(const QString& title, int level, int y) override;
 
-    bool CanDrawLater() const override { return true; }
-    bool DrawLater(std::function<void()> draw) override;
-    // Draws what was left for the end into the parts the pages kept for it; the printer calls it as the
-    // job ends, before the document is finished.
-    void DrawLeftParts();
+    bool CanLeaveRoom() const override { return true; }
+    int LeaveRoom() override;
+    bool DrawInRoom(int room, const std::function<void()>& draw) override;
 
 private:
     struct TFontEntry {
@@ -195,24 +193,31 @@ private:
         bool LineKnown = false;
         bool LineItalic = false;
         qint64 LineX = 0, LineY = 0;
+        bool operator==(const TState&) const = default;
     };
     bool textOpen_ = false;
     TState state_;
-    // A drawing left for the end: its part of the page's content, and the canvas as it stood there.
-    struct TLater {
-        int Part = 0;
-        std::function<void()> Draw;
+    // The canvas as it stood where a room was left. Pages mostly leave theirs in the same state, kept
+    // once.
+    struct TRoomState {
         TFont Font;
         TPen Pen;
         TBrush Brush;
-        TPointI PenPos;
         TState State;
         bool MarkOpen = false;
         QRect Sheet;
         double PageLeft = 0, PageTop = 0, PageScale = 0;
         int PagePpi = 0;
+        bool operator==(const TRoomState&) const = default;
     };
-    std::vector<TLater> later_;
+    TRoomState CurrentRoomState() const;
+    void SetRoomState(const TRoomState& state);
+    struct TRoom {
+        int Part = 0; // the document's later part; 0 once drawn in
+        std::uint32_t State = 0;
+    };
+    std::vector<TRoomState> roomStates_;
+    std::vector<TRoom> rooms_;
     QByteArray scratch_;
     std::string show_; // a text's glyphs as operators, made once for both passes of a made-up bold
     std::string run_;  // the glyphs of one font resource within show_

@@ -428,8 +428,10 @@ void TPdfDocument::EndPage() {
     page.Annots = std::move(pageAnnots_);
     pageAnnots_.clear();
     if (!pageParts_.empty()) {
-        page.Parts = std::move(pageParts_);
-        if (!splitAndDone) page.Parts.push_back(contents);
+        if (!splitAndDone) pageParts_.push_back(contents);
+        page.FirstPart = int(parts_.size());
+        page.PartCount = int(pageParts_.size());
+        parts_.insert(parts_.end(), pageParts_.begin(), pageParts_.end());
         pageParts_.clear();
     }
     pageObject_ = 0;
@@ -495,6 +497,7 @@ int TPdfDocument::SplitContent() {
     pageParts_.push_back(before);
     pageParts_.push_back(later);
     laterParts_.push_back(later);
+    laterWritten_.push_back(false);
     QByteArray part;
     part.reserve(content_.capacity());
     std::swap(part, content_);
@@ -503,9 +506,11 @@ int TPdfDocument::SplitContent() {
 }
 
 void TPdfDocument::WriteLaterPart(int part, QByteArray data) {
-    const auto found = std::find(laterParts_.begin(), laterParts_.end(), part);
-    if (found == laterParts_.end()) return;
-    laterParts_.erase(found);
+    const auto found = std::lower_bound(laterParts_.begin(), laterParts_.end(), part);
+    if (found == laterParts_.end() || *found != part) return;
+    const auto index = std::size_t(found - laterParts_.begin());
+    if (laterWritten_[index]) return;
+    laterWritten_[index] = true;
     QueueStream(part, std::move(data));
 }
 
@@ -1283,14 +1288,14 @@ void TPdfDocument::WritePageTree() {
         dictionary += " 0 R";
         if (!oneSize) mediaBox(dictionary, pages_[i]);
         dictionary += " /Contents ";
-        if (pages_[i].Parts.empty()) {
+        if (pages_[i].PartCount == 0) {
             PdfAppendInt(dictionary, pages_[i].Contents);
             dictionary += " 0 R";
         } else {
             dictionary += '[';
-            for (std::size_t k = 0; k < pages_[i].Parts.size(); ++k) {
+            for (int k = 0; k < pages_[i].PartCount; ++k) {
                 if (k) dictionary += ' ';
-                PdfAppendInt(dictionary, pages_[i].Parts[k]);
+                PdfAppendInt(dictionary, parts_[std::size_t(pages_[i].FirstPart + k)]);
                 dictionary += " 0 R";
             }
             dictionary += ']';
@@ -1415,8 +1420,10 @@ bool TPdfDocument::Close() {
     if (!IsOpen()) return false;
     EndPage();
     // A part nobody drew is an empty stream: the page still reads as it was drawn around it.
-    while (!laterParts_.empty())
-        WriteLaterPart(laterParts_.front(), QByteArray());
+    for (std::size_t i = 0; i < laterParts_.size(); ++i)
+        if (!laterWritten_[i]) WriteLaterPart(laterParts_[i], QByteArray());
+    laterParts_.clear();
+    laterWritten_.clear();
     // The pages the worker has yet to write come first; the rest is written here.
     Drain();
     StopWorker();
@@ -1556,7 +1563,9 @@ void TPdfDocument::Abort() {
     pageOpen_ = false;
     content_.clear();
     pageParts_.clear();
+    parts_.clear();
     laterParts_.clear();
+    laterWritten_.clear();
 }
 
 } // namespace vantrel

@@ -173,7 +173,8 @@ private:
         int Object = 0;          // made early by tagged files, whose structure refers to it; else at the end
         int StructParents = -1;  // its key in the parent tree, when it has marked content
         std::vector<int> Annots; // its link annotations
-        std::vector<int> Parts;  // its content in parts, Contents last; empty: Contents alone
+        // Its content in parts (parts_[FirstPart] on, Contents last); none: Contents alone.
+        int FirstPart = 0, PartCount = 0;
     };
     // Queues a stream the worker writes, or writes it now without a worker.
     void QueueStream(int object, QByteArray data);
@@ -292,7 +293,9 @@ private:
     std::vector<int> pageMcids_;                  // the open page's MCIDs' elements
     std::vector<int> pageAnnots_;                 // the open page's annotations
     std::vector<int> pageParts_;                  // the open page's parts so far, when it is split
-    std::vector<int> laterParts_;                 // parts made room for and not written yet
+    std::vector<int> parts_;                      // the split pages' parts, page after page
+    std::vector<int> laterParts_;                 // parts made room for, in the order made (rising)
+    std::vector<bool> laterWritten_;              // by laterParts_: written already
     std::vector<std::pair<int, int>> parentTree_; // keys in order, and the array or element each leads to
     QByteArray plain_;
     std::vector<std::pair<int, qsizetype>> plainObjects_;

@@ -286,7 +286,6 @@ void TQtPrinter::NewPage() {
 
 bool TQtPrinter::EndDoc() {
     if (pdf_) {
-        pdfCanvas_->DrawLeftParts();
         pdfCanvas_->SetDocument(nullptr, false);
         bool ok = pdf_->Close();
         if (!ok)
