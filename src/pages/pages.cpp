@@ -317,9 +317,10 @@ bool TKpPagePacker::Pack(std::span<const std::uint8_t> code, TKpShared& shared,
     seen_ += code.size();
     if (seen_ <= After || code.empty()) return false;
     if (!context_) {
-        // A fast level: the dictionary does most of the work, and recording waits for it (level 1 packs
-        // a page of a table some 6 % smaller, in half as much time again).
-        constexpr int kLevel = -1;
+        // A fast level: the dictionary does most of the work. Level 1 packs a page of a table some 6 %
+        // smaller than -1 in half as much time again; a run that prints while it records has recording
+        // time to spare (printing is the longer half), and the store is most of a long report's memory.
+        constexpr int kLevel = 1;
         context_ = ZSTD_createCCtx();
         dictionary_ = ZSTD_createCDict(code.data(), code.size(), kLevel);
         readDictionary_ = ZSTD_createDDict(code.data(), code.size());

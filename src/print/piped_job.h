@@ -26,16 +26,21 @@ class TPlatform;
 // The page numbers whose total is written when the job ends: where each page left room for it, and how
 // it is placed (placements kept once for the pages that share one).
 struct TKpLaterTotals {
-    struct TRoom {
-        int Room = 0;
-        std::uint32_t Placement = 0;
+    // How a page's total is placed: pages mostly share one.
+    struct TShape {
+        TKpLayout::TPlacement Placement;
         float X = 0, Y = 0, Anchor = 0;
         TTextAlign Align = taLeft;
+        QString Format; // the page-number text: each page's number is formatted again
+        bool operator==(const TShape&) const = default;
+    };
+    struct TRoom {
+        int Room = 0;
         int Page = 0;
-        QString Format; // the page-number text (shared with the others): the number is formatted again
+        std::uint32_t Shape = 0;
     };
     std::vector<TRoom> Rooms;
-    std::vector<TKpLayout::TPlacement> Placements;
+    std::vector<TShape> Shapes;
     // Set before the totals are drawn.
     int Count = 0;
     QString Separator;

@@ -362,11 +362,11 @@ private:
         if (room < 0)
             throw TPageNumberGroupError(
                 page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page total cannot be written later"));
-        std::vector<TKpLayout::TPlacement>& placements = laterTotal_->Placements;
-        const TKpLayout::TPlacement placement = layout_.Placement();
-        if (placements.empty() || !(placements.back() == placement)) placements.push_back(placement);
-        laterTotal_->Rooms.push_back({room, std::uint32_t(placements.size() - 1), text.X(), text.Y(),
-                                      text.Anchor(), text.Alignment(), page_, layout_.PageNumber().Text});
+        TKpLaterTotals::TShape shape{layout_.Placement(), text.X(),         text.Y(),
+                                     text.Anchor(),       text.Alignment(), layout_.PageNumber().Text};
+        std::vector<TKpLaterTotals::TShape>& shapes = laterTotal_->Shapes;
+        if (shapes.empty() || !(shapes.back() == shape)) shapes.push_back(std::move(shape));
+        laterTotal_->Rooms.push_back({room, page_, std::uint32_t(shapes.size() - 1)});
     }
 
     void ApplyGroupStep(const TKpPrintCommand& command) {
@@ -410,13 +410,14 @@ void PlayPageTotalLater(TKpLayout& layout, TPlatform& failures, const TKpPageLis
 void DrawPageTotals(TKpLayout& layout, TPlatform& failures, TCanvas& canvas, const TKpLaterTotals& totals) {
     const QString total = totals.Separator + QString::number(totals.Count);
     for (const TKpLaterTotals::TRoom& room : totals.Rooms) {
+        const TKpLaterTotals::TShape& shape = totals.Shapes[room.Shape];
         // Formatted once already, when the page was played.
-        const QString line = FormatPageNumber(room.Format, room.Page).value_or(QString()) + total;
+        const QString line = FormatPageNumber(shape.Format, room.Page).value_or(QString()) + total;
         canvas.DrawInRoom(room.Room, [&] {
             const TKpLayout::TPlacement now = layout.Placement();
-            layout.SetPlacement(totals.Placements[room.Placement]);
+            layout.SetPlacement(shape.Placement);
             try {
-                layout.WriteText(layout.ReplayTextX(room.X, room.Align, room.Anchor, line), room.Y, line,
+                layout.WriteText(layout.ReplayTextX(shape.X, shape.Align, shape.Anchor, line), shape.Y, line,
                                  taLeft);
             } catch (...) {
                 failures.ShowMessage(QCoreApplication::translate("vantrel::PrintObject",
