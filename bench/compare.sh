@@ -13,7 +13,8 @@
 #   BENCH_FLIP_ROUNDS   rounds of flip measurements (default: 3)
 #   BUILD_DIR           the build folder (default: build-bench in the repository)
 #   BENCH_OURS          an already built bench-tabular to run instead of building one
-#   BENCH_IMPLS         which of ours, rl-std, rl-ttf, qt-raw, cairo, hpdf to run (default: all)
+#   BENCH_IMPLS         which of ours, ours-after, rl-std, rl-ttf, qt-raw, cairo, hpdf to run (default: all);
+#                       ours-after is ours printing after recording instead of while it records
 set -euo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,7 +25,7 @@ ROUNDS_LARGE=${BENCH_ROUNDS_LARGE:-1}
 RENDERS=${BENCH_RENDERS:-1000}
 FLIP_ROUNDS=${BENCH_FLIP_ROUNDS:-3}
 BUILD=${BUILD_DIR:-$REPO/build-bench}
-IMPLS=" ${BENCH_IMPLS:-ours rl-std rl-ttf qt-raw cairo hpdf} "
+IMPLS=" ${BENCH_IMPLS:-ours ours-after rl-std rl-ttf qt-raw cairo hpdf} "
 PY=/usr/bin/python3
 TIME=/usr/bin/time
 
@@ -109,7 +110,7 @@ run() {
     cpu=$(awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} END {print u + s}' "$stats")
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$stats")
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' pdf "$name" "$n" "$round" "$wall" "$cpu $rss $size" "$status" >>"$RESULTS"
-    printf '  %-7s N=%-6s round %s: %6.2f s wall, %6.2f s CPU, %5.0f MiB, %7.2f MB  %s\n' "$name" "$n" "$round" \
+    printf '  %-10s N=%-6s round %s: %6.2f s wall, %6.2f s CPU, %5.0f MiB, %7.2f MB  %s\n' "$name" "$n" "$round" \
         "$wall" "$cpu" "$(awk -v k="$rss" 'BEGIN {print k / 1024}')" "$(awk -v b="$size" 'BEGIN {print b / 1e6}')" \
         "$status" >&2
     rm -f "$pdf"
@@ -136,6 +137,7 @@ for n in $NS; do
     ((n <= 1000)) || rounds=$ROUNDS_LARGE
     for ((round = 1; round <= rounds; round++)); do
         run ours "$n" "$round" "$OURS" @PDF@ "$n"
+        run ours-after "$n" "$round" env VANTREL_BENCH_PRINT_AFTER=1 "$OURS" @PDF@ "$n"
         run rl-std "$n" "$round" "$PY" "$PEERS/report_rl.py" @PDF@ "$n" std
         run rl-ttf "$n" "$round" "$PY" "$PEERS/report_rl.py" @PDF@ "$n" ttf
         run qt-raw "$n" "$round" "$PERFQT" pdf @PDF@ "$n" 1200 writer rect
@@ -171,10 +173,10 @@ for kind, name, n, _round, a, b, status in rows:
 def med(values):
     return statistics.median(values) if values else float("nan")
 
-peers = ["cairo", "hpdf", "rl-std", "rl-ttf", "qt-raw"]
+peers = ["ours-after", "cairo", "hpdf", "rl-std", "rl-ttf", "qt-raw"]
 print()
 print("record + PDF (medians of the rounds)")
-print("%-7s %-7s %9s %9s %9s %9s   %s" % ("N", "impl", "wall s", "CPU s", "peak MiB", "file MB",
+print("%-7s %-10s %9s %9s %9s %9s   %s" % ("N", "impl", "wall s", "CPU s", "peak MiB", "file MB",
                                          "ours/peer: wall  CPU  peak  file"))
 for n in sorted({k[0] for k in pdf}):
     stats = {}
@@ -190,7 +192,7 @@ for n in sorted({k[0] for k in pdf}):
             o = stats["ours"]
             ratio = "%5.2f  %5.2f  %5.2f  %5.2f" % tuple(
                 mine / theirs if theirs else float("nan") for mine, theirs in zip(o, stats[name]))
-        print("%-7d %-7s %9.2f %9.2f %9.1f %9.2f   %s%s" % (n, name, wall, cpu, peak, size, ratio,
+        print("%-7d %-10s %9.2f %9.2f %9.1f %9.2f   %s%s" % (n, name, wall, cpu, peak, size, ratio,
                                                           "  (" + ",".join(bad) + ")" if bad else ""))
 print()
 print("page flip, in-process, us per page (medians)")

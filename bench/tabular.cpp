@@ -116,6 +116,8 @@ int PrintPdf(const QString& file, int pages) {
         TKpPrintObject prn;
         bench::ConfigureTabular(prn);
         prn.Preview = false;
+        // With VANTREL_BENCH_PRINT_AFTER set, the pages are printed after recording, not while.
+        if (qEnvironmentVariableIsSet("VANTREL_BENCH_PRINT_AFTER")) prn.PrintWhileRecording = false;
         bench::RecordTabular(prn, pages);
         recorded = timer.nsecsElapsed();
         afterRecording = ResidentMiB();

@@ -46,17 +46,20 @@ if [ "${VANTREL_SANITIZE:-1}" != 0 ]; then
     ./build-asan/vantrel_tests --gtest_brief=1
 fi
 
-# Two print runs at once on two threads, under ThreadSanitizer: only that program and the libraries it
-# needs are built. Skipped where the compiler has no ThreadSanitizer.
+# Two print runs at once on two threads, pages read while they are recorded, and reports printed
+# while they are recorded, under
+# ThreadSanitizer: only those programs and the libraries they need are built. Skipped where the compiler has no ThreadSanitizer.
 if [ "${VANTREL_TSAN:-1}" != 0 ]; then
     probe=$(mktemp -d)
     if echo 'int main() { return 0; }' | c++ -fsanitize=thread -x c++ - -o "$probe/probe" 2>/dev/null &&
         "$probe/probe" 2>/dev/null; then
         cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 -DVANTREL_TSAN=ON \
             -DVANTREL_BUILD_BENCH=OFF >/dev/null
-        cmake --build build-tsan -j"$JOBS" --target two_runs
-        env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS \
-            TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/two_runs
+        cmake --build build-tsan -j"$JOBS" --target two_runs page_reader print_while_recording
+        for program in two_runs page_reader print_while_recording; do
+            env -u ASAN_OPTIONS -u LSAN_OPTIONS -u UBSAN_OPTIONS \
+                TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/$program
+        done
     else
         echo "ThreadSanitizer is not available with this compiler: the two-runs check under it is skipped"
     fi

@@ -559,3 +559,66 @@ TEST(PageStore, CompressedPagesComeBackAsRecorded) {
         EXPECT_EQ(RecordVariedPages(store, kPages, 100), expectedAgain);
     }
 }
+
+namespace {
+
+// A page of RecordVariedPage with commands and text places of its own, so the shared tables grow while
+// the pages before it are read.
+void RecordGrowingPage(TKpPages& store, int page) {
+    RecordVariedPage(store, page);
+    store.StoreSetY(100.0f + float(page));
+    store.StoreLine(0, float(page), 1, float(page), std::uint16_t(page));
+    store.StoreText(3, 50.0f + float(page) / 4, QStringLiteral("única %1").arg(page), clWhite);
+}
+
+} // namespace
+
+// Pages are read on one thread while another records: each finished page is read as it was recorded,
+// compressed or not, the page being recorded is never handed out, and the end of recording wakes a
+// reader waiting for a page that will not come.
+TEST(PageStore, PagesAreReadOnAnotherThreadWhileRecordingGoesOn) {
+    constexpr int kPages = 60;
+    TKpPages plain;
+    QList<QStringList> expected;
+    for (int page = 1; page <= kPages; ++page)
+        RecordGrowingPage(plain, page);
+    for (int page = 1; page <= kPages; ++page)
+        expected << DumpedInOrder(*plain.Get(page));
+
+    const struct {
+        const char* name;
+        std::size_t after;
+    } cases[] = {{"compressed", 0}, {"plain", std::size_t(1) << 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKpPages store;
+        store.SetPackPagesAfter(c.after);
+        std::thread recorder([&] {
+            for (int page = 1; page <= kPages; ++page)
+                RecordGrowingPage(store, page);
+            store.EndRecording();
+        });
+        QList<QStringList> read;
+        for (int page = 1; page <= kPages + 1; ++page) {
+            const TKpPageList* list = store.WaitForPage(page);
+            if (!list) break;
+            EXPECT_GE(store.ReadablePages(), page);
+            read << DumpedInOrder(*list);
+        }
+        recorder.join();
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(store.WaitForPage(kPages + 5), nullptr);
+        EXPECT_THROW(store.WaitForPage(0), std::out_of_range);
+
+        // Cleared, the store records again from nothing and hands out only finished pages.
+        store.ClearAll();
+        EXPECT_EQ(store.ReadablePages(), 0);
+        store.NewPage();
+        store.StoreText(1, 2, "otra", clWhite);
+        EXPECT_EQ(store.ReadablePages(), 0);
+        store.NewPage();
+        EXPECT_EQ(store.ReadablePages(), 1);
+        EXPECT_EQ(DumpedInOrder(*store.WaitForPage(1)),
+                  QStringList({"commText x=1 y=2 brush=#ffffff text=\"otra\""}));
+    }
+}

@@ -204,6 +204,10 @@
         <translation>la página termina antes del texto del número de página</translation>
     </message>
     <message>
+        <source>the page total cannot be written later</source>
+        <translation>el total de páginas no se puede escribir después</translation>
+    </message>
+    <message>
         <location line="+144"/>
         <source>no page-number text where one was recorded</source>
         <translation>falta el texto del número de página donde se registró uno</translation>

@@ -20,10 +20,12 @@
 #include <QStringView>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -169,7 +171,12 @@ struct TKpPageReader::TMade {
 };
 
 struct TKpPages::TStore {
-    explicit TStore(TPlatform* platform) : Platform(platform), Tables(std::make_unique<TKpShared>()) {}
+    explicit TStore(TPlatform* platform) : Platform(platform), Tables(std::make_unique<TKpShared>()) {
+        // A reader on another thread looks shared commands up by number while recording adds more: the
+        // tables never move. Their room is only address space until it is used.
+        Tables->Commands.reserve(kMaxShared);
+        Tables->TextStyles.reserve(kMaxShared);
+    }
 
     // The key of a command made only of scalars: its class and its arguments' bits.
     struct TSharedKey {
@@ -250,6 +257,13 @@ struct TKpPages::TStore {
     std::unordered_map<std::array<std::uint32_t, 4>, std::uint32_t, TStyleKeyHash> StyleIndex;
     TKpArena Arena;
     TKpPagePacker Packer;
+
+    // Pages read on other threads: `Pages` grows under the lock, and a page is published (`Readable`)
+    // only once it is sealed.
+    mutable std::mutex ReadersLock;
+    mutable std::condition_variable PageReady;
+    int Readable = 0;
+    bool Ended = false;
 };
 
 } // namespace vantrel

@@ -317,9 +317,10 @@ bool TKpPagePacker::Pack(std::span<const std::uint8_t> code, TKpShared& shared,
     seen_ += code.size();
     if (seen_ <= After || code.empty()) return false;
     if (!context_) {
-        // A fast level: the dictionary does most of the work, and recording waits for it (level 1 packs
-        // a page of a table some 6 % smaller, in half as much time again).
-        constexpr int kLevel = -1;
+        // A fast level: the dictionary does most of the work. Level 1 packs a page of a table some 6 %
+        // smaller than -1 in half as much time again; a run that prints while it records has recording
+        // time to spare (printing is the longer half), and the store is most of a long report's memory.
+        constexpr int kLevel = 1;
         context_ = ZSTD_createCCtx();
         dictionary_ = ZSTD_createCDict(code.data(), code.size(), kLevel);
         readDictionary_ = ZSTD_createDDict(code.data(), code.size());
@@ -428,12 +429,48 @@ void TKpPages::SetPackPagesAfter(std::size_t bytes) {
 
 void TKpPages::NewPage() {
     TStore& store = *store_;
-    store.Pages.push_back(std::make_unique<TKpPageList>());
-    store.Pages.back()->code_->Shared = store.Tables.get();
-    if (store.Pages.size() >= 2)
-        store.Pages[store.Pages.size() - 2]->code_->Seal(store.Arena, *store.Pages.back()->code_,
-                                                         store.Packer, *store.Tables);
+    auto page = std::make_unique<TKpPageList>();
+    page->code_->Shared = store.Tables.get();
+    {
+        // A reader may be looking a finished page up while the list grows.
+        const std::lock_guard lock(store.ReadersLock);
+        store.Pages.push_back(std::move(page));
+    }
+    const std::size_t count = store.Pages.size();
+    if (count >= 2) {
+        // Sealed outside the lock: no reader sees this page until it is published below.
+        store.Pages[count - 2]->code_->Seal(store.Arena, *store.Pages.back()->code_, store.Packer,
+                                            *store.Tables);
+        {
+            const std::lock_guard lock(store.ReadersLock);
+            store.Readable = int(count - 1);
+        }
+        store.PageReady.notify_all();
+    }
     ++store.CurrentPage;
+}
+
+int TKpPages::ReadablePages() const {
+    const std::lock_guard lock(store_->ReadersLock);
+    return store_->Readable;
+}
+
+const TKpPageList* TKpPages::WaitForPage(int number) const {
+    if (number < 1) IndexError(number);
+    TStore& store = *store_;
+    std::unique_lock lock(store.ReadersLock);
+    store.PageReady.wait(lock, [&] { return store.Readable >= number || store.Ended; });
+    return number <= store.Readable ? store.Pages[std::size_t(number - 1)].get() : nullptr;
+}
+
+void TKpPages::EndRecording() {
+    TStore& store = *store_;
+    {
+        const std::lock_guard lock(store.ReadersLock);
+        store.Readable = int(store.Pages.size());
+        store.Ended = true;
+    }
+    store.PageReady.notify_all();
 }
 
 void TKpPages::Add(std::unique_ptr<TKpPrintCommand> command) {
@@ -448,6 +485,11 @@ const TKpPageList* TKpPages::Get(int number) const {
 
 void TKpPages::ClearAll() {
     TStore& store = *store_;
+    {
+        const std::lock_guard lock(store.ReadersLock);
+        store.Readable = 0;
+        store.Ended = false;
+    }
     while (!store.Pages.empty())
         store.Pages.pop_back();
     store.SharedIndex.clear();

@@ -242,6 +242,54 @@ void TKpLayout::BeginRun() {
     lastX_ = 0;
 }
 
+TKpLayout::TPlacement TKpLayout::Placement() const {
+    return {scale_,        ppiHorizontal_, ppiVertical_, pageWidthPixels_, pageHeightPixels_,
+            gutterLeft_,   gutterRight_,   gutterTop_,   gutterBottom_,    marginTop_,
+            marginBottom_, marginLeft_,    marginRight_, detailTop_,       detailBottom_,
+            lastY_,        lastX_,         tab_,         replaying_};
+}
+
+void TKpLayout::SetPlacement(const TPlacement& p) {
+    scale_ = p.Scale;
+    ppiHorizontal_ = p.PpiH;
+    ppiVertical_ = p.PpiV;
+    pageWidthPixels_ = p.PageWidthPixels;
+    pageHeightPixels_ = p.PageHeightPixels;
+    gutterLeft_ = p.GutterLeft;
+    gutterRight_ = p.GutterRight;
+    gutterTop_ = p.GutterTop;
+    gutterBottom_ = p.GutterBottom;
+    marginTop_ = p.MarginTop;
+    marginBottom_ = p.MarginBottom;
+    marginLeft_ = p.MarginLeft;
+    marginRight_ = p.MarginRight;
+    detailTop_ = p.DetailTop;
+    detailBottom_ = p.DetailBottom;
+    lastY_ = p.LastY;
+    lastX_ = p.LastX;
+    tab_ = p.Tab;
+    replaying_ = p.Replaying;
+}
+
+void TKpLayout::CopyStateFrom(const TKpLayout& other) {
+    SetPlacement(other.Placement());
+    replaying_ = false;
+    colorPrinter_ = other.colorPrinter_;
+    pageHeightInches_ = other.pageHeightInches_;
+    pageWidthInches_ = other.pageWidthInches_;
+    savedFonts_ = other.savedFonts_;
+    savedYs_ = other.savedYs_;
+    savedFontDepth_ = other.savedFontDepth_;
+    savedYDepth_ = other.savedYDepth_;
+    header_ = other.header_;
+    footer_ = other.footer_;
+    columns_ = other.columns_;
+    pageNumber_ = other.pageNumber_;
+    headerBox_ = other.headerBox_;
+    footerBox_ = other.footerBox_;
+    structure_ = other.structure_;
+}
+
 void TKpLayout::ClearLayoutInformation() {
     for (TTextLineRecord& line : header_) {
         line.Text.clear();

@@ -114,6 +114,24 @@ public:
     // Where a recorded text starts on the current canvas: for a centred or right-aligned one, its anchor
     // less its width (or half of it) measured here.
     float ReplayTextX(const TKpText& command, const QString& text) const;
+    float ReplayTextX(float recorded, TTextAlign align, float anchor, const QString& text) const;
+
+    // Where texts are placed from: the metrics, margins, the current line and the tab. A text drawn
+    // later (a page total known only at the end) is written from the placement of its page.
+    struct TPlacement {
+        float Scale = 1;
+        int PpiH = 0, PpiV = 0, PageWidthPixels = 0, PageHeightPixels = 0;
+        int GutterLeft = 0, GutterRight = 0, GutterTop = 0, GutterBottom = 0;
+        int MarginTop = 0, MarginBottom = 0, MarginLeft = 0, MarginRight = 0;
+        float DetailTop = 0, DetailBottom = 0, LastY = 0, LastX = 0, Tab = 0;
+        bool Replaying = false;
+        bool operator==(const TPlacement&) const = default;
+    };
+    TPlacement Placement() const;
+    void SetPlacement(const TPlacement& placement);
+    // Takes the state of another engine as it stands (a printing thread's engine starts from the
+    // recording one's).
+    void CopyStateFrom(const TKpLayout& other);
 
     // --- Columns and text boxes.
     void CreateColumn(Word number, float xPosition, float length);

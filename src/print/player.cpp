@@ -2,6 +2,7 @@
 // The player: replays a recorded page by driving the layout engine onto the current canvas, as the page's
 // commands say, in order. It reads the page store and the engine only: it never calls the print object's
 // output calls, and never records (the engine's output is the canvas while it replays).
+#include "print/piped_job.h"
 #include "print/print_run.h"
 #include <vantrel/print/page_number_format.h>
 #include <vantrel/print/print_object.h>
@@ -159,8 +160,11 @@ constexpr std::array<CommandSet, 4> kGroupSteps{commTab, commMeasure, commSetY, 
 // not compile for a kind that has none. Each drives the engine as the call that recorded the command did.
 class TKpPlayer {
 public:
-    TKpPlayer(TKpLayout& layout, TPlatform& platform, int page, int pageCount)
-        : layout_(layout), platform_(platform), page_(page), pageCount_(pageCount) {}
+    // `laterTotal`: the page count is not known yet; page numbers with a total are left to the canvas to
+    // draw when the job ends, reading the count and separator there.
+    TKpPlayer(TKpLayout& layout, TPlatform& platform, int page, int pageCount,
+              TKpLaterTotals* laterTotal = nullptr)
+        : layout_(layout), platform_(platform), page_(page), pageCount_(pageCount), laterTotal_(laterTotal) {}
 
     void Play(const TKpPageList& page) {
         // Nothing is recorded while a page is replayed, also when a recording run replays one of its own.
@@ -339,10 +343,30 @@ private:
             throw TPageNumberGroupError(
                 page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page-number text cannot be formatted"));
         QString line = *number;
+        if (layout_.PageNumber().ShowTotalPages && laterTotal_) {
+            LeaveRoom(text);
+            return;
+        }
         if (layout_.PageNumber().ShowTotalPages)
             line += layout_.PageTotalSeparator() + QString::number(pageCount_);
         // A centred or right-aligned number is placed by the width of the text written now.
         layout_.WriteText(layout_.ReplayTextX(text, line), text.Y(), line, taLeft);
+    }
+
+    // The page number's line is written when the job ends, with the total, from this page's placement,
+    // into the room the canvas leaves here in the page's content.
+    void LeaveRoom(const TKpText& text) {
+        TCanvas* const canvas = layout_.CurrentCanvas();
+        if (!canvas) return;
+        const int room = canvas->LeaveRoom();
+        if (room < 0)
+            throw TPageNumberGroupError(
+                page_, QT_TRANSLATE_NOOP("vantrel::PrintObject", "the page total cannot be written later"));
+        TKpLaterTotals::TShape shape{layout_.Placement(), text.X(),         text.Y(),
+                                     text.Anchor(),       text.Alignment(), layout_.PageNumber().Text};
+        std::vector<TKpLaterTotals::TShape>& shapes = laterTotal_->Shapes;
+        if (shapes.empty() || !(shapes.back() == shape)) shapes.push_back(std::move(shape));
+        laterTotal_->Rooms.push_back({room, page_, std::uint32_t(shapes.size() - 1)});
     }
 
     void ApplyGroupStep(const TKpPrintCommand& command) {
@@ -369,12 +393,39 @@ private:
     TPlatform& platform_;
     int page_;
     int pageCount_;
+    TKpLaterTotals* laterTotal_;
     bool inGroup_ = false;
     std::size_t groupStep_ = 0;
 };
 
 void TKpPrintObject::PrintPage(const TKpPageList& page, int iPage) {
     TKpPlayer(Layout(), run_->Failures, iPage, PageCount).Play(page);
+}
+
+void PlayPageTotalLater(TKpLayout& layout, TPlatform& failures, const TKpPageList& page, int iPage,
+                        TKpLaterTotals& totals) {
+    TKpPlayer(layout, failures, iPage, 0, &totals).Play(page);
+}
+
+void DrawPageTotals(TKpLayout& layout, TPlatform& failures, TCanvas& canvas, const TKpLaterTotals& totals) {
+    const QString total = totals.Separator + QString::number(totals.Count);
+    for (const TKpLaterTotals::TRoom& room : totals.Rooms) {
+        const TKpLaterTotals::TShape& shape = totals.Shapes[room.Shape];
+        // Formatted once already, when the page was played.
+        const QString line = FormatPageNumber(shape.Format, room.Page).value_or(QString()) + total;
+        canvas.DrawInRoom(room.Room, [&] {
+            const TKpLayout::TPlacement now = layout.Placement();
+            layout.SetPlacement(shape.Placement);
+            try {
+                layout.WriteText(layout.ReplayTextX(shape.X, shape.Align, shape.Anchor, line), shape.Y, line,
+                                 taLeft);
+            } catch (...) {
+                failures.ShowMessage(QCoreApplication::translate("vantrel::PrintObject",
+                                                                 FailurePolicy(commWritePage).Message));
+            }
+            layout.SetPlacement(now);
+        });
+    }
 }
 
 } // namespace vantrel

@@ -3,6 +3,7 @@
 // print dialog for that range, PrintAllPagesOn replays the whole report on a printer of the caller's.
 // Each page is drawn by the player (PrintPage).
 #include "print/arith.h"
+#include "print/piped_job.h"
 #include "print/print_run.h"
 #include <vantrel/print/print_object.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace vantrel {
 
@@ -276,6 +278,154 @@ bool TKpPrintObject::PrintAllPagesOn(TPrinter& printer, const std::function<bool
     }
     endPrinting();
     return complete;
+}
+
+} // namespace vantrel
+
+namespace vantrel {
+
+// What the job was begun with, to tell at Quit whether the caller changed it since.
+struct TKpPipedJob::TJobSettings {
+    QString Title;
+    bool PdfTagged = false, PdfUa = false;
+    QString PdfLanguage;
+    TPrinterOrientation Orientation = poPortrait;
+    PaperSizes PaperSize = PAPER_LETTER;
+    std::unique_ptr<TTaggedJob> Tagged;
+};
+
+bool TKpPipedJob::Qualifies(const TKpPrintObject& prn, TPlatform& platform) {
+    if (!prn.PrintWhileRecording || prn.Preview || prn.ShowPrintDialog || prn.ShowProgress || prn.PreviewHost)
+        return false;
+    if (prn.BeforePrint || prn.OnFirstPage || prn.OnLastPage || prn.AfterPrint) return false;
+    // One core would only take turns at both halves.
+    if (std::thread::hardware_concurrency() < 2) return false;
+    TPrinter& printer = platform.Printer();
+    return !printer.Printing() && printer.Canvas().CanLeaveRoom();
+}
+
+bool TKpPipedJob::StillQualifies(const TKpPrintObject& prn) const {
+    return !prn.Preview && !prn.ShowPrintDialog && !prn.ShowProgress && !prn.BeforePrint &&
+           !prn.OnFirstPage && !prn.OnLastPage && !prn.AfterPrint && prn.Title == settings_->Title &&
+           prn.PdfTagged == settings_->PdfTagged && prn.PdfUa == settings_->PdfUa &&
+           prn.PdfLanguage == settings_->PdfLanguage && prn.Orientation == settings_->Orientation &&
+           prn.PaperSize == settings_->PaperSize;
+}
+
+TKpPipedJob::TKpPipedJob(TPlatform& platform, TKpPages& pages)
+    : platform_(platform), pages_(pages), printing_(&platform), settings_(std::make_unique<TJobSettings>()) {}
+
+std::unique_ptr<TKpPipedJob> TKpPipedJob::Begin(TKpPrintObject& prn, TPlatform& platform, TKpPages& pages) {
+    std::unique_ptr<TKpPipedJob> job(new TKpPipedJob(platform, pages));
+    TKpPrintObject& p = job->printing_;
+    // The run's settings as printing reads them (Quit prints in inches, without paging).
+    p.Title = prn.Title;
+    p.Orientation = prn.Orientation;
+    p.PaperSize = prn.PaperSize;
+    p.PaperWidthInches = prn.PaperWidthInches;
+    p.PaperHeightInches = prn.PaperHeightInches;
+    p.PrintPageNumbers = prn.PrintPageNumbers;
+    p.Transparent = prn.Transparent;
+    p.PdfTagged = prn.PdfTagged;
+    p.PdfUa = prn.PdfUa;
+    p.PdfLanguage = prn.PdfLanguage;
+    p.PageTotalSeparator = prn.PageTotalSeparator;
+    p.Measurement = mtInches;
+    p.AutomaticPaging = false;
+    p.ShowProgress = false;
+    p.ShowPrintDialog = false;
+    // What the printing thread meets is told later by the caller's thread.
+    p.SetErrorHandler([failures = &job->failures_](const QString& text) { failures->push_back(text); });
+    job->settings_->Title = prn.Title;
+    job->settings_->PdfTagged = prn.PdfTagged;
+    job->settings_->PdfUa = prn.PdfUa;
+    job->settings_->PdfLanguage = prn.PdfLanguage;
+    // A job prints on one sheet, set from the run's when it begins.
+    job->settings_->Orientation = prn.Orientation;
+    job->settings_->PaperSize = prn.PaperSize;
+
+    // The job begins here, on the caller's thread, so the printer is set up before recording and
+    // printing share it.
+    TPrinter& printer = platform.Printer();
+    try {
+        printer.Title = prn.Title;
+        job->settings_->Tagged = std::make_unique<TTaggedJob>(printer, p);
+    } catch (...) {
+        return nullptr; // a bad language tag: Quit tells it as it always did
+    }
+    if (!printer.BeginDoc()) {
+        job->settings_->Tagged.reset();
+        return nullptr;
+    }
+    job->begun_ = true;
+    TRunState& state = p.State();
+    state.Stage = TRunStage::Presenting;
+    state.Target = TRunTarget::Printer;
+    state.Going = true;
+    state.PrintJob = true;
+    p.Layout().CopyStateFrom(prn.Layout());
+    p.TheCanvas = &printer.Canvas();
+    p.Layout().CalculateMeasurements();
+    job->thread_ = std::thread([j = job.get()] { j->PrintPages(); });
+    return job;
+}
+
+void TKpPipedJob::PrintPages() {
+    TPrinter& printer = platform_.Printer();
+    try {
+        for (int i = 1;; ++i) {
+            const TKpPageList* page = pages_.WaitForPage(i);
+            if (!page || stop_.load(std::memory_order_relaxed)) return;
+            if (i > 1) {
+                printer.NewPage();
+                printing_.Layout().SetTopOfPage();
+            }
+            PlayPageTotalLater(printing_.Layout(), printing_.run_->Failures, *page, i, totals_);
+        }
+    } catch (...) {
+        error_ = std::current_exception();
+    }
+}
+
+void TKpPipedJob::Stop() {
+    stop_ = true;
+    pages_.EndRecording(); // wakes the thread if it waits for a page
+    if (thread_.joinable()) thread_.join();
+    if (begun_ && platform_.Printer().Printing()) platform_.Printer().Abort();
+    begun_ = false;
+    settings_->Tagged.reset();
+}
+
+TKpPipedJob::~TKpPipedJob() {
+    Stop();
+}
+
+void TKpPipedJob::Finish(const TKpPrintObject& prn, const std::function<void(const QString&)>& report) {
+    pages_.EndRecording();
+    if (thread_.joinable()) thread_.join();
+    TPrinter& printer = platform_.Printer();
+    const auto tell = [&] {
+        for (const QString& text : failures_)
+            report(text);
+        failures_.clear();
+    };
+    if (error_) {
+        Stop();
+        tell();
+        std::rethrow_exception(error_);
+    }
+    // The totals, now that the count is known, where their pages left room for them.
+    totals_.Count = prn.PageCount;
+    totals_.Separator = prn.PageTotalSeparator;
+    if (printer.Printing() && printing_.TheCanvas)
+        DrawPageTotals(printing_.Layout(), printing_.run_->Failures, *printing_.TheCanvas, totals_);
+    totals_ = {};
+    // A page handler may have ended the job meanwhile; the pages sent are printed either way.
+    const bool ended = !printer.Printing() || printer.EndDoc();
+    begun_ = false;
+    settings_->Tagged.reset();
+    tell();
+    if (!ended) throw std::runtime_error(JobEndFailed(printer));
 }
 
 } // namespace vantrel

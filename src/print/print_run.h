@@ -14,6 +14,7 @@
 #include "print/canvas_output.h"
 #include "print/failures.h"
 #include "print/layout.h"
+#include "print/piped_job.h"
 #include "print/recorder.h"
 #include "print/run_state.h"
 #include <vantrel/pages/pages.h>
@@ -45,6 +46,8 @@ public:
     std::unique_ptr<TKpPreviewWindow> PreviewForm;
     std::unique_ptr<TKpPreviewWindow> RetiredPreview; // ended while shown; freed when its loop returns
     std::unique_ptr<TKpProgressWindow> ProgressBar;
+    // Printing while recording (piped_job.h); after Pages, so it ends before the pages go.
+    std::unique_ptr<TKpPipedJob> Piped;
     // The caller's canvas the next Start draws on.
     TCanvas* ImageCanvas = nullptr;
     // The printer's paper as Start found it, given back when the run ends.

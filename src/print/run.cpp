@@ -146,6 +146,10 @@ void TKpPrintObject::Start() {
     SetAutoPaging(AutomaticPaging);
     SetOrientation(Orientation);
     SetPaperSize(PaperSize);
+
+    // A run that will only print prints its pages as they are finished.
+    if (!direct && run_->Pages && TKpPipedJob::Qualifies(*this, platform_))
+        run_->Piped = TKpPipedJob::Begin(*this, platform_, *run_->Pages);
 }
 
 void TKpPrintObject::NewPage() {
@@ -249,6 +253,13 @@ bool TKpPrintObject::Quit() {
         Guarded(run_->Failures,
                 QCoreApplication::translate("vantrel::PrintObject", "Error showing/printing final report."),
                 [&] {
+                    if (run_->Piped && run_->Piped->StillQualifies(*this)) {
+                        run_->Piped->Finish(*this, [&](const QString& text) { run_->Failures.Report(text); });
+                        return;
+                    }
+                    // Asked for something printing while recording cannot give: printed again, as
+                    // any run.
+                    run_->Piped.reset();
                     if (Preview)
                         ShowPreview();
                     else
@@ -263,6 +274,8 @@ bool TKpPrintObject::Quit() {
         CloseProgressBar();
     }
 
+    // A cancelled run's job is abandoned before its pages go.
+    run_->Piped.reset();
     Guarded(run_->Failures,
             QCoreApplication::translate("vantrel::PrintObject", "Error cleaning up report pages."), [&] {
                 ClearLayoutInformation();
@@ -305,6 +318,7 @@ void TKpPrintObject::Abort() {
         return;
     }
 
+    run_->Piped.reset();
     ClearLayoutInformation();
     State().Stage = TRunStage::Idle;
     if (State().OnPreviewPage()) {

@@ -219,11 +219,14 @@ void TKpLayout::WritePlacedText(float x, float y, const QString& text, TTextAlig
 }
 
 float TKpLayout::ReplayTextX(const TKpText& command, const QString& text) const {
-    const float recorded = command.X();
-    const TTextAlign align = command.Alignment();
+    return ReplayTextX(command.X(), command.Alignment(), command.Anchor(), text);
+}
+
+float TKpLayout::ReplayTextX(float recorded, TTextAlign align, float anchorInches,
+                             const QString& text) const {
     if ((align != taCenter && align != taRight) || recorded < 0 || !Canvas()) return recorded;
     const long double perInch = ScaledPixelsPerInch(ppiHorizontal_, scale_);
-    const long double anchor = command.Anchor();
+    const long double anchor = anchorInches;
     if (!(perInch > 0) || !std::isfinite(anchor)) return recorded;
 
     const long double width = ext::Quotient(Canvas()->TextWidth(text), perInch);

@@ -102,6 +102,22 @@ public:
     int Count() const;
     /// The number of the page commands go to, from 1; 0 before the first NewPage().
     int CurrentPage() const;
+
+    /// Reading on another thread while recording goes on. The recording thread calls NewPage() and the
+    /// Store operations as usual; a page is finished, and can be read elsewhere, once the page after it
+    /// is opened, or when recording ends (EndRecording()). Such a reader reads a page with
+    /// TKpPageReader only (not TKpPageList::Commands(), whose list is built on first use), and must be
+    /// done before the store is cleared or destroyed.
+    ///@{
+    /// How many pages, from the first, are finished and can be read on any thread. Any thread.
+    int ReadablePages() const;
+    /// Waits until page `number` (from 1) is finished and returns it; nothing when recording ended
+    /// without it. Below 1 is an index error (std::out_of_range). Any thread.
+    const TKpPageList* WaitForPage(int number) const;
+    /// Recording is over: every page can be read, and readers waiting for a page that will not come
+    /// wake with nothing. Nothing is recorded after it until ClearAll(). The recording thread.
+    void EndRecording();
+    ///@}
     /// The pages to print, FromPage to ToPage (from 1): the whole report once Quit() has it, or the range
     /// chosen in the print dialog.
     ///@{

@@ -10,6 +10,7 @@
 #include <vantrel/platform/tagging.h>
 #include <vantrel/platform/types.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -99,6 +100,18 @@ public:
     /// that have outlines (the PDF writer's). Entries keep their order; one nests under the nearest
     /// entry before it of a lower level (levels below 0 are 0).
     virtual void AddBookmark(const QString& /*title*/, int /*level*/, int /*y*/) {}
+
+    /// Room left in the page being drawn for drawing done when all the job's pages are drawn: what
+    /// DrawInRoom() draws appears on that page, in this place among its drawing, under the drawing state
+    /// (font, pen, brush, colours, marked content) the canvas has now, and changes nothing drawn after
+    /// it. A text whose value is only known at the end (a page count) is written so. Outputs that can
+    /// (the PDF writer's) say so by CanLeaveRoom(); on others LeaveRoom() is -1. A room is drawn in once,
+    /// before the job ends; an aborted job drops its rooms.
+    ///@{
+    virtual bool CanLeaveRoom() const { return false; }
+    virtual int LeaveRoom() { return -1; }
+    virtual bool DrawInRoom(int /*room*/, const std::function<void()>& /*draw*/) { return false; }
+    ///@}
 
 private:
     int fontPpi_ = 0;

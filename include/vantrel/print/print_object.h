@@ -225,6 +225,11 @@ public:
     bool Preview = false;         ///< Quit() shows the preview window instead of printing at once
     bool ShowProgress = true;     ///< a progress window accompanies the run
     bool ShowPrintDialog = true;  ///< printing asks for a page range first
+    /// A run that prints at Quit with nothing to show or ask first (no #Preview, print dialog, progress
+    /// window or printing events, on a printer whose canvas can draw a page total at the end: the PDF
+    /// writer's) prints its finished pages on a second thread while the next ones are recorded; the file
+    /// reads and looks the same. Clear it, before Start, to print after recording, as other runs do.
+    bool PrintWhileRecording = true;
     TPrinterOrientation Orientation = poPortrait; ///< the run's orientation
     bool PrintPageNumbers = false;                ///< every page gets its page number
     Word ProgressBarMax = 100;                    ///< the progress bar's maximum
@@ -584,6 +589,8 @@ private:
     friend struct TKpTestAccess;
     // A table writes through the layout engine and reports through the run's failures.
     friend class TKpTable;
+    // The printing thread's engine is a print object of its own.
+    friend class TKpPipedJob;
 
     // run.cpp
     void SetPreviewMode(bool value);

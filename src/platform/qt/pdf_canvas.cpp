@@ -128,6 +128,8 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
     ++documentSerial_;
     pagePpi_ = 0;
     state_ = {};
+    rooms_.clear();
+    roomStates_.clear();
     if (!document) {
         // Font entries hold Qt font engines, which must not outlive the application (a printer kept in
         // a static would free them after Qt's teardown); the next job finds them again. Faces hold
@@ -138,6 +140,66 @@ void TPdfCanvas::SetDocument(TPdfDocument* document, bool gray) {
         fonts_.clear();
         if (faces_.size() > kFacesKept) faces_.clear();
     }
+}
+
+TPdfCanvas::TRoomState TPdfCanvas::CurrentRoomState() const {
+    TState state = state_;
+    // The text position is not kept across text objects: rooms differing in it only are alike.
+    state.LineKnown = false;
+    state.LineItalic = false;
+    state.LineX = state.LineY = 0;
+    return {Font, Pen, Brush, state, markOpen_, sheet_, pageLeft_, pageTop_, pageScale_, pagePpi_};
+}
+
+void TPdfCanvas::SetRoomState(const TRoomState& room) {
+    Font = room.Font;
+    Pen = room.Pen;
+    Brush = room.Brush;
+    state_ = room.State;
+    markOpen_ = room.MarkOpen;
+    textOpen_ = false;
+    sheet_ = room.Sheet;
+    pageLeft_ = room.PageLeft;
+    pageTop_ = room.PageTop;
+    pageScale_ = room.PageScale;
+    pagePpi_ = room.PagePpi;
+}
+
+int TPdfCanvas::LeaveRoom() {
+    if (!document_ || !pagePpi_) return -1;
+    // The room is drawn inside what is marked here, as the drawing would have been now.
+    EndText();
+    Mark();
+    TRoomState state = CurrentRoomState();
+    if (roomStates_.empty() || !(roomStates_.back() == state)) roomStates_.push_back(std::move(state));
+    rooms_.push_back({document_->SplitContent(), std::uint32_t(roomStates_.size() - 1)});
+    return int(rooms_.size() - 1);
+}
+
+bool TPdfCanvas::DrawInRoom(int room, const std::function<void()>& draw) {
+    if (!document_ || room < 0 || std::size_t(room) >= rooms_.size() || !rooms_[std::size_t(room)].Part)
+        return false;
+    TRoom& into = rooms_[std::size_t(room)];
+    EndText();
+    // The canvas as the open page has it, given back afterwards.
+    const TRoomState live = CurrentRoomState();
+    const TState liveState = state_;
+    const TPointI livePen = penPos_;
+    QByteArray page;
+    std::swap(page, document_->Content());
+    SetRoomState(roomStates_[into.State]);
+    // q and Q keep the graphics state of the page's next part as the room left it.
+    document_->Content() = "q\n";
+    if (draw) draw();
+    EndText();
+    document_->Content() += "Q\n";
+    document_->WriteLaterPart(into.Part, std::move(document_->Content()));
+    into.Part = 0;
+    document_->Content() = std::move(page);
+    SetRoomState(live);
+    state_ = liveState;
+    penPos_ = livePen;
+    return true;
 }
 
 void TPdfCanvas::BeginPage() {

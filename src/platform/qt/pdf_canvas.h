@@ -73,6 +73,10 @@ public:
     bool AddLink(const TRect& area, const QString& url) override;
     void AddBookmark(const QString& title, int level, int y) override;
 
+    bool CanLeaveRoom() const override { return true; }
+    int LeaveRoom() override;
+    bool DrawInRoom(int room, const std::function<void()>& draw) override;
+
 private:
     struct TFontEntry {
         TFont Font;
@@ -189,9 +193,31 @@ private:
         bool LineKnown = false;
         bool LineItalic = false;
         qint64 LineX = 0, LineY = 0;
+        bool operator==(const TState&) const = default;
     };
     bool textOpen_ = false;
     TState state_;
+    // The canvas as it stood where a room was left. Pages mostly leave theirs in the same state, kept
+    // once.
+    struct TRoomState {
+        TFont Font;
+        TPen Pen;
+        TBrush Brush;
+        TState State;
+        bool MarkOpen = false;
+        QRect Sheet;
+        double PageLeft = 0, PageTop = 0, PageScale = 0;
+        int PagePpi = 0;
+        bool operator==(const TRoomState&) const = default;
+    };
+    TRoomState CurrentRoomState() const;
+    void SetRoomState(const TRoomState& state);
+    struct TRoom {
+        int Part = 0; // the document's later part; 0 once drawn in
+        std::uint32_t State = 0;
+    };
+    std::vector<TRoomState> roomStates_;
+    std::vector<TRoom> rooms_;
     QByteArray scratch_;
     std::string show_; // a text's glyphs as operators, made once for both passes of a made-up bold
     std::string run_;  // the glyphs of one font resource within show_

@@ -253,11 +253,13 @@ void TPdfDocument::WorkerLoop() {
         const qint64 at = written_;
         QString error;
         if (!failed) {
-            const TPacked packed = Pack(workerPacker_, job.Data, true);
-            const QByteArray head = ObjectHead(job.Object) + StreamHead(packed, {});
+            const bool stream = job.Object != 0;
+            const TPacked packed =
+                stream ? Pack(workerPacker_, job.Data, job.Compress) : TPacked{nullptr, 0, false};
+            const QByteArray head = stream ? ObjectHead(job.Object) + StreamHead(packed, {}) : QByteArray();
             for (const auto& [bytes, size] :
                  {std::pair{head.constData(), head.size()}, std::pair{packed.Bytes, packed.Size},
-                  std::pair{kStreamTail, qsizetype(sizeof kStreamTail - 1)},
+                  std::pair{kStreamTail, stream ? qsizetype(sizeof kStreamTail - 1) : qsizetype(0)},
                   std::pair{job.Plain.constData(), job.Plain.size()}}) {
                 if (size == 0) continue;
                 errno = 0;
@@ -272,7 +274,7 @@ void TPdfDocument::WorkerLoop() {
 
         lock.lock();
         if (!error.isEmpty() && workerError_.isEmpty()) workerError_ = error;
-        placed_.emplace_back(job.Object, at);
+        if (job.Object) placed_.emplace_back(job.Object, at);
         // The plain objects follow the stream.
         const qint64 plainAt = written_ - job.Plain.size();
         for (const auto& [object, offset] : job.PlainObjects)
@@ -415,7 +417,9 @@ void TPdfDocument::BeginPage(double widthPoints, double heightPoints) {
 void TPdfDocument::EndPage() {
     if (!pageOpen_) return;
     pageOpen_ = false;
-    const int contents = NewObject();
+    // A page split for a later part and drawn no further ends on that part: no empty stream after it.
+    const bool splitAndDone = !pageParts_.empty() && content_.isEmpty();
+    const int contents = splitAndDone ? pageParts_.back() : NewObject();
     TPage& page = pages_.emplace_back();
     page.Contents = contents;
     page.Width = pageWidth_;
@@ -423,6 +427,13 @@ void TPdfDocument::EndPage() {
     page.Object = pageObject_;
     page.Annots = std::move(pageAnnots_);
     pageAnnots_.clear();
+    if (!pageParts_.empty()) {
+        if (!splitAndDone) pageParts_.push_back(contents);
+        page.FirstPart = int(parts_.size());
+        page.PartCount = int(pageParts_.size());
+        parts_.insert(parts_.end(), pageParts_.begin(), pageParts_.end());
+        pageParts_.clear();
+    }
     pageObject_ = 0;
     if (!pageMcids_.empty()) {
         // The page's MCIDs, in order, to the elements they belong to.
@@ -440,7 +451,7 @@ void TPdfDocument::EndPage() {
     }
     waitingOutlines_.clear();
     if (!useWorker_) {
-        WriteStream(contents, {}, content_, true);
+        if (!splitAndDone) WriteStream(contents, {}, content_, true);
         content_.clear();
         FlushPlainObjects();
         // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
@@ -449,7 +460,8 @@ void TPdfDocument::EndPage() {
     StartWorker();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
-    queue_.push_back(TJob{contents, std::move(content_), std::move(plain_), std::move(plainObjects_)});
+    queue_.push_back(
+        TJob{splitAndDone ? 0 : contents, std::move(content_), std::move(plain_), std::move(plainObjects_)});
     plain_.clear();
     plainObjects_.clear();
     // A buffer the worker is done with, capacity and all, for the next page.
@@ -461,6 +473,45 @@ void TPdfDocument::EndPage() {
     }
     lock.unlock();
     wake_.notify_one();
+}
+
+void TPdfDocument::QueueStream(int object, QByteArray data) {
+    // A page total's few operators do not get smaller compressed; they are written as they are.
+    const bool compress = data.size() >= kSmallestPacked;
+    if (!useWorker_) {
+        WriteStream(object, {}, data, compress);
+        return;
+    }
+    StartWorker();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
+    queue_.push_back(TJob{object, std::move(data), {}, {}, compress});
+    lock.unlock();
+    wake_.notify_one();
+}
+
+int TPdfDocument::SplitContent() {
+    if (!pageOpen_) return 0;
+    const int before = NewObject();
+    const int later = NewObject();
+    pageParts_.push_back(before);
+    pageParts_.push_back(later);
+    laterParts_.push_back(later);
+    laterWritten_.push_back(false);
+    QByteArray part;
+    part.reserve(content_.capacity());
+    std::swap(part, content_);
+    QueueStream(before, std::move(part));
+    return later;
+}
+
+void TPdfDocument::WriteLaterPart(int part, QByteArray data) {
+    const auto found = std::lower_bound(laterParts_.begin(), laterParts_.end(), part);
+    if (found == laterParts_.end() || *found != part) return;
+    const auto index = std::size_t(found - laterParts_.begin());
+    if (laterWritten_[index]) return;
+    laterWritten_[index] = true;
+    QueueStream(part, std::move(data));
 }
 
 int TPdfDocument::FontFor(const std::shared_ptr<const TPdfFace>& face) {
@@ -1237,8 +1288,18 @@ void TPdfDocument::WritePageTree() {
         dictionary += " 0 R";
         if (!oneSize) mediaBox(dictionary, pages_[i]);
         dictionary += " /Contents ";
-        PdfAppendInt(dictionary, pages_[i].Contents);
-        dictionary += " 0 R";
+        if (pages_[i].PartCount == 0) {
+            PdfAppendInt(dictionary, pages_[i].Contents);
+            dictionary += " 0 R";
+        } else {
+            dictionary += '[';
+            for (int k = 0; k < pages_[i].PartCount; ++k) {
+                if (k) dictionary += ' ';
+                PdfAppendInt(dictionary, parts_[std::size_t(pages_[i].FirstPart + k)]);
+                dictionary += " 0 R";
+            }
+            dictionary += ']';
+        }
         if (!pages_[i].Annots.empty()) {
             dictionary += " /Annots [";
             for (std::size_t k = 0; k < pages_[i].Annots.size(); ++k) {
@@ -1358,6 +1419,11 @@ int TPdfDocument::WriteOutputIntent() {
 bool TPdfDocument::Close() {
     if (!IsOpen()) return false;
     EndPage();
+    // A part nobody drew is an empty stream: the page still reads as it was drawn around it.
+    for (std::size_t i = 0; i < laterParts_.size(); ++i)
+        if (!laterWritten_[i]) WriteLaterPart(laterParts_[i], QByteArray());
+    laterParts_.clear();
+    laterWritten_.clear();
     // The pages the worker has yet to write come first; the rest is written here.
     Drain();
     StopWorker();
@@ -1496,6 +1562,10 @@ void TPdfDocument::Abort() {
     packer_.Reset();
     pageOpen_ = false;
     content_.clear();
+    pageParts_.clear();
+    parts_.clear();
+    laterParts_.clear();
+    laterWritten_.clear();
 }
 
 } // namespace vantrel

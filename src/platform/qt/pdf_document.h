@@ -83,6 +83,13 @@ public:
     // Starts a page of this size in points; drawing appends operators to Content() until EndPage.
     void BeginPage(double widthPoints, double heightPoints);
     QByteArray& Content() { return content_; }
+    // Ends the open page's content so far as a stream of its own and makes room after it for a part
+    // written later (WriteLaterPart); drawing goes on into the part after that. The page's content is
+    // then the array of its parts, which every reader reads as one stream. The later part's number.
+    int SplitContent();
+    // The content of a part SplitContent made room for; a part left unwritten is written empty when
+    // the file is closed.
+    void WriteLaterPart(int part, QByteArray data);
     void EndPage();
     int PageCount() const { return int(pages_.size()); }
     // Ends the open page and finishes the file; false with the reason in Error() when anything
@@ -166,7 +173,11 @@ private:
         int Object = 0;          // made early by tagged files, whose structure refers to it; else at the end
         int StructParents = -1;  // its key in the parent tree, when it has marked content
         std::vector<int> Annots; // its link annotations
+        // Its content in parts (parts_[FirstPart] on, Contents last); none: Contents alone.
+        int FirstPart = 0, PartCount = 0;
     };
+    // Queues a stream the worker writes, or writes it now without a worker.
+    void QueueStream(int object, QByteArray data);
     int NewObject();
     // Records where the object starts and writes its header.
     void StartObject(int object);
@@ -246,13 +257,16 @@ private:
     // kQueuedPages at a time (drawing waits when the queue is full). The worker owns the file while
     // it has work; the main thread waits for it (Drain) before writing anything itself.
     struct TJob {
-        int Object = 0;
+        int Object = 0; // 0: no stream, only the plain objects
         QByteArray Data;
         // Objects written after the stream (a tagged page's elements, its annotations), with their
         // headers, and where each starts in Plain.
         QByteArray Plain;
         std::vector<std::pair<int, qsizetype>> PlainObjects;
+        bool Compress = true;
     };
+    // Streams shorter than this are written as they are: compressing them saves nothing.
+    static constexpr qsizetype kSmallestPacked = 160;
     static constexpr std::size_t kQueuedPages = 4;
     void StartWorker();
     void StopWorker();
@@ -278,6 +292,10 @@ private:
     int pageObject_ = 0;                          // the open page's object, when made early
     std::vector<int> pageMcids_;                  // the open page's MCIDs' elements
     std::vector<int> pageAnnots_;                 // the open page's annotations
+    std::vector<int> pageParts_;                  // the open page's parts so far, when it is split
+    std::vector<int> parts_;                      // the split pages' parts, page after page
+    std::vector<int> laterParts_;                 // parts made room for, in the order made (rising)
+    std::vector<bool> laterWritten_;              // by laterParts_: written already
     std::vector<std::pair<int, int>> parentTree_; // keys in order, and the array or element each leads to
     QByteArray plain_;
     std::vector<std::pair<int, qsizetype>> plainObjects_;
