@@ -294,10 +294,16 @@ struct TKpPipedJob::TJobSettings {
     std::unique_ptr<TTaggedJob> Tagged;
 };
 
+namespace {
+// Nothing is shown, asked or run around the printing of prn's pages: they can go to the printer as they come.
+bool PrintsUnattended(const TKpPrintObject& prn) {
+    return !prn.Preview && !prn.ShowPrintDialog && !prn.ShowProgress && !prn.BeforePrint &&
+           !prn.OnFirstPage && !prn.OnLastPage && !prn.AfterPrint;
+}
+} // namespace
+
 bool TKpPipedJob::Qualifies(const TKpPrintObject& prn, TPlatform& platform) {
-    if (!prn.PrintWhileRecording || prn.Preview || prn.ShowPrintDialog || prn.ShowProgress || prn.PreviewHost)
-        return false;
-    if (prn.BeforePrint || prn.OnFirstPage || prn.OnLastPage || prn.AfterPrint) return false;
+    if (!prn.PrintWhileRecording || prn.PreviewHost || !PrintsUnattended(prn)) return false;
     // One core would only take turns at both halves.
     if (std::thread::hardware_concurrency() < 2) return false;
     TPrinter& printer = platform.Printer();
@@ -305,11 +311,9 @@ bool TKpPipedJob::Qualifies(const TKpPrintObject& prn, TPlatform& platform) {
 }
 
 bool TKpPipedJob::StillQualifies(const TKpPrintObject& prn) const {
-    return !prn.Preview && !prn.ShowPrintDialog && !prn.ShowProgress && !prn.BeforePrint &&
-           !prn.OnFirstPage && !prn.OnLastPage && !prn.AfterPrint && prn.Title == settings_->Title &&
-           prn.PdfTagged == settings_->PdfTagged && prn.PdfUa == settings_->PdfUa &&
-           prn.PdfLanguage == settings_->PdfLanguage && prn.Orientation == settings_->Orientation &&
-           prn.PaperSize == settings_->PaperSize;
+    return PrintsUnattended(prn) && prn.Title == settings_->Title && prn.PdfTagged == settings_->PdfTagged &&
+           prn.PdfUa == settings_->PdfUa && prn.PdfLanguage == settings_->PdfLanguage &&
+           prn.Orientation == settings_->Orientation && prn.PaperSize == settings_->PaperSize;
 }
 
 TKpPipedJob::TKpPipedJob(TPlatform& platform, TKpPages& pages)

@@ -457,37 +457,35 @@ void TPdfDocument::EndPage() {
         // A page's operators are about the same size every time; keeping the capacity saves regrowing it.
         return;
     }
-    StartWorker();
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
-    queue_.push_back(
+    content_ = Queue(
         TJob{splitAndDone ? 0 : contents, std::move(content_), std::move(plain_), std::move(plainObjects_)});
     plain_.clear();
     plainObjects_.clear();
-    // A buffer the worker is done with, capacity and all, for the next page.
-    if (!spare_.empty()) {
-        content_ = std::move(spare_.back());
-        spare_.pop_back();
-    } else {
-        content_ = QByteArray();
-    }
-    lock.unlock();
-    wake_.notify_one();
 }
 
-void TPdfDocument::QueueStream(int object, QByteArray data) {
-    // A page total's few operators do not get smaller compressed; they are written as they are.
-    const bool compress = data.size() >= kSmallestPacked;
-    if (!useWorker_) {
-        WriteStream(object, {}, data, compress);
-        return;
-    }
+QByteArray TPdfDocument::Queue(TJob job) {
     StartWorker();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return queue_.size() < kQueuedPages; });
-    queue_.push_back(TJob{object, std::move(data), {}, {}, compress});
+    queue_.push_back(std::move(job));
+    // A buffer the worker is done with, capacity and all, for the next page.
+    QByteArray spare;
+    if (!spare_.empty()) {
+        spare = std::move(spare_.back());
+        spare_.pop_back();
+    }
     lock.unlock();
     wake_.notify_one();
+    return spare;
+}
+
+QByteArray TPdfDocument::QueueStream(int object, QByteArray data) {
+    // A page total's few operators do not get smaller compressed; they are written as they are.
+    const bool compress = data.size() >= kSmallestPacked;
+    if (useWorker_) return Queue(TJob{object, std::move(data), {}, {}, compress});
+    WriteStream(object, {}, data, compress);
+    data.clear();
+    return data;
 }
 
 int TPdfDocument::SplitContent() {
@@ -498,10 +496,8 @@ int TPdfDocument::SplitContent() {
     pageParts_.push_back(later);
     laterParts_.push_back(later);
     laterWritten_.push_back(false);
-    QByteArray part;
-    part.reserve(content_.capacity());
-    std::swap(part, content_);
-    QueueStream(before, std::move(part));
+    // The page goes on in a buffer of the last ones written, as a new page does.
+    content_ = QueueStream(before, std::move(content_));
     return later;
 }
 

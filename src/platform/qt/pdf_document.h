@@ -176,8 +176,8 @@ private:
         // Its content in parts (parts_[FirstPart] on, Contents last); none: Contents alone.
         int FirstPart = 0, PartCount = 0;
     };
-    // Queues a stream the worker writes, or writes it now without a worker.
-    void QueueStream(int object, QByteArray data);
+    // Queues a stream the worker writes, or writes it now without a worker; a spare buffer comes back.
+    QByteArray QueueStream(int object, QByteArray data);
     int NewObject();
     // Records where the object starts and writes its header.
     void StartObject(int object);
@@ -268,6 +268,9 @@ private:
     // Streams shorter than this are written as they are: compressing them saves nothing.
     static constexpr qsizetype kSmallestPacked = 160;
     static constexpr std::size_t kQueuedPages = 4;
+    // Hands a job to the worker once its queue has room; a buffer the worker is done with comes back
+    // (empty when there is none).
+    QByteArray Queue(TJob job);
     void StartWorker();
     void StopWorker();
     void WorkerLoop();
